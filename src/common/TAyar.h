@@ -1,0 +1,42 @@
+#pragma once
+
+#include <tessaris/result.h>
+
+#include <QString>
+
+// The settings record head that the studio and the engine share: language, folders, the log
+// switch and the global settings file. Each program derives its flavour (TAyarStudio,
+// TAyarEngine) and holds exactly one instance, registered with SetGlobal() at start.
+// Written on the main thread only; a worker thread gets a copy (the record is a plain value).
+// Folder fields end with "/".
+struct TAyar
+{
+    enum class TProgram { Studio, Engine };
+
+    TProgram Program = TProgram::Studio;
+
+    QString AktifDil;
+    QString SistemDil;
+    QString DizinProgram;
+    QString DizinCalisma;
+    QString DizinLog;
+    bool LogAktif = false;
+    QString AyarDosyaGlobal;
+
+    // The user's data location (QStandardPaths), else the home folder, with a trailing "/";
+    // an error when neither exists: the data never goes to the file-system root.
+    static tessaris::Result<QString> DataRootFolder();
+    // The shared data folder: $QUILLON_DATA_DIR when set (tests, several instances), else the
+    // data root + "Quillon Studio/". Ends with "/".
+    static tessaris::Result<QString> DataFolder();
+    // The private log folder: the user's cache location + "Quillon Studio/Logs/".
+    static QString LogFolder();
+
+    // The program's one record; SetGlobal must have been called.
+    static TAyar &Global();
+    static void SetGlobal(TAyar *record);
+
+protected:
+    // Sets the program, data and log folders; creates the data folder when asked (the studio does).
+    tessaris::Result<> InitFolders(TProgram program, bool createDataFolder);
+};
