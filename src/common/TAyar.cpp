@@ -21,8 +21,8 @@ tessaris::Result<QString> TAyar::DataRootFolder()
     if (root.isEmpty())
         root = QDir::homePath();
     if (root.isEmpty() || QDir(root).isRoot())
-        return tessaris::failure(
-            QStringLiteral("No data folder: the user has neither a data location nor a home folder."));
+        return tessaris::failure(QStringLiteral(
+            "No data folder: the user has neither a data location nor a home folder."));
     return WithSlash(root);
 }
 
@@ -31,7 +31,8 @@ tessaris::Result<QString> TAyar::DataFolder()
     const QString overridden = qEnvironmentVariable("QUILLON_DATA_DIR");
     if (!overridden.isEmpty())
         return WithSlash(QDir(overridden).absolutePath());
-    return DataRootFolder().map([](const QString &root) { return root + QStringLiteral("Quillon Studio/"); });
+    return DataRootFolder().map(
+        [](const QString &root) { return root + QStringLiteral("Quillon Studio/"); });
 }
 
 QString TAyar::LogFolder()

@@ -46,9 +46,8 @@ QRegularExpression MaskPattern(const QString &mask)
 
 QFileInfoList EntriesOf(const QString &folder)
 {
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                          | QDir::NoDotAndDotDot,
-                                      QDir::Name);
+    return QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -283,8 +282,8 @@ void FindFiles(const QString &Mask, TMetinDizi &List, int Attr)
     }
 }
 
-void FindFilesRecursive(const QString &Folder, const QString &Mask, TMetinDizi &List,
-                        bool Recurse, bool FullPath)
+void FindFilesRecursive(const QString &Folder, const QString &Mask, TMetinDizi &List, bool Recurse,
+                        bool FullPath)
 {
     const QRegularExpression pattern = MaskPattern(Mask);
     const QFileInfoList entries = EntriesOf(Folder);
@@ -305,7 +304,8 @@ tessaris::Result<qint64> FileSizeOf(const QString &Path)
 {
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
-        return tessaris::failure(QStringLiteral("Cannot open file \"%1\". %2").arg(Path, file.errorString()));
+        return tessaris::failure(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(Path, file.errorString()));
     return file.size();
 }
 

@@ -15,8 +15,8 @@
 using TMetinDizi = QStringList;
 
 // File attribute bits, as the file lists test them. On Linux: a folder carries faDirectory, a name
-// starting with "." faHidden, anything that is neither a regular file nor a folder faSysFile, a file
-// the user cannot write faReadOnly, and a regular file faArchive.
+// starting with "." faHidden, anything that is neither a regular file nor a folder faSysFile, a
+// file the user cannot write faReadOnly, and a regular file faArchive.
 enum : int {
     faReadOnly = 1,
     faHidden = 2,
@@ -52,8 +52,8 @@ QString ReplaceUnsafeFileChars(const QString &Text, QChar Replacement);
 // Mask is a folder and a wildcard pattern (matched regardless of letter case).
 void FindFiles(const QString &Mask, TMetinDizi &List, int Attr);
 // Folder ends with "/". Symbolic links to folders are not followed, so a link loop ends.
-void FindFilesRecursive(const QString &Folder, const QString &Mask, TMetinDizi &List,
-                        bool Recurse, bool FullPath);
+void FindFilesRecursive(const QString &Folder, const QString &Mask, TMetinDizi &List, bool Recurse,
+                        bool FullPath);
 tessaris::Result<qint64> FileSizeOf(const QString &Path);
 
 QString RandomText(int Count, bool Digits, bool Upper, bool Lower, bool Symbols,

@@ -114,17 +114,20 @@ Result<> IniFile::save(const QString &path, int permissions) const
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return failure(QStringLiteral("Cannot write the settings file %1: %2").arg(path, f.errorString()));
+        return failure(
+            QStringLiteral("Cannot write the settings file %1: %2").arg(path, f.errorString()));
     const QByteArray bytes = toText();
     if (f.write(bytes) != bytes.size() || !f.commit())
-        return failure(QStringLiteral("Cannot write the settings file %1: %2").arg(path, f.errorString()));
-    QFile::setPermissions(path, QFileDevice::Permissions(
-                                    ((permissions & 0400) ? QFileDevice::ReadOwner : 0)
-                                    | ((permissions & 0200) ? QFileDevice::WriteOwner : 0)
-                                    | ((permissions & 0040) ? QFileDevice::ReadGroup : 0)
-                                    | ((permissions & 0020) ? QFileDevice::WriteGroup : 0)
-                                    | ((permissions & 0004) ? QFileDevice::ReadOther : 0)
-                                    | ((permissions & 0002) ? QFileDevice::WriteOther : 0)));
+        return failure(
+            QStringLiteral("Cannot write the settings file %1: %2").arg(path, f.errorString()));
+    QFile::setPermissions(
+        path,
+        QFileDevice::Permissions(((permissions & 0400) ? QFileDevice::ReadOwner : 0)
+                                 | ((permissions & 0200) ? QFileDevice::WriteOwner : 0)
+                                 | ((permissions & 0040) ? QFileDevice::ReadGroup : 0)
+                                 | ((permissions & 0020) ? QFileDevice::WriteGroup : 0)
+                                 | ((permissions & 0004) ? QFileDevice::ReadOther : 0)
+                                 | ((permissions & 0002) ? QFileDevice::WriteOther : 0)));
     return {};
 }
 
@@ -226,9 +229,8 @@ QStringList IniFile::keys(const QString &section) const
 
 void IniFile::eraseSection(const QString &section)
 {
-    m_sections.removeIf([&](const Section &s) {
-        return s.name.compare(section, Qt::CaseInsensitive) == 0;
-    });
+    m_sections.removeIf(
+        [&](const Section &s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
 }
 
 } // namespace tessaris

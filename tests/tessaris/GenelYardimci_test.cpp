@@ -48,13 +48,18 @@ TEST(SplitText, KeepsInnerAndLeadingEmptyParts)
         const char *text, *delimiter;
         QStringList parts;
     } cases[] = {
-        {"a;;b", ";", {"a", "", "b"}}, {";a;", ";", {"", "a"}}, {"a;b;", ";", {"a", "b"}},
-        {"", ";", {}},                 {"a;b", "", {"a;b"}},   {"abc", ";", {"abc"}},
-        {";", ";", {""}},              {"a::b", "::", {"a", "b"}},
+        {"a;;b", ";", {"a", "", "b"}},
+        {";a;", ";", {"", "a"}},
+        {"a;b;", ";", {"a", "b"}},
+        {"", ";", {}},
+        {"a;b", "", {"a;b"}},
+        {"abc", ";", {"abc"}},
+        {";", ";", {""}},
+        {"a::b", "::", {"a", "b"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        TMetinDizi parts{"stale"};
+        TMetinDizi parts {"stale"};
         EXPECT_EQ(SplitText(c.text, c.delimiter, parts), c.parts.size());
         EXPECT_EQ(parts, c.parts);
     }
@@ -119,14 +124,15 @@ TEST(AllDelimited, AppendsAfterWhatTheArrayHolds)
     const QString text = "<a>1</a><b>2</b><a>3</a>";
     EXPECT_EQ(AllDelimited(text, "<a>", "</a>", blocks, true), 2);
     EXPECT_EQ(AllDelimited(text, "<b>", "</b>", blocks, false), 1);
-    EXPECT_EQ(blocks, (QStringList{"1", "3", "<b>2</b>"}));
+    EXPECT_EQ(blocks, (QStringList {"1", "3", "<b>2</b>"}));
     EXPECT_EQ(AllDelimited("x", "", "", blocks, true), 1); // two empty delimiters end at once
 }
 
 TEST(ReplaceDelimited, RemovesAdjacentBlocks)
 {
-    EXPECT_EQ(ReplaceDelimited("<font size=\"3\" size=\"4\">", "", " size=\"", "\"", "", true, true),
-              "<font>");
+    EXPECT_EQ(
+        ReplaceDelimited("<font size=\"3\" size=\"4\">", "", " size=\"", "\"", "", true, true),
+        "<font>");
     EXPECT_EQ(ReplaceDelimited("a[1]b[2]c", "", "[", "]", "", false, true), "ab[2]c");
     EXPECT_EQ(ReplaceDelimited("a[1]b", "", "[", "]", "x", true, false), "a[x]b");
     EXPECT_EQ(ReplaceDelimited("a[1]b[2]", "", "[", "]", "[y]", true, true), "a[y]b[y]");
@@ -171,12 +177,12 @@ TEST(FindFiles, ListsByMaskAndAttributes)
     TMetinDizi plain;
     FindFiles(dir.filePath("Lang/*.lang"), plain, faArchive);
     plain.sort();
-    EXPECT_EQ(plain, (QStringList{"TR.lang", "de.LANG"}));
+    EXPECT_EQ(plain, (QStringList {"TR.lang", "de.LANG"}));
 
     TMetinDizi withReadOnly;
     FindFiles(dir.filePath("Lang/*.lang"), withReadOnly, faArchive | faReadOnly);
     withReadOnly.sort();
-    EXPECT_EQ(withReadOnly, (QStringList{"RO.lang", "TR.lang", "de.LANG"}));
+    EXPECT_EQ(withReadOnly, (QStringList {"RO.lang", "TR.lang", "de.LANG"}));
 
     TMetinDizi none;
     FindFiles(dir.filePath("Missing/*.lang"), none, faArchive);
@@ -193,10 +199,10 @@ TEST(FindFiles, RecursiveListSkipsHiddenFolders)
     TMetinDizi list;
     FindFilesRecursive(dir.path() + "/", "*.xml", list, true, true);
     list.sort();
-    EXPECT_EQ(list, (QStringList{dir.path() + "/1.xml", dir.path() + "/sub/2.xml"}));
+    EXPECT_EQ(list, (QStringList {dir.path() + "/1.xml", dir.path() + "/sub/2.xml"}));
     TMetinDizi flat;
     FindFilesRecursive(dir.path() + "/", "*.xml", flat, false, false);
-    EXPECT_EQ(flat, QStringList{"1.xml"});
+    EXPECT_EQ(flat, QStringList {"1.xml"});
 }
 
 TEST(FileSizeOf, SizeOrErrorNamingThePath)

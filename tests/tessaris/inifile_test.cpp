@@ -56,8 +56,8 @@ TEST(IniFile, ReadsIntegersStrictlyAndBooleansAsNonZero)
         int integer;
         bool boolean;
     } cases[] = {
-        {"12", 12, true},      {"-7", -7, true},   {"+3", 3, true},     {"0", 0, false},
-        {"12abc", 99, true},   {"abc", 99, true},  {"", 99, true},      {"1.5", 99, true},
+        {"12", 12, true},          {"-7", -7, true},   {"+3", 3, true},  {"0", 0, false},
+        {"12abc", 99, true},       {"abc", 99, true},  {"", 99, true},   {"1.5", 99, true},
         {"99999999999", 99, true}, {"true", 99, true}, {" 8 ", 8, true},
     };
     for (const auto &c : cases) {
@@ -79,8 +79,9 @@ TEST(IniFile, WrittenFileReadsBackAndKeepsOtherKeys)
     ASSERT_TRUE(file.save(path));
 
     const QByteArray text = testsupport::TempDir::read(path);
-    EXPECT_EQ(text, "[Prompt]\r\nKeep=yes\r\nSpeed=5\r\nFlip=1\r\n\r\n[Network]\r\n"
-                    "Allowed=10.0.0.1, 10.0.0.2\r\n");
+    EXPECT_EQ(text,
+              "[Prompt]\r\nKeep=yes\r\nSpeed=5\r\nFlip=1\r\n\r\n[Network]\r\n"
+              "Allowed=10.0.0.1, 10.0.0.2\r\n");
     const IniFile back = IniFile::load(path);
     EXPECT_EQ(back.readString("prompt", "keep"), "yes");
     EXPECT_EQ(back.readInteger("Prompt", "Speed", 0), 5);

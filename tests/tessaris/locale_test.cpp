@@ -10,7 +10,7 @@ TEST(Locale, CodesOfLocales)
         const char *language;
         const char *country;
     } cases[] = {
-        {"tr_TR", "TR", "TR"}, {"en_GB", "EN", "GB"}, {"en_IN", "EN", "IN"},
+        {"tr_TR", "TR", "TR"},   {"en_GB", "EN", "GB"}, {"en_IN", "EN", "IN"},
         {"kok_IN", "KOK", "IN"}, {"kk_KZ", "KK", "KZ"}, {"C", "", ""},
     };
     for (const auto &c : cases) {
