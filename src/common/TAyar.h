@@ -39,7 +39,8 @@ struct TAyar
 
     // Reads "QN Global Settings.ini" in the data folder: the active language, else the default
     // language for this user. Sets AyarDosyaGlobal and SistemDil. Reading never fails: a missing
-    // file or key gives the default. DizinCalisma and DizinProgram must be set.
+    // file or key gives the default. DizinCalisma must be set, and the record registered with
+    // SetGlobal: the default language looks at the languages installed in its DizinProgram.
     void AyarlariGetir_Global();
     // Writes the active language to "QN Global Settings.ini", creating the data folder first;
     // other keys of the file stay. The error names the file. The studio alone calls it.
