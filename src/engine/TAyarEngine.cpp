@@ -42,6 +42,7 @@ tessaris::Result<> TAyarEngine::Init()
 
 tessaris::Result<> TAyarEngine::AyarlariGetir()
 {
+    AyarlariGetir_Global();
     const tessaris::IniFile ini = tessaris::IniFile::load(AyarDosyaEngine);
 
     PromptPerformansYuksek = ini.readBool(kPrompt, QStringLiteral("HighPerformance"), true);

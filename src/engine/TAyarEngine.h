@@ -60,6 +60,7 @@ struct TAyarEngine : TAyar
     // Folders, the settings file path and the defaults; the data folder is not created here.
     tessaris::Result<> Init();
     // The global settings file, then the engine file. A missing file or key gives its default.
+    // The record must be the one registered with SetGlobal (the default language needs it).
     tessaris::Result<> AyarlariGetir();
     // Writes every engine key (creating the data folder first); keys of other sections and
     // unknown keys in the file are kept. The global settings file is never written.

@@ -19,8 +19,13 @@ protected:
         m_dataFolder = m_dir.path() + "/deep/data";
         qputenv("QUILLON_DATA_DIR", m_dataFolder.toUtf8());
         ASSERT_TRUE(m_ayar.Init());
+        TAyar::SetGlobal(&m_ayar);
     }
-    void TearDown() override { qunsetenv("QUILLON_DATA_DIR"); }
+    void TearDown() override
+    {
+        TAyar::SetGlobal(nullptr);
+        qunsetenv("QUILLON_DATA_DIR");
+    }
 
     QString settingsPath() const { return m_dataFolder + "/QN Engine Settings.ini"; }
 
@@ -31,7 +36,9 @@ protected:
         m_dir.write("deep/data/QN Engine Settings.ini", text);
         TAyarEngine ayar;
         EXPECT_TRUE(ayar.Init());
+        TAyar::SetGlobal(&ayar);
         EXPECT_TRUE(ayar.AyarlariGetir());
+        TAyar::SetGlobal(&m_ayar);
         return ayar;
     }
 
@@ -133,7 +140,9 @@ TEST_F(TAyarEngineTest, EveryFieldSurvivesARoundTrip)
 
     TAyarEngine b;
     ASSERT_TRUE(b.Init());
+    TAyar::SetGlobal(&b);
     ASSERT_TRUE(b.AyarlariGetir());
+    TAyar::SetGlobal(&m_ayar);
     EXPECT_EQ(b.IsaretciGoster, true);
     EXPECT_EQ(b.IsaretciSagda, true);
     EXPECT_EQ(b.IsaretciMarjin, 0);
@@ -338,6 +347,19 @@ TEST_F(TAyarEngineTest, StreamNameAndFrameRateAreCompleted)
     const TAyarEngine set = loadFrom("[ndi]\nstreamname=Desk\nFRAMERATE=59.94\n");
     EXPECT_EQ(set.NdiYayinAdi, "Desk");
     EXPECT_EQ(set.NdiFps, "59.94");
+}
+
+TEST_F(TAyarEngineTest, LoadingReadsTheLanguageButSavingNeverWritesTheGlobalFile)
+{
+    m_dir.write("deep/data/QN Global Settings.ini", "[Global]\nLanguage=TR\n");
+    ASSERT_TRUE(m_ayar.AyarlariGetir());
+    EXPECT_EQ(m_ayar.AktifDil, "TR");
+    EXPECT_EQ(m_ayar.AyarDosyaGlobal, m_dataFolder + "/QN Global Settings.ini");
+    m_ayar.AktifDil = "EN";
+    ASSERT_TRUE(m_ayar.AyarlariKaydet());
+    EXPECT_EQ(tessaris::IniFile::load(m_ayar.AyarDosyaGlobal).readString("Global", "Language"),
+              "TR");
+    EXPECT_FALSE(tessaris::IniFile::load(settingsPath()).sections().contains("Global"));
 }
 
 TEST_F(TAyarEngineTest, SavingKeepsOtherSectionsAndKeys)
