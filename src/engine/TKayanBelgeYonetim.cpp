@@ -1,0 +1,238 @@
+#include "TKayanBelgeYonetim.h"
+
+#include "pagepainter.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+using engine::kPageHeight;
+
+TKayanBelgeYonetim::TKayanBelgeYonetim(QObject *parent)
+    : QObject(parent)
+    , FYerlesikMetin(kIlkMetin)
+    , FPainter(new engine::PagePainter)
+{
+    BelgeStil = kVarsayilanStil;
+    FPainter->moveToThread(&FPainterThread);
+    connect(&FPainterThread, &QThread::finished, FPainter, &QObject::deleteLater);
+    connect(FPainter, &engine::PagePainter::painted, this, &TKayanBelgeYonetim::SayfaGeldi);
+    FPainterThread.setObjectName(QStringLiteral("PagePainter"));
+    FPainterThread.start();
+}
+
+TKayanBelgeYonetim::~TKayanBelgeYonetim()
+{
+    FPainterThread.quit();
+    FPainterThread.wait(); // the painter and its documents are gone before ours
+}
+
+void TKayanBelgeYonetim::BelgeMetinUygula(const QString &Html)
+{
+    BelgeMetin = Html;
+    FYerlesikMetin = Html + kSonKural;
+    BelgeDegisti = true;
+}
+
+void TKayanBelgeYonetim::BelgeStilUygula(const QString &Stil)
+{
+    BelgeStil = Stil;
+    BelgeDegisti = true;
+}
+
+void TKayanBelgeYonetim::CerceveHazirla(double Genislik)
+{
+    FGenislik = Genislik;
+    BelgeDegisti = true;
+}
+
+void TKayanBelgeYonetim::DoBelgeDegisti()
+{
+    ++FNesil;
+    // The old pictures stay on show until every active page of the new script is there.
+    if (!FResimler.isEmpty())
+        FEskiResimler = std::move(FResimler);
+    FResimler.clear();
+
+    engine::PageScript script;
+    script.generation = FNesil;
+    script.stories = engine::splitStories(FYerlesikMetin);
+    script.css = BelgeStil;
+    script.width = FGenislik;
+
+    FHikayeler.clear();
+    FHikayeKonum.clear();
+    FIsaretler.clear();
+    double konum = 0;
+    const qsizetype count = script.stories.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        auto story = engine::layoutStory(script.stories[i], BelgeStil, FGenislik,
+                                         {i == 0, i == count - 1});
+        if (!FHikayeler.empty())
+            konum += engine::storyGap(*FHikayeler.back(), *story);
+        const double height = story->size().height();
+        FIsaretler.append(engine::marksOf(*story));
+        FHikayeKonum.append(konum);
+        script.offsets.append(konum);
+        script.heights.append(height);
+        konum += height;
+        FHikayeler.push_back(std::move(story));
+    }
+    FYukseklik = konum;
+    ToplamSayfalar = engine::pageCount(FYukseklik);
+
+    QMetaObject::invokeMethod(FPainter,
+                              [painter = FPainter, script] { painter->setScript(script); });
+    AktifResimleriOlustur();
+    BasliklariOlustur();
+    BelgeDegisti = false;
+}
+
+bool TKayanBelgeYonetim::SetGorunenAlan(double Y1, double Y2)
+{
+    FGorunenUst = Y1;
+    FGorunenAlt = Y2;
+    if (ToplamSayfalar == 0) {
+        GorunenSayfaBas = GorunenSayfaSon = AktifSayfaBas = AktifSayfaSon = -1;
+        return true;
+    }
+    const engine::PageRange range = engine::pageRangeFor(Y1, Y2, FYukseklik);
+    GorunenSayfaBas = range.visibleFirst;
+    GorunenSayfaSon = range.visibleLast;
+    if (range.activeFirst == AktifSayfaBas && range.activeLast == AktifSayfaSon)
+        return false;
+    AktifSayfaBas = range.activeFirst;
+    AktifSayfaSon = range.activeLast;
+    AktifResimleriOlustur();
+    return true;
+}
+
+void TKayanBelgeYonetim::AktifResimleriOlustur()
+{
+    SiradakiSayfayiIste();
+}
+
+void TKayanBelgeYonetim::AktifOlmayanResimleriSil()
+{
+    for (auto it = FResimler.begin(); it != FResimler.end();) {
+        if (it.key() < AktifSayfaBas || it.key() > AktifSayfaSon)
+            it = FResimler.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool TKayanBelgeYonetim::AktifResimlerHazir() const
+{
+    for (int sayfa = qMax(AktifSayfaBas, 0); sayfa <= qMin(AktifSayfaSon, ToplamSayfalar - 1);
+         ++sayfa) {
+        if (!FResimler.contains(sayfa))
+            return false;
+    }
+    return true;
+}
+
+// Pages in view first (the rows of the visible stretch), then the active pages after them, then
+// those before.
+void TKayanBelgeYonetim::SiradakiSayfayiIste()
+{
+    if (FIstenenSayfa >= 0 || ToplamSayfalar == 0)
+        return;
+    const int ilk = qMax(AktifSayfaBas, 0);
+    const int son = qMin(AktifSayfaSon, ToplamSayfalar - 1);
+    if (son < ilk)
+        return;
+    const int gorunenIlk = qBound(ilk, int(qMax(FGorunenUst, 0.0) / kPageHeight), son);
+    const int gorunenSon
+        = qBound(gorunenIlk, int(qMin(qMax(FGorunenAlt, 0.0), FYukseklik - 1) / kPageHeight), son);
+    QList<int> sira;
+    for (int s = gorunenIlk; s <= gorunenSon; ++s)
+        sira << s;
+    for (int s = gorunenSon + 1; s <= son; ++s)
+        sira << s;
+    for (int s = gorunenIlk - 1; s >= ilk; --s)
+        sira << s;
+    for (int sayfa : sira) {
+        if (FResimler.contains(sayfa))
+            continue;
+        FIstenenSayfa = sayfa;
+        QMetaObject::invokeMethod(FPainter, [painter = FPainter, nesil = FNesil, sayfa] {
+            painter->paint(nesil, sayfa);
+        });
+        return;
+    }
+}
+
+void TKayanBelgeYonetim::SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim)
+{
+    FIstenenSayfa = -1;
+    if (Nesil == FNesil && Sayfa >= AktifSayfaBas && Sayfa <= AktifSayfaSon) {
+        FResimler.insert(Sayfa, Resim);
+        if (AktifResimlerHazir())
+            FEskiResimler.clear();
+        Q_EMIT SayfaHazir(Sayfa);
+    }
+    SiradakiSayfayiIste();
+}
+
+void TKayanBelgeYonetim::BasliklariOlustur()
+{
+    Basliklar.clear();
+    for (qsizetype i = 0; i < FIsaretler.size(); ++i) {
+        for (const TBaslik &baslik : FIsaretler[i].headings)
+            Basliklar.append({baslik.id, FHikayeKonum[i] + baslik.top});
+    }
+}
+
+double TKayanBelgeYonetim::BaslikKonumBul(const QString &Kod) const
+{
+    for (qsizetype i = 0; i < FIsaretler.size(); ++i) {
+        for (const engine::Heading &oge : FIsaretler[i].elements) {
+            if (oge.id == Kod)
+                return FHikayeKonum[i] + oge.top;
+        }
+    }
+    return -1;
+}
+
+double TKayanBelgeYonetim::KonumOncekiBaslik(double Konum) const
+{
+    return engine::headingBefore(Basliklar, Konum);
+}
+
+double TKayanBelgeYonetim::KonumSonrakiBaslik(double Konum) const
+{
+    return engine::headingAfter(Basliklar, Konum);
+}
+
+QString TKayanBelgeYonetim::KonumGorunenBaslikKodGetir() const
+{
+    return engine::headingInView(Basliklar, FGorunenUst, FGorunenAlt - FGorunenUst);
+}
+
+double TKayanBelgeYonetim::KonumImlec() const
+{
+    for (qsizetype i = 0; i < FIsaretler.size(); ++i) {
+        if (FIsaretler[i].cursor >= 0)
+            return FHikayeKonum[i] + FIsaretler[i].cursor;
+    }
+    return -1;
+}
+
+void TKayanBelgeYonetim::SayfalariCiz(QPainter &Painter, double Ust, double Yukseklik) const
+{
+    if (ToplamSayfalar == 0 || Yukseklik <= 0)
+        return;
+    const int ilk = qMax(0, int(std::floor(Ust / kPageHeight)));
+    const int son = int(std::floor((Ust + Yukseklik) / kPageHeight));
+    bool eksik = false;
+    for (int sayfa = ilk; sayfa <= son && !eksik; ++sayfa)
+        eksik = sayfa < ToplamSayfalar && !FResimler.contains(sayfa);
+    const QHash<int, QImage> &resimler
+        = eksik && !FEskiResimler.isEmpty() ? FEskiResimler : FResimler;
+    for (int sayfa = ilk; sayfa <= son; ++sayfa) {
+        const auto it = resimler.constFind(sayfa);
+        if (it != resimler.constEnd())
+            Painter.drawImage(QPointF(0, sayfa * kPageHeight - Ust), *it);
+    }
+}

@@ -1,0 +1,253 @@
+#include <engine/TKayanBelgeYonetim.h>
+
+#include <support/tempdir.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString DataImage(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "data:image/png;base64," + QString::fromLatin1(png.toBase64());
+}
+
+// A block of an exact height: a 1 x 1 picture drawn at the given size.
+QString Spacer(int height)
+{
+    static const QString tiny = DataImage(1, 1, Qt::red);
+    return QStringLiteral("<p><img width=\"10\" height=\"%1\" src=\"%2\"></p>")
+        .arg(height)
+        .arg(tiny);
+}
+
+class TKayanBelgeYonetimTest : public ::testing::Test
+{
+protected:
+    void load(const QString &html)
+    {
+        renderer.BelgeMetinUygula(html);
+        renderer.CerceveHazirla(600);
+        renderer.DoBelgeDegisti();
+    }
+
+    // Waits until every active page of the current script has its picture.
+    void waitForPages()
+    {
+        QSignalSpy ready(&renderer, &TKayanBelgeYonetim::SayfaHazir);
+        while (!renderer.AktifResimlerHazir())
+            ASSERT_TRUE(ready.wait(20000));
+    }
+
+    TKayanBelgeYonetim renderer;
+};
+
+} // namespace
+
+TEST_F(TKayanBelgeYonetimTest, ADocumentOf8192RowsHasOnePageAnd8193Two)
+{
+    load(Spacer(1000));
+    const double base = renderer.BlokYukseklik();
+    ASSERT_GT(base, 1000);
+    load(Spacer(1000 + int(8192 - base)));
+    ASSERT_EQ(renderer.BlokYukseklik(), 8192);
+    EXPECT_EQ(renderer.ToplamSayfalar, 1);
+    load(Spacer(1000 + int(8193 - base)));
+    ASSERT_EQ(renderer.BlokYukseklik(), 8193);
+    EXPECT_EQ(renderer.ToplamSayfalar, 2);
+    EXPECT_EQ(renderer.BlokGenislik(), 600);
+}
+
+TEST_F(TKayanBelgeYonetimTest, HeadingsIdsAndTheStoryInView)
+{
+    load("<p id=\"intro\">Before any story</p>"
+         "<h1 id=\"aaaaaaaaaaaa\">One</h1>"
+         + Spacer(3000) + "<h1>No id</h1>" + Spacer(3000)
+         + "<h1 id=\"cccccccccccc\">Three</h1><p id=\"late\">text</p>");
+    ASSERT_EQ(renderer.Basliklar.size(), 3);
+    const double a = renderer.Basliklar[0].top;
+    const double b = renderer.Basliklar[1].top;
+    const double c = renderer.Basliklar[2].top;
+    EXPECT_EQ(renderer.Basliklar[0].id, "aaaaaaaaaaaa");
+    EXPECT_EQ(renderer.Basliklar[1].id, "");
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, a + 3000);
+    EXPECT_GT(c, b + 3000);
+
+    EXPECT_EQ(renderer.BaslikKonumBul("aaaaaaaaaaaa"), a);
+    EXPECT_EQ(renderer.BaslikKonumBul("cccccccccccc"), c);
+    EXPECT_EQ(renderer.BaslikKonumBul("AAAAAAAAAAAA"), -1); // letter case counts
+    EXPECT_EQ(renderer.BaslikKonumBul("missing"), -1);
+    const double intro = renderer.BaslikKonumBul("intro");
+    EXPECT_GE(intro, 0);
+    EXPECT_LT(intro, a);
+    EXPECT_GT(renderer.BaslikKonumBul("late"), c);
+
+    EXPECT_EQ(renderer.KonumOncekiBaslik(b), a);
+    EXPECT_EQ(renderer.KonumSonrakiBaslik(b), c);
+    EXPECT_EQ(renderer.KonumOncekiBaslik(a), -1);
+    EXPECT_EQ(renderer.KonumSonrakiBaslik(c), -1);
+
+    renderer.SetGorunenAlan(b + 100, b + 1180);
+    EXPECT_EQ(renderer.KonumGorunenBaslikKodGetir(), ""); // the story without an id
+    renderer.SetGorunenAlan(c - 500, c + 580);
+    EXPECT_EQ(renderer.KonumGorunenBaslikKodGetir(), "cccccccccccc");
+    renderer.SetGorunenAlan(-2000, -920);
+    EXPECT_EQ(renderer.KonumGorunenBaslikKodGetir(), "aaaaaaaaaaaa");
+}
+
+TEST_F(TKayanBelgeYonetimTest, NoHeadings)
+{
+    load("<p>Only text</p><p>and more</p>");
+    renderer.SetGorunenAlan(0, 1080);
+    EXPECT_TRUE(renderer.Basliklar.isEmpty());
+    EXPECT_EQ(renderer.KonumOncekiBaslik(100), -1);
+    EXPECT_EQ(renderer.KonumSonrakiBaslik(0), -1);
+    EXPECT_EQ(renderer.KonumGorunenBaslikKodGetir(), "");
+    EXPECT_EQ(renderer.KonumImlec(), -1);
+}
+
+TEST_F(TKayanBelgeYonetimTest, StackedStoriesLieAsOneDocument)
+{
+    QString html;
+    for (int i = 0; i < 20; ++i)
+        html
+            += QStringLiteral("<h1 id=\"s%1\">Story %1</h1><p>Line one of %1</p><p>Two</p>").arg(i);
+    load(html);
+    QTextDocument whole;
+    whole.setDefaultStyleSheet(TKayanBelgeYonetim::kVarsayilanStil);
+    whole.setHtml(html + TKayanBelgeYonetim::kSonKural);
+    whole.setTextWidth(600);
+    EXPECT_NEAR(renderer.BlokYukseklik(), whole.size().height(), 1.0);
+    ASSERT_EQ(renderer.Basliklar.size(), 20);
+    EXPECT_EQ(renderer.Basliklar[19].id, "s19");
+}
+
+TEST_F(TKayanBelgeYonetimTest, ScriptsTallerThanQtLayoutLimitStackSafely)
+{
+    // 300 stories of 120,000 rows: 36 million rows, beyond the 2^25 rows one document holds.
+    QString html;
+    for (int i = 0; i < 300; ++i)
+        html += QStringLiteral("<h1 id=\"s%1\">Story</h1>").arg(i) + Spacer(120000);
+    load(html);
+    EXPECT_GT(renderer.BlokYukseklik(), 300.0 * 120000);
+    ASSERT_EQ(renderer.Basliklar.size(), 300);
+    for (int i = 1; i < 300; ++i)
+        ASSERT_GT(renderer.Basliklar[i].top, renderer.Basliklar[i - 1].top + 120000);
+    const double last = renderer.Basliklar[299].top;
+    EXPECT_EQ(renderer.BaslikKonumBul("s299"), last);
+    EXPECT_EQ(renderer.KonumSonrakiBaslik(last - 1), last);
+    EXPECT_EQ(renderer.ToplamSayfalar, engine::pageCount(renderer.BlokYukseklik()));
+}
+
+TEST_F(TKayanBelgeYonetimTest, TheClearedScriptHoldsOnlyTheRuleOnOnePage)
+{
+    load("");
+    EXPECT_EQ(renderer.BelgeMetin, "");
+    EXPECT_GT(renderer.BlokYukseklik(), 0);
+    EXPECT_EQ(renderer.ToplamSayfalar, 1);
+}
+
+TEST_F(TKayanBelgeYonetimTest, TextAndStyleAreKeptAsGiven)
+{
+    EXPECT_EQ(renderer.BelgeStil, "body { margin:8 8; font-size:40px;} ");
+    renderer.BelgeMetinUygula("<p>x</p>");
+    renderer.BelgeStilUygula("p { color: red; }");
+    EXPECT_TRUE(renderer.BelgeDegisti);
+    EXPECT_EQ(renderer.BelgeMetin, "<p>x</p>");
+    EXPECT_EQ(renderer.BelgeStil, "p { color: red; }");
+    renderer.DoBelgeDegisti();
+    EXPECT_FALSE(renderer.BelgeDegisti);
+}
+
+TEST_F(TKayanBelgeYonetimTest, VisiblePagesAndTheActiveRange)
+{
+    load(Spacer(40000));
+    ASSERT_EQ(renderer.ToplamSayfalar, 5);
+    EXPECT_TRUE(renderer.SetGorunenAlan(0, 1080));
+    EXPECT_EQ(renderer.GorunenSayfaBas, 0);
+    EXPECT_EQ(renderer.GorunenSayfaSon, 1);
+    EXPECT_EQ(renderer.AktifSayfaBas, 0);
+    EXPECT_EQ(renderer.AktifSayfaSon, 2);
+    EXPECT_FALSE(renderer.SetGorunenAlan(10, 1090));
+    EXPECT_TRUE(renderer.SetGorunenAlan(20000, 21080));
+    EXPECT_EQ(renderer.AktifSayfaBas, 2);
+    EXPECT_EQ(renderer.AktifSayfaSon, 4);
+    EXPECT_TRUE(renderer.SetGorunenAlan(90000, 91080)); // below the end: held at the end
+    EXPECT_EQ(renderer.AktifSayfaSon, 4);
+}
+
+TEST_F(TKayanBelgeYonetimTest, PagesArePaintedOffTheMainThreadAndOnlyNearTheView)
+{
+    load("<h1 id=\"a\">Story</h1>" + Spacer(30000) + "<h1 id=\"b\">Second</h1>");
+    renderer.SetGorunenAlan(0, 1080);
+    ASSERT_EQ(renderer.ToplamSayfalar, 4) << renderer.BlokYukseklik();
+    waitForPages();
+    EXPECT_EQ(renderer.ResimSayisi(), 3);
+    const QImage first = renderer.SayfaResim(0);
+    ASSERT_EQ(first.size(), QSize(600, 8192));
+    // The spacer's red fills rows below the heading.
+    const int spacerRow = int(renderer.Basliklar[0].top) + 400;
+    EXPECT_EQ(QColor(first.pixel(5, spacerRow)), QColor(Qt::red));
+
+    // Scrolling on: pages that leave the range are freed.
+    EXPECT_TRUE(renderer.SetGorunenAlan(20000, 21080));
+    renderer.AktifOlmayanResimleriSil();
+    EXPECT_TRUE(renderer.SayfaResim(0).isNull());
+    EXPECT_EQ(renderer.AktifSayfaBas, 2); // rows 20000.. lie on page 2; the last page is 3
+    EXPECT_EQ(renderer.AktifSayfaSon, 3);
+    waitForPages();
+    EXPECT_EQ(renderer.ResimSayisi(), 2);
+    EXPECT_FALSE(renderer.SayfaResim(3).isNull());
+
+    // Composition: the frame shows the rows of the page pictures.
+    QImage frame(600, 1080, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    renderer.SayfalariCiz(painter, 20000, 1080);
+    painter.end();
+    EXPECT_EQ(QColor(frame.pixel(5, 500)), QColor(Qt::red));
+}
+
+TEST_F(TKayanBelgeYonetimTest, TheOldScriptShowsUntilTheNewPagesAreReady)
+{
+    load(Spacer(2000));
+    renderer.SetGorunenAlan(0, 1080);
+    waitForPages();
+    load("<p>New</p>");
+    EXPECT_TRUE(renderer.SayfaResim(0).isNull());
+    EXPECT_GT(renderer.ResimSayisi(), 0); // the old picture is still there
+    QImage frame(600, 1080, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    {
+        QPainter painter(&frame);
+        renderer.SayfalariCiz(painter, 0, 1080);
+    }
+    EXPECT_EQ(QColor(frame.pixel(5, 500)), QColor(Qt::red));
+    renderer.SetGorunenAlan(0, 1080);
+    waitForPages();
+    EXPECT_EQ(renderer.ResimSayisi(), 1);
+}
+
+TEST_F(TKayanBelgeYonetimTest, OnlyInlineResourcesAreLoaded)
+{
+    testsupport::TempDir dir;
+    QImage tall(10, 3000, QImage::Format_RGB32);
+    tall.fill(Qt::blue);
+    const QString path = dir.filePath("tall.png");
+    ASSERT_TRUE(tall.save(path));
+    load(QStringLiteral("<p><img src=\"file://%1\"></p><p><img src=\"%1\"></p>").arg(path));
+    EXPECT_LT(renderer.BlokYukseklik(), 1000);
+    load(QStringLiteral("<p><img src=\"%1\"></p>").arg(DataImage(10, 3000, Qt::blue)));
+    EXPECT_GT(renderer.BlokYukseklik(), 3000);
+}
