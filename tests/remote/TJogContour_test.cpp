@@ -1,3 +1,5 @@
+#include "jogudevbed.h"
+
 #include <remote/TJogContour.h>
 
 #include <QSignalSpy>
@@ -52,4 +54,31 @@ TEST(TJogContour, KnowsTheContourDevicesByTheirIds)
     EXPECT_EQ(remote::contourKind(0x0b33, 0x0030), TJogContourCihaz::ContourPro2);
     EXPECT_EQ(remote::contourKind(0x0b33, 0x0040), std::nullopt);
     EXPECT_EQ(remote::contourKind(0x046d, 0x0020), std::nullopt);
+}
+
+// A recorded ShuttleXpress, found through udev and read through evdev.
+TEST(JogUdevContour, TurnsARecordedDeviceIntoEvents)
+{
+    if (!JogUdevBed::active())
+        GTEST_SKIP() << "runs under umockdev-wrapper";
+    JogUdevBed bed;
+    ASSERT_EQ(bed.addDevices(TEST_DATA_DIR "shuttlexpress.umockdev"), QString());
+    ASSERT_EQ(bed.loadIoctls("/dev/input/event7", TEST_DATA_DIR "shuttlexpress.ioctl"), QString());
+    ASSERT_EQ(bed.loadEvents("/dev/input/event7", TEST_DATA_DIR "shuttlexpress.events"), QString());
+
+    TJogContour jog;
+    QStringList events;
+    const auto record = [&events](const char *name) {
+        return [&events, name](int deger, TJogContourCihaz cihaz) {
+            EXPECT_EQ(cihaz, TJogContourCihaz::ContourExpress);
+            events.append(QStringLiteral("%1 %2").arg(name).arg(deger));
+        };
+    };
+    QObject::connect(&jog, &TJogContour::OnJogFark, record("fark"));
+    QObject::connect(&jog, &TJogContour::OnJog, record("jog"));
+    QObject::connect(&jog, &TJogContour::OnJogButon, record("buton"));
+    const QStringList expected {"fark 1", "jog 3", "jog 0", "buton 64", "fark -1"};
+    QSignalSpy fark(&jog, &TJogContour::OnJogFark);
+    while (events.size() < expected.size() && fark.wait(5000)) { }
+    EXPECT_EQ(events, expected);
 }
