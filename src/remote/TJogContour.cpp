@@ -3,6 +3,8 @@
 #include "jogdevice.h"
 #include "jogwatcher.h"
 
+#include <common/TProYardimci_Gunluk.h>
+
 namespace remote {
 
 std::optional<TJogContourCihaz> contourKind(quint16 vendor, quint16 product)
@@ -52,7 +54,8 @@ void TJogContour::DeviceAdded(const QString &node, TJogContourCihaz kind)
     QString error;
     auto device = remote::JogDevice::open(node, kind, &error);
     if (!device) {
-        qWarning("Jog device %s cannot be opened: %s", qPrintable(node), qPrintable(error));
+        TProYardimci::GunlukYaz(
+            QStringLiteral("Jog device %1 cannot be opened: %2").arg(node, error));
         return;
     }
     remote::JogDevice *d = device.release();

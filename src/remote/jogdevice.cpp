@@ -1,5 +1,7 @@
 #include "jogdevice.h"
 
+#include <common/TProYardimci_Gunluk.h>
+
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -43,7 +45,8 @@ JogDevice::JogDevice(const QString &node, TJogContourCihaz kind, int fd, libevde
 {
     // Without the grab the desktop would scroll along with the shuttle; the jog still works.
     if (const int rc = libevdev_grab(m_dev.get(), LIBEVDEV_GRAB); rc < 0)
-        qWarning("Jog device %s not grabbed: %s", qPrintable(m_node), std::strerror(-rc));
+        TProYardimci::GunlukYaz(QStringLiteral("Jog device %1 not grabbed: %2")
+                                    .arg(m_node, QString::fromLocal8Bit(std::strerror(-rc))));
     connect(m_notifier, &QSocketNotifier::activated, this, &JogDevice::readEvents);
 }
 
@@ -79,7 +82,8 @@ void JogDevice::readEvents()
         if (rc == -EAGAIN)
             break;
         if (rc < 0) {
-            qWarning("Jog device %s closed: %s", qPrintable(m_node), std::strerror(-rc));
+            TProYardimci::GunlukYaz(QStringLiteral("Jog device %1 closed: %2")
+                                        .arg(m_node, QString::fromLocal8Bit(std::strerror(-rc))));
             stop();
             for (const qint32 code : std::as_const(codes))
                 Q_EMIT clientEvent(code, m_kind);

@@ -1,5 +1,7 @@
 #include "jogwatcher.h"
 
+#include <common/TProYardimci_Gunluk.h>
+
 #include <QSocketNotifier>
 
 #include <libudev.h>
@@ -59,14 +61,14 @@ JogWatcher::JogWatcher(QObject *parent)
     , m_udev(udev_new())
 {
     if (!m_udev) {
-        qWarning("Jog devices: udev is not available");
+        TProYardimci::GunlukYaz(QStringLiteral("Jog devices: udev is not available"));
         return;
     }
     m_monitor.reset(udev_monitor_new_from_netlink(m_udev.get(), "udev"));
     if (!m_monitor
         || udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), "input", nullptr) < 0
         || udev_monitor_enable_receiving(m_monitor.get()) < 0) {
-        qWarning("Jog devices: no hot-plug notices from udev");
+        TProYardimci::GunlukYaz(QStringLiteral("Jog devices: no hot-plug notices from udev"));
         m_monitor.reset();
         return;
     }
