@@ -2,6 +2,12 @@
 
 #include <remote/TJogContour.h>
 
+#include <common/TAyar.h>
+#include <common/TProYardimci_Gunluk.h>
+#include <support/tempdir.h>
+
+#include <QDir>
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -81,4 +87,33 @@ TEST(JogUdevContour, TurnsARecordedDeviceIntoEvents)
     QSignalSpy fark(&jog, &TJogContour::OnJogFark);
     while (events.size() < expected.size() && fark.wait(5000)) { }
     EXPECT_EQ(events, expected);
+}
+
+// A ShuttlePRO v2 whose node answers no evdev request stands for a device without access.
+TEST(JogUdevContour, LogsADeviceItCannotOpenAndReadsTheOthers)
+{
+    if (!JogUdevBed::active())
+        GTEST_SKIP() << "runs under umockdev-wrapper";
+    testsupport::TempDir dir;
+    TAyar record;
+    record.LogAktif = true;
+    record.Program = TAyar::TProgram::Engine;
+    record.DizinLog = dir.filePath("Logs/");
+    TProYardimci::GunlukAyarla(record);
+    JogUdevBed bed;
+    ASSERT_EQ(bed.addDevices(TEST_DATA_DIR "shuttlepro2.umockdev"), QString());
+    ASSERT_EQ(bed.addDevices(TEST_DATA_DIR "shuttlexpress.umockdev"), QString());
+    ASSERT_EQ(bed.loadIoctls("/dev/input/event7", TEST_DATA_DIR "shuttlexpress.ioctl"), QString());
+    ASSERT_EQ(bed.loadEvents("/dev/input/event7", TEST_DATA_DIR "shuttlexpress.events"), QString());
+
+    TJogContour jog;
+    QSignalSpy buton(&jog, &TJogContour::OnJogButon);
+    EXPECT_TRUE(buton.wait(5000));
+    TProYardimci::GunlukAyarla(TAyar());
+
+    const QStringList logs = QDir(dir.filePath("Logs/Engine")).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray log = testsupport::TempDir::read(dir.filePath("Logs/Engine/") + logs.first());
+    EXPECT_TRUE(log.contains("Jog device /dev/input/event8 cannot be opened")) << log.constData();
+    EXPECT_FALSE(log.contains("event7")) << log.constData();
 }
