@@ -7,14 +7,13 @@
 #include <support/tempdir.h>
 
 #include <QDir>
-
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-enum class Event { Fark, Jog, Buton, None };
+enum class Event { Fark, Jog, Buton };
 
 struct DispatchCase
 {
