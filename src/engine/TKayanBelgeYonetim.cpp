@@ -3,6 +3,9 @@
 #include "pagepainter.h"
 
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <numeric>
 
 #include <cmath>
 
@@ -60,23 +63,26 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
     script.css = BelgeStil;
     script.width = FGenislik;
 
-    FHikayeler.clear();
+    // Stories are laid out side by side on the pool's threads; the caller still waits for all.
+    QList<int> sira(script.stories.size());
+    std::iota(sira.begin(), sira.end(), 0);
+    const qsizetype count = script.stories.size();
+    const QList<engine::StoryMeasure> olculer = QtConcurrent::blockingMapped(
+        sira, [&script, count, css = BelgeStil, width = FGenislik](int i) {
+            return engine::measureStory(script.stories[i], css, width, {i == 0, i == count - 1});
+        });
+
     FHikayeKonum.clear();
     FIsaretler.clear();
     double konum = 0;
-    const qsizetype count = script.stories.size();
     for (qsizetype i = 0; i < count; ++i) {
-        auto story = engine::layoutStory(script.stories[i], BelgeStil, FGenislik,
-                                         {i == 0, i == count - 1});
-        if (!FHikayeler.empty())
-            konum += engine::storyGap(*FHikayeler.back(), *story);
-        const double height = story->size().height();
-        FIsaretler.append(engine::marksOf(*story));
+        if (i > 0)
+            konum += engine::storyGap(olculer[i - 1], olculer[i]);
+        FIsaretler.append(olculer[i].marks);
         FHikayeKonum.append(konum);
         script.offsets.append(konum);
-        script.heights.append(height);
-        konum += height;
-        FHikayeler.push_back(std::move(story));
+        script.heights.append(olculer[i].height);
+        konum += olculer[i].height;
     }
     FYukseklik = konum;
     ToplamSayfalar = engine::pageCount(FYukseklik);

@@ -10,9 +10,6 @@
 #include <QString>
 #include <QThread>
 
-#include <memory>
-#include <vector>
-
 class QPainter;
 
 namespace engine {
@@ -24,11 +21,11 @@ class PagePainter;
 // of the pages near the visible stretch. It answers the navigation questions: where the story
 // headings are, which story is in view, where an id or the reading-cursor marker stands.
 //
-// The layout runs on the main thread, synchronously, whenever the script, style or width has
-// changed (DoBelgeDegisti), so that jumps can follow at once. Page pictures are painted on the
-// painter's own thread from documents of its own; the main thread never paints a page. One page
-// is asked for at a time, pages in view first. After a new script the pictures of the old one
-// keep showing until every active page of the new one is ready.
+// The layout runs synchronously (the stories side by side on the thread pool), whenever the script,
+// style or width has changed (DoBelgeDegisti), so that jumps can follow at once. Page pictures are
+// painted on the painter's own thread from documents of its own; the main thread never paints a
+// page. One page is asked for at a time, pages in view first. After a new script the pictures of
+// the old one keep showing until every active page of the new one is ready.
 //
 // Document rows grow downward from the script's top; the scroll offset (the negative of the
 // block's position) is the row at the frame's top edge. Main thread, except the painter.
@@ -107,7 +104,6 @@ private:
     QString FYerlesikMetin; // the text laid out: the script followed by the rule
     double FGenislik = 500;
     double FYukseklik = 0;
-    std::vector<std::unique_ptr<engine::StoryDocument>> FHikayeler;
     QList<double> FHikayeKonum;
     QList<engine::StoryMarks> FIsaretler;
     double FGorunenUst = 0;

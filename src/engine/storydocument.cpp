@@ -90,10 +90,20 @@ QVariant StoryDocument::loadResource(int, const QUrl &name)
     return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
 }
 
-double storyGap(const StoryDocument &above, const StoryDocument &below)
+double storyGap(const StoryMeasure &above, const StoryMeasure &below)
 {
-    return qMax(above.lastBlock().blockFormat().bottomMargin(),
-                below.firstBlock().blockFormat().topMargin());
+    return qMax(above.lastBottomMargin, below.firstTopMargin);
+}
+
+StoryMeasure measureStory(const QString &html, const QString &css, double width, StoryPlace place)
+{
+    const auto story = layoutStory(html, css, width, place);
+    StoryMeasure measure;
+    measure.height = story->size().height();
+    measure.firstTopMargin = story->firstBlock().blockFormat().topMargin();
+    measure.lastBottomMargin = story->lastBlock().blockFormat().bottomMargin();
+    measure.marks = marksOf(*story);
+    return measure;
 }
 
 std::unique_ptr<StoryDocument> layoutStory(const QString &html, const QString &css, double width,

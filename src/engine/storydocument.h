@@ -42,10 +42,6 @@ struct StoryPlace
     bool last = true;
 };
 
-// The space between two stacked stories: the larger of the last block's bottom margin above and
-// the first block's top margin below, as between two blocks of one document.
-double storyGap(const StoryDocument &above, const StoryDocument &below);
-
 // Lays the story out at the given width with the style sheet.
 std::unique_ptr<StoryDocument> layoutStory(const QString &html, const QString &css, double width,
                                            StoryPlace place);
@@ -59,6 +55,21 @@ struct StoryMarks
 };
 
 StoryMarks marksOf(const StoryDocument &story);
+
+// A story laid out and measured; the document itself is not kept. Any thread.
+struct StoryMeasure
+{
+    double height = 0;
+    double firstTopMargin = 0; // of its first block
+    double lastBottomMargin = 0; // of its last block
+    StoryMarks marks;
+};
+
+StoryMeasure measureStory(const QString &html, const QString &css, double width, StoryPlace place);
+
+// The space between two stacked stories: the larger of the last block's bottom margin above and
+// the first block's top margin below, as between two blocks of one document.
+double storyGap(const StoryMeasure &above, const StoryMeasure &below);
 
 // Paints the story with its top-left corner at the painter's origin, within `clip` (story rows).
 void paintStory(QPainter &painter, StoryDocument &story, const QRectF &clip);

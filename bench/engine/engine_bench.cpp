@@ -1,0 +1,215 @@
+// The engine's renderer and motion on a long script (300 stories of 10 paragraphs, 1920 px wide,
+// 140 px text), offscreen: new script to first frame, frame composition, and a run of 60 s at
+// speed 15 with factor 4 (1800 px/s, pages crossing) measuring the longest stall of the main
+// thread, the page pictures alive and the motion's distance from the ideal line.
+#include <engine/TAyarEngine.h>
+#include <engine/TKayanBelgeYonetim.h>
+#include <engine/frameticker.h>
+#include <engine/motionclock.h>
+#include <engine/scrollmath.h>
+#include <engine/scrollmotion.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kWidth = 1920;
+constexpr double kFrameHeight = 1080;
+
+QString LongScript()
+{
+    const QString sentence = QStringLiteral(
+        "The minister said on Tuesday that the new bridge would open to traffic next spring, "
+        "two years later than planned. ");
+    QString html;
+    for (int story = 0; story < 300; ++story) {
+        html += QStringLiteral("<h1 id=\"story%1abcde\" name=\"%1\">Story %1</h1>")
+                    .arg(story, 3, 10, QLatin1Char('0'));
+        for (int p = 0; p < 10; ++p)
+            html += QStringLiteral("<p>") + sentence + QStringLiteral("</p>");
+    }
+    return html;
+}
+
+QString Style()
+{
+    return QStringLiteral("body { margin:8 8; } p { font-size:140px; } h1 { font-size:140px; }");
+}
+
+void LoadScript(TKayanBelgeYonetim &renderer, const QString &html)
+{
+    renderer.BelgeMetinUygula(html);
+    renderer.BelgeStilUygula(Style());
+    renderer.CerceveHazirla(kWidth);
+    renderer.DoBelgeDegisti();
+    renderer.SetGorunenAlan(0, kFrameHeight);
+}
+
+void WaitForPage(TKayanBelgeYonetim &renderer, int page)
+{
+    QEventLoop loop;
+    QObject::connect(&renderer, &TKayanBelgeYonetim::SayfaHazir, &loop, [&] {
+        if (!renderer.SayfaResim(page).isNull())
+            loop.quit();
+    });
+    if (renderer.SayfaResim(page).isNull())
+        loop.exec();
+}
+
+void BM_NewScriptToFirstFrame(benchmark::State &state)
+{
+    const QString html = LongScript();
+    TKayanBelgeYonetim renderer;
+    double layout = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        LoadScript(renderer, html + QStringLiteral(" ")); // a new text every time
+        layout = timer.nsecsElapsed() / 1e6;
+        WaitForPage(renderer, 0);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["layout_ms"] = layout;
+    state.counters["height_px"] = renderer.BlokYukseklik();
+    state.counters["pages"] = renderer.ToplamSayfalar;
+}
+BENCHMARK(BM_NewScriptToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ComposeFrame(benchmark::State &state)
+{
+    TKayanBelgeYonetim renderer;
+    LoadScript(renderer, LongScript());
+    const double top = 8192 - 500; // across the edge of pages 0 and 1
+    renderer.SetGorunenAlan(top, top + kFrameHeight);
+    WaitForPage(renderer, 0);
+    WaitForPage(renderer, 1);
+    QImage frame(int(kWidth), int(kFrameHeight), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        painter.fillRect(frame.rect(), Qt::black);
+        renderer.SayfalariCiz(painter, top, kFrameHeight);
+    }
+}
+BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond);
+
+// The window's side of the motion: the renderer follows each move, and each frame is composed.
+class OffscreenWindow final : public engine::ScrollTarget
+{
+public:
+    explicit OffscreenWindow(TKayanBelgeYonetim &renderer)
+        : m_renderer(renderer)
+        , m_frame(int(kWidth), int(kFrameHeight), QImage::Format_ARGB32_Premultiplied)
+    { }
+
+    double frameHeight() const override { return kFrameHeight; }
+    double blockHeight() const override { return m_renderer.BlokYukseklik(); }
+    bool isShown() const override { return true; }
+    void moveBlock(double y) override
+    {
+        m_y = y;
+        if (m_renderer.SetGorunenAlan(-y, kFrameHeight - y))
+            m_renderer.AktifOlmayanResimleriSil();
+        maxPictures = qMax(maxPictures, m_renderer.ResimSayisi());
+    }
+    void sendFrame(bool) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QPainter painter(&m_frame);
+        painter.fillRect(m_frame.rect(), Qt::black);
+        m_renderer.SayfalariCiz(painter, -m_y, kFrameHeight);
+        painter.end();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        maxComposeMs = qMax(maxComposeMs, ms);
+        ++frames;
+    }
+    void refreshPages(bool) override { m_renderer.AktifResimleriOlustur(); }
+    void runStarting() override { }
+    void setCursorHidden(bool) override { }
+
+    int maxPictures = 0;
+    double maxComposeMs = 0;
+    int frames = 0;
+
+private:
+    TKayanBelgeYonetim &m_renderer;
+    QImage m_frame;
+    double m_y = 0;
+};
+
+void BM_RunAtSpeed15Factor4(benchmark::State &state)
+{
+    const int seconds = int(state.range(0));
+    TKayanBelgeYonetim renderer;
+    LoadScript(renderer, LongScript());
+    WaitForPage(renderer, 0);
+    WaitForPage(renderer, 1);
+
+    for (auto _ : state) {
+        TAyarEngine settings;
+        settings.PromptHizCarpan = 4;
+        engine::ElapsedMotionClock clock;
+        engine::FrameTicker ticker;
+        OffscreenWindow window(renderer);
+        engine::ScrollMotion motion(window, settings, clock, ticker);
+        motion.setPosition(0);
+
+        // The longest stall: the largest lateness of a 1 ms probe timer on the main thread.
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(1);
+        QElapsedTimer sinceProbe;
+        double longestGapMs = 0;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (sinceProbe.isValid())
+                longestGapMs = qMax(longestGapMs, sinceProbe.nsecsElapsed() / 1e6);
+            sinceProbe.restart();
+        });
+
+        // The distance from the ideal line: 1800 px/s from the start of the run.
+        double maxErrorPx = 0;
+        qint64 startTicks = 0;
+        QObject::connect(&ticker, &engine::FrameTicker::tick, [&] {
+            const double seconds = double(clock.ticks() - startTicks) / engine::kTicksPerSecond;
+            maxErrorPx = qMax(maxErrorPx, std::abs(motion.position() + 1800 * seconds));
+        });
+
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        probe.start();
+        startTicks = clock.ticks();
+        motion.setSpeed(15);
+        loop.exec();
+        motion.stop();
+
+        state.counters["longest_stall_ms"] = longestGapMs - 1;
+        state.counters["max_compose_ms"] = window.maxComposeMs;
+        state.counters["max_pictures"] = window.maxPictures;
+        state.counters["frames"] = window.frames;
+        state.counters["distance_px"] = -motion.position();
+        state.counters["max_line_error_px"] = maxErrorPx;
+    }
+}
+BENCHMARK(BM_RunAtSpeed15Factor4)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
