@@ -3,7 +3,6 @@
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtDebug>
 
 #include <exception>
 
@@ -222,13 +221,9 @@ void TMosYonetim::IstemciMesaj(Baglanti &AContext, const QString &Mesaj)
 
 void TMosYonetim::Gunluk(const QString &Satir) const
 {
-    if (!FGunluk.gunlukYaz)
-        return;
-    try {
-        FGunluk.gunlukYaz(Satir);
-    } catch (const std::exception &e) {
-        qWarning("Cannot write the program log: %s", e.what());
-    }
+    // The log writer reports its own failures; the connection goes on without the line.
+    if (FGunluk.gunlukYaz)
+        (void)FGunluk.gunlukYaz(Satir);
 }
 
 void TMosYonetim::BaglantilariKapat()

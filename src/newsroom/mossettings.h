@@ -3,6 +3,7 @@
 // What the MOS servers and the story body conversion read from the studio settings. The studio
 // fills it from its settings record on the main thread and hands over a copy.
 
+#include <common/TProYardimci_Gunluk.h>
 #include <tessaris/result.h>
 
 #include <QHostAddress>
@@ -28,12 +29,13 @@ struct MosSettings
     qsizetype maxBufferChars = 16 * 1024 * 1024;
 };
 
-// Where the MOS servers write their program log lines and message dumps; either may be empty.
+// Where the MOS servers write their program log lines and message dumps: the program log and
+// the MOS dumps unless a caller (a test) hands in others; either may be empty.
 struct MosLog
 {
-    std::function<void(const QString &line)> gunlukYaz;
+    std::function<tessaris::Result<>(const QString &line)> gunlukYaz = TProYardimci::GunlukYaz;
     std::function<tessaris::Result<>(const QString &ip, const QString &title, const QString &xml)>
-        logMos;
+        logMos = TProYardimci::LogMos;
 };
 
 } // namespace newsroom

@@ -1,10 +1,13 @@
+#include <common/TAyar.h>
 #include <newsroom/TMosYonetim.h>
 #include <newsroom/mosstorybody.h>
 
 #include <support/tempdir.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -99,7 +102,10 @@ protected:
     void start(const newsroom::MosSettings &ayar)
     {
         newsroom::MosLog log;
-        log.gunlukYaz = [this](const QString &line) { m_log << line; };
+        log.gunlukYaz = [this](const QString &line) {
+            m_log << line;
+            return tessaris::Result<>();
+        };
         log.logMos = [this](const QString &ip, const QString &title, const QString &xml) {
             return m_dump(ip, title, xml);
         };
@@ -217,32 +223,96 @@ TEST_F(MosServer, AFailingDumpNeverPreventsTheAcknowledgement)
         ayar.logging = true;
         return ayar;
     }());
-    // Dumps are files named after the message type; a type too long for a file name fails.
-    testsupport::TempDir dir;
-    m_dump
-        = [&](const QString &ip, const QString &title, const QString &xml) -> tessaris::Result<> {
-        if (title == QLatin1String("thrown"))
+    m_dump = [&](const QString &, const QString &title, const QString &) -> tessaris::Result<> {
+        if (title == QLatin1String("thrown/"))
             throw std::runtime_error("disk gone");
-        QFile file(dir.filePath(QStringLiteral("120000 - ") + ip + QStringLiteral(" - 00001 ")
-                                + title + QStringLiteral(".xml")));
-        if (!file.open(QIODevice::WriteOnly))
-            return tessaris::failure(file.errorString());
-        file.write(xml.toUtf8());
+        if (title == QLatin1String("failed/"))
+            return tessaris::failure(QStringLiteral("disk full"));
         return {};
     };
-    const QString longType = QString(300, u'x');
     RawClient client;
     ASSERT_TRUE(client.connectTo(port(skUpper)));
-    client.send(Utf16Be(
-        Message(QStringLiteral("1"), u'<' + longType + QStringLiteral(">x</") + longType + u'>')
-        + Message(QStringLiteral("2"), QStringLiteral("<thrown/>"))
-        + Message(QStringLiteral("3"), QStringLiteral("<ok>x</ok>"))));
+    client.send(Utf16Be(Message(QStringLiteral("1"), QStringLiteral("<failed/>"))
+                        + Message(QStringLiteral("2"), QStringLiteral("<thrown/>"))
+                        + Message(QStringLiteral("3"), QStringLiteral("<ok/>"))));
     EXPECT_EQ(client.waitForAcks(3),
               Ack(QStringLiteral("1")) + Ack(QStringLiteral("2")) + Ack(QStringLiteral("3")));
     ASSERT_TRUE(waitForMessages(3));
-    EXPECT_EQ(types(), QStringList({longType, "thrown/", "ok"}));
-    EXPECT_EQ(m_log.filter(QStringLiteral("MOS: Message Log Exception: ")).size(), 2);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(types(), QStringList({"failed/", "thrown/", "ok/"}));
+    EXPECT_EQ(m_log.filter(QStringLiteral("MOS: Message Log Exception: ")),
+              QStringList({"MOS: Message Log Exception: disk full",
+                           "MOS: Message Log Exception: disk gone"}));
+}
+
+namespace {
+
+// The program log and the MOS dumps written into a private log folder for one test.
+class MosServerWithLogs : public ::testing::Test
+{
+protected:
+    ~MosServerWithLogs() override { TProYardimci::GunlukAyarla(TAyar()); }
+
+    void startWithLogFolder(const QString &folder)
+    {
+        TAyar record;
+        record.LogAktif = true;
+        record.Program = TAyar::TProgram::Studio;
+        record.DizinLog = folder;
+        TProYardimci::GunlukAyarla(record);
+        newsroom::MosSettings ayar;
+        ayar.listenAddress = QHostAddress(QHostAddress::LocalHost);
+        ayar.portLower = 0;
+        ayar.portUpper = 0;
+        ayar.logging = true;
+        m_yonetim = std::make_unique<TMosYonetim>(ayar, newsroom::MosLog());
+        m_yonetim->SetSunucuAktif(true);
+        ASSERT_TRUE(m_yonetim->SunucuAktif());
+    }
+
+    QStringList files(const QString &sub) const
+    {
+        QStringList found;
+        QDirIterator it(m_dir.filePath(QStringLiteral("Logs/")) + sub, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QFileInfo(it.next()).fileName();
+        return found;
+    }
+
+    testsupport::TempDir m_dir;
+    std::unique_ptr<TMosYonetim> m_yonetim;
+};
+
+} // namespace
+
+TEST_F(MosServerWithLogs, DumpsMessagesWhateverTheirTypeTag)
+{
+    startWithLogFolder(m_dir.filePath(QStringLiteral("Logs/")));
+    const QString longType = QString(300, u'x');
+    RawClient client;
+    ASSERT_TRUE(client.connectTo(m_yonetim->SunucuPort(skUpper)));
+    client.send(Utf16Be(
+        Message(QStringLiteral("1"), u'<' + longType + QStringLiteral(">v</") + longType + u'>')
+        + Message(QStringLiteral("2"), QStringLiteral("<a\\b/c:d>v</a\\b/c:d>"))
+        + Message(QStringLiteral("3"), QStringLiteral("<heartbeat><time>t</time></heartbeat>"))));
+    EXPECT_EQ(client.waitForAcks(3),
+              Ack(QStringLiteral("1")) + Ack(QStringLiteral("2")) + Ack(QStringLiteral("3")));
+    const QStringList dumps = files(QStringLiteral("Mos/"));
+    ASSERT_EQ(dumps.size(), 2) << dumps.join(u'\n').toStdString();
+    for (const QString &name : dumps)
+        EXPECT_LT(name.size(), 255) << name.toStdString();
+    EXPECT_EQ(files(QStringLiteral("Studio/")).size(), 1);
+}
+
+TEST_F(MosServerWithLogs, AnUnwritableLogFolderNeverPreventsTheAcknowledgement)
+{
+    // A file where the log folder should be: no dump and no log line can be written.
+    startWithLogFolder(m_dir.write(QStringLiteral("blocked"), "x") + u'/');
+    RawClient client;
+    ASSERT_TRUE(client.connectTo(m_yonetim->SunucuPort(skLower)));
+    client.send(
+        Utf16Be(Message(QStringLiteral("1"), QStringLiteral("<roReq><roID>R</roID></roReq>"))));
+    EXPECT_EQ(client.waitForAcks(1), Ack(QStringLiteral("1"), QStringLiteral("R")));
 }
 
 TEST_F(MosServer, ClosesAConnectionWhoseMessageOutgrowsTheLimit)
