@@ -109,7 +109,14 @@ QString TMosXml::MainElementValue(const QString &Tag) const
     const qsizetype end = content.indexOf(QStringLiteral("</") + Tag + u'>', contentStart);
     if (end < 0)
         return {};
-    return content.mid(contentStart, end - contentStart).trimmed();
+    // Trimmed of control characters and blanks only (a no-break space at either end stays).
+    qsizetype first = contentStart;
+    qsizetype last = end;
+    while (first < last && content[first].unicode() <= u' ')
+        ++first;
+    while (last > first && content[last - 1].unicode() <= u' ')
+        --last;
+    return content.mid(first, last - first);
 }
 
 TMetinDizi TMosXml::MainElementBlocks(const QString &Tag) const

@@ -154,7 +154,7 @@ void TMosYonetim::IstemciOku(QTcpSocket *Soket)
     } catch (const std::exception &e) {
         if (!self)
             return;
-        FTeslimde = false;
+        TeslimBitti();
         Gunluk(QStringLiteral("MOS: Connection Exception: ") + QString::fromLocal8Bit(e.what()));
         if (baglanti->Soket)
             baglanti->Soket->abort();
@@ -174,17 +174,14 @@ void TMosYonetim::MesajIsle(Baglanti &AContext, const TMosXml &MosXml)
 {
     if (FAyar.logging && MosXml.VeriTur != QLatin1String("heartbeat") && FGunluk.logMos) {
         // A dump that cannot be written is logged; the message is still acknowledged.
-        QString hata;
+        tessaris::Result<> dumped;
         try {
-            const tessaris::Result<> dumped
-                = FGunluk.logMos(AContext.IP, MosXml.VeriTur, MosXml.Xml);
-            if (!dumped)
-                hata = dumped.error();
+            dumped = FGunluk.logMos(AContext.IP, MosXml.VeriTur, MosXml.Xml);
         } catch (const std::exception &e) {
-            hata = QString::fromLocal8Bit(e.what());
+            dumped = tessaris::failure(QString::fromLocal8Bit(e.what()));
         }
-        if (!hata.isEmpty())
-            Gunluk(QStringLiteral("MOS: Message Log Exception: ") + hata);
+        if (!dumped)
+            Gunluk(QStringLiteral("MOS: Message Log Exception: ") + dumped.error());
     }
 
     IstemciMesaj_RoAck(AContext, MosXml);
@@ -193,8 +190,12 @@ void TMosYonetim::MesajIsle(Baglanti &AContext, const TMosXml &MosXml)
     const QPointer<TMosYonetim> self(this);
     FTeslimde = true;
     Q_EMIT OnMosMesaj(MosXml);
-    if (!self)
-        return;
+    if (self)
+        TeslimBitti();
+}
+
+void TMosYonetim::TeslimBitti()
+{
     FTeslimde = false;
     if (!FBekleyenler.isEmpty())
         QMetaObject::invokeMethod(this, &TMosYonetim::BekleyenleriOku, Qt::QueuedConnection);

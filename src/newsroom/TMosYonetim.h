@@ -57,6 +57,7 @@ private:
     void BaglantiKapandi(QTcpSocket *Soket);
     void IstemciOku(QTcpSocket *Soket);
     void BekleyenleriOku();
+    void TeslimBitti();
     void MesajIsle(Baglanti &AContext, const TMosXml &MosXml);
     void IstemciMesaj_RoAck(Baglanti &AContext, const TMosXml &Xml);
     void IstemciMesaj(Baglanti &AContext, const QString &Mesaj);

@@ -104,13 +104,14 @@ TEST(TMosXml, StoryBodyWithAttributesKeepsItsText)
 TEST(TMosXml, QueriesMatchTagsExactly)
 {
     const TMosXml xml = Parsed(QStringLiteral(
-        "<mos><roCreate><roID>R</roID><roSlug> Six </roSlug><storyX>no</storyX>"
+        "<mos><roCreate><roID>R</roID><roSlug>\r\n\t Six\u00A0</roSlug><storyX>no</storyX>"
         "<story><storyID>A</storyID></story><story/><story kind=\"x\"><storyID>B</storyID>"
         "</story></roCreate><roCreate><roID>2</roID></roCreate></mos>"));
     EXPECT_EQ(xml.ElementIndex(QStringLiteral("roCreate"), 1), 1);
     EXPECT_EQ(xml.ElementIndex(QStringLiteral("roCreate"), 2), -1);
     EXPECT_EQ(xml.ElementValue(QStringLiteral("roCreate"), 1), QStringLiteral("<roID>2</roID>"));
-    EXPECT_EQ(xml.MainElementValue(QStringLiteral("roSlug")), QStringLiteral("Six"));
+    EXPECT_EQ(xml.MainElementValue(QStringLiteral("roSlug")), QStringLiteral("Six\u00A0"));
+    EXPECT_EQ(xml.MainElementValue(QStringLiteral("storyX")), QStringLiteral("no"));
     EXPECT_EQ(xml.MainElementValue(QStringLiteral("roslug")), QString());
     EXPECT_EQ(xml.MainElementBlocks(QStringLiteral("story")),
               QStringList({"<story><storyID>A</storyID></story>",

@@ -477,6 +477,7 @@ TEST_F(MosServer, ANewsroomSystemRunsARundown)
         EXPECT_EQ(ro[i].VeriMosID, QStringLiteral("PROMPTER"));
         EXPECT_EQ(ro[i].VeriNcsID, QStringLiteral("NCS1"));
         EXPECT_FALSE(ro[i].VeriMsgID.isEmpty());
+        EXPECT_EQ(ro[i].SunucuKatman, skUpper);
     }
     EXPECT_EQ(ro[0].MainElementValue(QStringLiteral("roSlug")),
               QString::fromUtf8("6PM &amp; Çağ 😀"));
