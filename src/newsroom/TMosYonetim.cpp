@@ -86,7 +86,7 @@ void TMosYonetim::YeniBaglanti(TMosSunucuKatman Katman)
     QTcpServer *server = Katman == skUpper ? SunucuU : SunucuL;
     while (QTcpSocket *soket = server->nextPendingConnection()) {
         auto baglanti = std::make_shared<Baglanti>(
-            Baglanti {soket, Katman, PeerText(soket), TMosOturum(FAyar.maxBufferChars)});
+            Baglanti {soket, soket, Katman, PeerText(soket), TMosOturum(FAyar.maxBufferChars)});
         FBaglantilar.insert(soket, baglanti);
         Gunluk((Katman == skUpper ? QStringLiteral("MOS: Connected Upper: ")
                                   : QStringLiteral("MOS: Connected Lower: "))
@@ -109,9 +109,22 @@ void TMosYonetim::BaglantiKapandi(QTcpSocket *Soket)
     const auto it = FBaglantilar.find(Soket);
     if (it == FBaglantilar.end())
         return;
-    Gunluk(QStringLiteral("MOS: Disconnected: ") + it.value()->IP);
-    FBaglantilar.erase(it);
-    Soket->deleteLater();
+    // Messages that arrived whole before the peer closed are still handed on.
+    it.value()->Kapandi = true;
+    IstemciOku(Soket);
+}
+
+void TMosYonetim::BaglantiSil(Baglanti &AContext, bool Kes)
+{
+    AContext.Kesildi = Kes;
+    if (!FBaglantilar.remove(AContext.Anahtar))
+        return;
+    Gunluk(QStringLiteral("MOS: Disconnected: ") + AContext.IP);
+    if (AContext.Soket) {
+        if (Kes)
+            AContext.Soket->abort();
+        AContext.Soket->deleteLater();
+    }
 }
 
 void TMosYonetim::IstemciOku(QTcpSocket *Soket)
@@ -129,8 +142,9 @@ void TMosYonetim::IstemciOku(QTcpSocket *Soket)
     const std::shared_ptr<Baglanti> baglanti = it.value();
     const QPointer<TMosYonetim> self(this);
     try {
-        while (baglanti->Soket && baglanti->Soket->bytesAvailable() > 0) {
-            baglanti->Oturum.VeriEkle(baglanti->Soket->read(kOkumaParcasi));
+        for (;;) {
+            if (baglanti->Soket->bytesAvailable() > 0)
+                baglanti->Oturum.VeriEkle(baglanti->Soket->read(kOkumaParcasi));
             QString metin;
             while (baglanti->Oturum.MesajKes(metin)) {
                 if (metin.isEmpty())
@@ -139,26 +153,29 @@ void TMosYonetim::IstemciOku(QTcpSocket *Soket)
                 xml.ParseMosMessage(metin);
                 xml.SunucuKatman = baglanti->Katman;
                 MesajIsle(*baglanti, xml);
-                if (!self || !baglanti->Soket
-                    || baglanti->Soket->state() != QAbstractSocket::ConnectedState)
+                if (!self || !baglanti->Soket || baglanti->Kesildi)
                     return;
             }
             if (baglanti->Oturum.SinirAsildi()) {
                 Gunluk(
                     QStringLiteral("MOS: Connection Exception: message longer than %1 characters")
                         .arg(FAyar.maxBufferChars));
-                baglanti->Soket->abort();
+                BaglantiSil(*baglanti, true);
                 return;
             }
+            if (baglanti->Soket->bytesAvailable() == 0)
+                break;
         }
     } catch (const std::exception &e) {
         if (!self)
             return;
         TeslimBitti();
         Gunluk(QStringLiteral("MOS: Connection Exception: ") + QString::fromLocal8Bit(e.what()));
-        if (baglanti->Soket)
-            baglanti->Soket->abort();
+        BaglantiSil(*baglanti, true);
+        return;
     }
+    if (baglanti->Kapandi)
+        BaglantiSil(*baglanti, false);
 }
 
 void TMosYonetim::BekleyenleriOku()
@@ -185,7 +202,6 @@ void TMosYonetim::MesajIsle(Baglanti &AContext, const TMosXml &MosXml)
     }
 
     IstemciMesaj_RoAck(AContext, MosXml);
-    AContext.Soket->flush(); // the acknowledgement leaves before the message is applied
 
     const QPointer<TMosYonetim> self(this);
     FTeslimde = true;
@@ -214,10 +230,11 @@ void TMosYonetim::IstemciMesaj_RoAck(Baglanti &AContext, const TMosXml &Xml)
 
 void TMosYonetim::IstemciMesaj(Baglanti &AContext, const QString &Mesaj)
 {
-    if (!AContext.Soket)
+    if (!AContext.Soket || AContext.Soket->state() != QAbstractSocket::ConnectedState)
         return;
     QStringEncoder encoder(QStringConverter::Utf16BE);
     AContext.Soket->write(encoder.encode(Mesaj + QStringLiteral("\r\n")));
+    AContext.Soket->flush(); // the reply leaves before the message is applied
 }
 
 void TMosYonetim::Gunluk(const QString &Satir) const
@@ -230,12 +247,7 @@ void TMosYonetim::Gunluk(const QString &Satir) const
 void TMosYonetim::BaglantilariKapat()
 {
     const auto baglantilar = FBaglantilar.values();
-    for (const std::shared_ptr<Baglanti> &baglanti : baglantilar) {
-        if (baglanti->Soket) {
-            baglanti->Soket->abort();
-            baglanti->Soket->deleteLater();
-        }
-    }
-    FBaglantilar.clear();
+    for (const std::shared_ptr<Baglanti> &baglanti : baglantilar)
+        BaglantiSil(*baglanti, true);
     FBekleyenler.clear();
 }

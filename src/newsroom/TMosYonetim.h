@@ -47,14 +47,18 @@ Q_SIGNALS:
 private:
     struct Baglanti
     {
+        QTcpSocket *Anahtar; // the key in FBaglantilar, also once the socket is gone
         QPointer<QTcpSocket> Soket;
         TMosSunucuKatman Katman;
         QString IP;
         TMosOturum Oturum;
+        bool Kapandi = false; // the peer closed; what it sent before is still handed on
+        bool Kesildi = false; // closed here; nothing more is handed on
     };
 
     void YeniBaglanti(TMosSunucuKatman Katman);
     void BaglantiKapandi(QTcpSocket *Soket);
+    void BaglantiSil(Baglanti &AContext, bool Kes);
     void IstemciOku(QTcpSocket *Soket);
     void BekleyenleriOku();
     void TeslimBitti();

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -53,6 +54,8 @@ public:
         m_socket.connectToHost(QHostAddress::LocalHost, port);
         return m_socket.waitForConnected(10000);
     }
+
+    void close() { m_socket.disconnectFromHost(); }
 
     void send(const QByteArray &bytes)
     {
@@ -395,6 +398,38 @@ TEST_F(MosServer, AppliesOneMessageAtATimeWhenTheHandlerWaits)
     EXPECT_EQ(maxDepth, 1);
     EXPECT_EQ(m_messages[0].VeriMsgID, QStringLiteral("1"));
     EXPECT_EQ(m_messages[1].VeriMsgID, QStringLiteral("2"));
+}
+
+TEST_F(MosServer, HandsOnWhatAPeerSentBeforeItClosed)
+{
+    RawClient second;
+    ASSERT_TRUE(second.connectTo(port(skLower)));
+    m_handler = [&](const TMosXml &xml) {
+        if (xml.VeriMsgID != QLatin1String("1"))
+            return;
+        // While the first message is applied, the second connection sends one and closes.
+        second.send(Utf16Be(Message(QStringLiteral("2"))));
+        second.close();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return m_log.contains(QStringLiteral("MOS: Connected Lower: 127.0.0.1"))
+                    && m_yonetim->findChildren<QTcpSocket *>().size() == 2
+                    && std::all_of(m_yonetim->findChildren<QTcpSocket *>().cbegin(),
+                                   m_yonetim->findChildren<QTcpSocket *>().cend(),
+                                   [&](const QTcpSocket *socket) {
+                                       return socket->localPort() != port(skLower)
+                                           || socket->state() == QAbstractSocket::UnconnectedState;
+                                   });
+            },
+            10000));
+    };
+    RawClient first;
+    ASSERT_TRUE(first.connectTo(port(skUpper)));
+    first.send(Utf16Be(Message(QStringLiteral("1"))));
+    ASSERT_TRUE(waitForMessages(2));
+    EXPECT_EQ(m_messages[1].VeriMsgID, QStringLiteral("2"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m_log.filter(QStringLiteral("MOS: Disconnected: ")).size() == 1; }, 10000));
 }
 
 TEST_F(MosServer, StoppingClosesConnectionsAndStartingAgainListens)
