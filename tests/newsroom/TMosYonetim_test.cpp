@@ -459,10 +459,17 @@ TEST_F(MosServer, APortInUseLeavesTheServerStoppedAndLogsIt)
 {
     auto ayar = settings();
     ayar.portLower = port(skLower);
-    TMosYonetim other(ayar, {});
+    QStringList lines;
+    newsroom::MosLog log;
+    log.gunlukYaz = [&](const QString &line) {
+        lines << line;
+        return tessaris::Result<>();
+    };
+    TMosYonetim other(ayar, log);
     other.SetSunucuAktif(true);
     EXPECT_FALSE(other.SunucuAktif());
     EXPECT_EQ(other.SunucuPort(skUpper), 0);
+    EXPECT_EQ(lines.filter(QStringLiteral("MOS: Server Exception: ")).size(), 1);
 }
 
 TEST_F(MosServer, ANewsroomSystemRunsARundown)
