@@ -1,11 +1,9 @@
 #include "TKayanBelgeYonetim.h"
 
+#include "inlineresources.h"
 #include "pagepainter.h"
 
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentMap>
-
-#include <numeric>
 
 #include <cmath>
 
@@ -59,36 +57,27 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
 
     engine::PageScript script;
     script.generation = FNesil;
-    script.stories = engine::splitStories(FYerlesikMetin);
-    script.css = BelgeStil;
+    script.html = engine::inlineResourcesOnly(FYerlesikMetin);
+    script.css = engine::inlineResourcesOnlyCss(BelgeStil);
     script.width = FGenislik;
-
-    // Stories are laid out side by side on the pool's threads; the caller still waits for all.
-    QList<int> sira(script.stories.size());
-    std::iota(sira.begin(), sira.end(), 0);
-    const qsizetype count = script.stories.size();
-    const QList<engine::StoryMeasure> olculer = QtConcurrent::blockingMapped(
-        sira, [&script, count, css = BelgeStil, width = FGenislik](int i) {
-            return engine::measureStory(script.stories[i], css, width, {i == 0, i == count - 1});
-        });
-
-    FHikayeKonum.clear();
-    FIsaretler.clear();
-    double konum = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i > 0)
-            konum += engine::storyGap(olculer[i - 1], olculer[i]);
-        FIsaretler.append(olculer[i].marks);
-        FHikayeKonum.append(konum);
-        script.offsets.append(konum);
-        script.heights.append(olculer[i].height);
-        konum += olculer[i].height;
-    }
-    FYukseklik = konum;
-    ToplamSayfalar = engine::pageCount(FYukseklik);
-
     QMetaObject::invokeMethod(FPainter,
                               [painter = FPainter, script] { painter->setScript(script); });
+    // The painter starts on the page in view while the script is laid out here.
+    if (FIstenenSayfa < 0) {
+        FIstenenSayfa = int(qMax(FGorunenUst, 0.0) / kPageHeight);
+        QMetaObject::invokeMethod(FPainter,
+                                  [painter = FPainter, nesil = FNesil, sayfa = FIstenenSayfa] {
+                                      painter->paint(nesil, sayfa);
+                                  });
+    }
+
+    FBelge.setStyle(script::ScriptStyle::fromCss(script.css));
+    FBelge.setScript(QString()); // the old stories go before the width changes
+    FBelge.setWidth(FGenislik);
+    FBelge.setScript(script.html);
+    FYukseklik = FBelge.height();
+    ToplamSayfalar = engine::pageCount(FYukseklik);
+
     AktifResimleriOlustur();
     BasliklariOlustur();
     BelgeDegisti = false;
@@ -184,21 +173,13 @@ void TKayanBelgeYonetim::SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim)
 void TKayanBelgeYonetim::BasliklariOlustur()
 {
     Basliklar.clear();
-    for (qsizetype i = 0; i < FIsaretler.size(); ++i) {
-        for (const TBaslik &baslik : FIsaretler[i].headings)
-            Basliklar.append({baslik.id, FHikayeKonum[i] + baslik.top});
-    }
+    for (const script::HeadingPosition &baslik : FBelge.headings())
+        Basliklar.append({baslik.id, baslik.y});
 }
 
 double TKayanBelgeYonetim::BaslikKonumBul(const QString &Kod) const
 {
-    for (qsizetype i = 0; i < FIsaretler.size(); ++i) {
-        for (const engine::Heading &oge : FIsaretler[i].elements) {
-            if (oge.id == Kod)
-                return FHikayeKonum[i] + oge.top;
-        }
-    }
-    return -1;
+    return FBelge.elementY(Kod);
 }
 
 double TKayanBelgeYonetim::KonumOncekiBaslik(double Konum) const
@@ -218,11 +199,7 @@ QString TKayanBelgeYonetim::KonumGorunenBaslikKodGetir() const
 
 double TKayanBelgeYonetim::KonumImlec() const
 {
-    for (qsizetype i = 0; i < FIsaretler.size(); ++i) {
-        if (FIsaretler[i].cursor >= 0)
-            return FHikayeKonum[i] + FIsaretler[i].cursor;
-    }
-    return -1;
+    return FBelge.cursorY();
 }
 
 void TKayanBelgeYonetim::SayfalariCiz(QPainter &Painter, double Ust, double Yukseklik) const

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "pagegeometry.h"
-#include "storydocument.h"
+
+#include <script/storydocuments.h>
 
 #include <QHash>
 #include <QImage>
@@ -104,8 +105,7 @@ private:
     QString FYerlesikMetin; // the text laid out: the script followed by the rule
     double FGenislik = 500;
     double FYukseklik = 0;
-    QList<double> FHikayeKonum;
-    QList<engine::StoryMarks> FIsaretler;
+    script::StoryDocuments FBelge;
     double FGorunenUst = 0;
     double FGorunenAlt = 0;
 

@@ -1,6 +1,16 @@
 #include "pagepainter.h"
 
+#include "pagegeometry.h"
+
+#include <script/scriptgeometry.h>
+#include <script/scriptreader.h>
+#include <script/storydocuments.h>
+
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
 
 #include <cmath>
 
@@ -11,42 +21,70 @@ PagePainter::~PagePainter() = default;
 void PagePainter::setScript(const PageScript &script)
 {
     m_script = script;
+    m_style = script::ScriptStyle::fromCss(script.css);
+    m_pieces = script::splitStories(script.html);
+    m_firstIsEmpty = m_pieces.size() > 1 && m_pieces[0].trimmed().isEmpty();
     m_stories.clear();
-    m_stories.resize(size_t(script.stories.size()));
 }
 
 void PagePainter::paint(int generation, int page)
 {
     if (generation != m_script.generation)
         return;
-    Q_EMIT painted(generation, page, paintPage(m_script, m_stories, page));
+    Q_EMIT painted(generation, page, paintPage(page));
 }
 
-QImage PagePainter::paintPage(const PageScript &script,
-                              std::vector<std::unique_ptr<StoryDocument>> &stories, int page)
+// Each story is read, margined and stacked as script::StoryDocuments does it: only the script's
+// first story keeps the top page margin and only its last the bottom one; the frame holds the top
+// margin of a story's first block, which Qt would drop.
+void PagePainter::layOutTo(double row)
 {
-    const int width = qMax(1, int(std::ceil(script.width)));
-    QImage picture(width, int(kPageHeight), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    const double pageTop = page * kPageHeight;
-    const double pageBottom = pageTop + kPageHeight;
+    while (m_stories.size() < size_t(m_pieces.size())) {
+        const double top = m_stories.empty() ? 0 : m_stories.back().top + m_stories.back().height;
+        if (top >= row)
+            return;
+        const qsizetype i = qsizetype(m_stories.size());
+        const QString &html = m_pieces[i];
+        Story story;
+        story.doc = std::make_unique<QTextDocument>();
+        script::ReadOptions options;
+        options.dropHidden = true;
+        script::readScript(story.doc.get(), html, m_style, options);
+        story.empty = html.trimmed().isEmpty();
+        const bool first = i == (m_firstIsEmpty ? 1 : 0);
+        const bool last = i == m_pieces.size() - 1;
+        QTextFrameFormat frame = story.doc->rootFrame()->frameFormat();
+        const qreal firstMargin = story.doc->begin().blockFormat().topMargin();
+        frame.setTopMargin((first ? frame.topMargin() : 0) + firstMargin);
+        if (!last)
+            frame.setBottomMargin(0);
+        story.doc->rootFrame()->setFrameFormat(frame);
+        story.doc->setTextWidth(m_script.width);
+        story.height = story.empty ? 0 : story.doc->documentLayout()->documentSize().height();
+        story.top = top;
+        m_stories.push_back(std::move(story));
+    }
+}
+
+QImage PagePainter::paintPage(int page)
+{
+    const double top = page * kPageHeight;
+    layOutTo(top + kPageHeight);
+    const int width = qMax(1, int(std::ceil(m_script.width)));
+    const QColor pageColour = m_style.pageColor();
+    const bool opaque = pageColour.isValid() && pageColour.alpha() == 255;
+    QImage picture(width, int(kPageHeight),
+                   opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    picture.fill(opaque ? pageColour : QColor(Qt::transparent));
     QPainter painter(&picture);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const qsizetype count = script.stories.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        const double top = script.offsets.value(i);
-        const double bottom = top + script.heights.value(i);
-        if (bottom <= pageTop || top >= pageBottom)
+    for (const Story &story : m_stories) {
+        if (story.empty || story.top + story.height <= top || story.top >= top + kPageHeight)
             continue;
-        std::unique_ptr<StoryDocument> &story = stories[size_t(i)];
-        if (!story)
-            story = layoutStory(script.stories[i], script.css, script.width,
-                                {i == 0, i == count - 1});
         painter.save();
-        painter.translate(0, top - pageTop);
-        const double clipTop = qMax(0.0, pageTop - top);
-        painter.setClipRect(QRectF(0, clipTop, width, kPageHeight));
-        paintStory(painter, *story, QRectF(0, clipTop, width, kPageHeight));
+        painter.translate(0, story.top - top);
+        const QRectF clip(0, top - story.top, m_script.width, kPageHeight);
+        script::paintDocument(&painter, story.doc.get(),
+                              clip.intersected(QRectF(0, 0, m_script.width, story.height)));
         painter.restore();
     }
     return picture;

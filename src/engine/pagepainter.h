@@ -1,33 +1,34 @@
 #pragma once
 
-#include "storydocument.h"
+#include <script/scriptstyle.h>
 
 #include <QImage>
-#include <QList>
 #include <QObject>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
 
+#include <QTextDocument>
+
 namespace engine {
 
 // A script as the page painter receives it: copies only, so that the painter shares nothing with
-// the main thread. Offsets and heights are those of the main thread's layout.
+// the main thread. The text and style are those the main thread lays out.
 struct PageScript
 {
     int generation = 0;
-    QStringList stories;
+    QString html;
     QString css;
     double width = 0;
-    QList<double> offsets; // the top row of each story in the script
-    QList<double> heights;
 };
 
-// Paints 8192-pixel page pictures of a script on its own thread, from story documents of its own,
-// built when a page first needs them. The owner moves it to a worker thread and talks to it by
-// queued calls only; each picture goes back with the script's generation, so that the owner can
-// drop pictures of a script it has replaced.
+// Paints 8192-pixel page pictures of a script on its own thread, from story documents of its own.
+// Stories are read and laid out in script order only as far as the pages asked for reach, so the
+// first page of a new script is ready long before the whole script is laid out; they are stacked
+// as the main thread's script::StoryDocuments stacks them. The owner moves the painter to a worker
+// thread and calls it queued only; each picture goes back with its script's generation, so that
+// the owner drops pictures of a script it has replaced.
 class PagePainter : public QObject
 {
     Q_OBJECT
@@ -39,18 +40,30 @@ public:
     void setScript(const engine::PageScript &script);
     // Paints the page of the script of that generation (nothing for another generation).
     void paint(int generation, int page);
-
-    // The picture of rows page x 8192 .. (page + 1) x 8192 of the stacked stories (transparent
-    // where no story paints).
-    static QImage paintPage(const PageScript &script,
-                            std::vector<std::unique_ptr<StoryDocument>> &stories, int page);
+    // The picture of rows page x 8192 .. (page + 1) x 8192; rows below the script stay
+    // transparent, or take the page colour when the style sets an opaque one.
+    QImage paintPage(int page);
 
 Q_SIGNALS:
     void painted(int generation, int page, const QImage &picture);
 
 private:
+    struct Story
+    {
+        std::unique_ptr<QTextDocument> doc;
+        double top = 0;
+        double height = 0;
+        bool empty = false;
+    };
+
+    // Reads and lays out stories until the stack reaches the row or the script ends.
+    void layOutTo(double row);
+
     PageScript m_script;
-    std::vector<std::unique_ptr<StoryDocument>> m_stories; // built on demand, one per story
+    script::ScriptStyle m_style;
+    QStringList m_pieces;
+    bool m_firstIsEmpty = false;
+    std::vector<Story> m_stories; // the stories laid out so far, in script order
 };
 
 } // namespace engine

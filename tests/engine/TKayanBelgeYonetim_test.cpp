@@ -1,4 +1,5 @@
 #include <engine/TKayanBelgeYonetim.h>
+#include <script/storydocuments.h>
 
 #include <support/tempdir.h>
 
@@ -8,6 +9,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,20 +120,70 @@ TEST_F(TKayanBelgeYonetimTest, NoHeadings)
     EXPECT_EQ(renderer.KonumImlec(), -1);
 }
 
-TEST_F(TKayanBelgeYonetimTest, StackedStoriesLieAsOneDocument)
+TEST_F(TKayanBelgeYonetimTest, PagePicturesMatchTheScriptsOwnPainting)
 {
-    QString html;
-    for (int i = 0; i < 20; ++i)
-        html
-            += QStringLiteral("<h1 id=\"s%1\">Story %1</h1><p>Line one of %1</p><p>Two</p>").arg(i);
+    QString html = "<p>Before the first story</p>";
+    for (int i = 0; i < 40; ++i)
+        html += QStringLiteral("<h1 id=\"story%1abcdef\">Story %1</h1><p>Line one of %1</p>"
+                               "<p>Two <b>bold</b></p>")
+                    .arg(i, 2, 10, QLatin1Char('0'));
+    const QString style
+        = "body { margin:8 8; font-size:40px; background-color:#202020; color:#f0f0f0 } "
+          "h1 { background-color:#ffffff; color:#000000; padding:10px }";
+    renderer.BelgeStilUygula(style);
     load(html);
-    QTextDocument whole;
-    whole.setDefaultStyleSheet(TKayanBelgeYonetim::kVarsayilanStil);
-    whole.setHtml(html + TKayanBelgeYonetim::kSonKural);
-    whole.setTextWidth(600);
-    EXPECT_NEAR(renderer.BlokYukseklik(), whole.size().height(), 1.0);
-    ASSERT_EQ(renderer.Basliklar.size(), 20);
-    EXPECT_EQ(renderer.Basliklar[19].id, "s19");
+    ASSERT_GE(renderer.ToplamSayfalar, 2);
+    const double top = 8192 - 300; // across the edge of pages 0 and 1
+    renderer.SetGorunenAlan(top, top + 1080);
+    waitForPages();
+
+    script::StoryDocuments reference;
+    reference.setStyle(script::ScriptStyle::fromCss(style));
+    reference.setWidth(600);
+    reference.setScript(html + TKayanBelgeYonetim::kSonKural);
+    ASSERT_EQ(reference.height(), renderer.BlokYukseklik());
+
+    // An opaque page colour makes opaque pages: the reference is painted the same way.
+    QImage expected(600, 1080, QImage::Format_RGB32);
+    expected.fill(QColor("#202020"));
+    {
+        QPainter painter(&expected);
+        reference.paint(&painter, top, 1080);
+    }
+    QImage shown(600, 1080, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    {
+        QPainter painter(&shown);
+        renderer.SayfalariCiz(painter, top, 1080);
+    }
+    // Glyph edges may differ by a few shades between two paintings of the same text (the glyph
+    // caches are filled in another order); a shifted line or a missing band differs by far more
+    // and over many pixels.
+    int worst = 0;
+    int differing = 0;
+    for (int y = 0; y < 1080; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            const int d = std::max(
+                {qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+            worst = std::max(worst, d);
+            differing += d > 0;
+        }
+    }
+    EXPECT_LE(worst, 64);
+    EXPECT_LT(differing, 600 * 1080 / 100);
+}
+
+TEST_F(TKayanBelgeYonetimTest, TheFirstOfTwoCursorMarkersCounts)
+{
+    load("<h1 id=\"aaaaaaaaaaaa\">One</h1><p>text</p>" + Spacer(500)
+         + "<p>here<promptercursor></promptercursor> we read</p>" + Spacer(500)
+         + "<h1 id=\"bbbbbbbbbbbb\">Two</h1><p><promptercursor/>later</p>");
+    ASSERT_EQ(renderer.Basliklar.size(), 2);
+    const double cursor = renderer.KonumImlec();
+    EXPECT_GT(cursor, renderer.Basliklar[0].top + 500);
+    EXPECT_LT(cursor, renderer.Basliklar[1].top - 500);
 }
 
 TEST_F(TKayanBelgeYonetimTest, ScriptsTallerThanQtLayoutLimitStackSafely)
@@ -198,7 +251,7 @@ TEST_F(TKayanBelgeYonetimTest, PagesArePaintedOffTheMainThreadAndOnlyNearTheView
     ASSERT_EQ(first.size(), QSize(600, 8192));
     // The spacer's red fills rows below the heading.
     const int spacerRow = int(renderer.Basliklar[0].top) + 400;
-    EXPECT_EQ(QColor(first.pixel(5, spacerRow)), QColor(Qt::red));
+    EXPECT_EQ(QColor(first.pixel(12, spacerRow)), QColor(Qt::red));
 
     // Scrolling on: pages that leave the range are freed.
     EXPECT_TRUE(renderer.SetGorunenAlan(20000, 21080));
@@ -216,7 +269,7 @@ TEST_F(TKayanBelgeYonetimTest, PagesArePaintedOffTheMainThreadAndOnlyNearTheView
     QPainter painter(&frame);
     renderer.SayfalariCiz(painter, 20000, 1080);
     painter.end();
-    EXPECT_EQ(QColor(frame.pixel(5, 500)), QColor(Qt::red));
+    EXPECT_EQ(QColor(frame.pixel(12, 500)), QColor(Qt::red));
 }
 
 TEST_F(TKayanBelgeYonetimTest, TheOldScriptShowsUntilTheNewPagesAreReady)
@@ -233,7 +286,7 @@ TEST_F(TKayanBelgeYonetimTest, TheOldScriptShowsUntilTheNewPagesAreReady)
         QPainter painter(&frame);
         renderer.SayfalariCiz(painter, 0, 1080);
     }
-    EXPECT_EQ(QColor(frame.pixel(5, 500)), QColor(Qt::red));
+    EXPECT_EQ(QColor(frame.pixel(12, 500)), QColor(Qt::red));
     renderer.SetGorunenAlan(0, 1080);
     waitForPages();
     EXPECT_EQ(renderer.ResimSayisi(), 1);
