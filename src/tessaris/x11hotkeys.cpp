@@ -1,0 +1,182 @@
+#include "x11hotkeys.h"
+
+#include <QSocketNotifier>
+#include <QStringList>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace tessaris {
+
+namespace {
+
+constexpr quint32 kKeysymNumLock = 0xff7f;
+constexpr quint32 kKeysymAltL = 0xffe9;
+constexpr quint32 kKeysymSuperL = 0xffeb;
+
+template<typename T>
+std::unique_ptr<T, decltype(&std::free)> own(T *p)
+{
+    return {p, &std::free};
+}
+
+} // namespace
+
+X11KeyGrabber::X11KeyGrabber(QObject *parent)
+    : QObject(parent)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    int screenNumber = 0;
+    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem) {
+        xcb_disconnect(connection);
+        return;
+    }
+    m_connection = connection;
+    m_root = screens.data->root;
+    m_symbols = xcb_key_symbols_alloc(m_connection);
+    m_notifier
+        = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11KeyGrabber::readEvents);
+}
+
+X11KeyGrabber::~X11KeyGrabber()
+{
+    if (!m_connection)
+        return;
+    ungrabAll();
+    xcb_key_symbols_free(m_symbols);
+    xcb_disconnect(m_connection);
+}
+
+bool X11KeyGrabber::available() const
+{
+    return m_connection && !xcb_connection_has_error(m_connection);
+}
+
+quint16 X11KeyGrabber::modifierMask(quint32 keysym) const
+{
+    const auto mapping = own(xcb_get_modifier_mapping_reply(
+        m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
+    if (!mapping)
+        return 0;
+    const auto keycodes = own(xcb_key_symbols_get_keycode(m_symbols, keysym));
+    if (!keycodes)
+        return 0;
+    const xcb_keycode_t *map = xcb_get_modifier_mapping_keycodes(mapping.get());
+    const int perModifier = mapping->keycodes_per_modifier;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int i = 0; i < perModifier; ++i) {
+            const xcb_keycode_t code = map[modifier * perModifier + i];
+            for (const xcb_keycode_t *k = keycodes.get(); code && *k != XCB_NO_SYMBOL; ++k) {
+                if (*k == code)
+                    return quint16(1u << modifier);
+            }
+        }
+    }
+    return 0;
+}
+
+Result<> X11KeyGrabber::grab(const QList<quint32> &keysyms, Qt::KeyboardModifiers modifiers)
+{
+    ungrabAll();
+    if (!available())
+        return failure(QStringLiteral("No X server: global hotkeys need X11."));
+
+    quint16 base = 0;
+    if (modifiers & Qt::ShiftModifier)
+        base |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        base |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & Qt::AltModifier) {
+        const quint16 alt = modifierMask(kKeysymAltL);
+        base |= alt ? alt : quint16(XCB_MOD_MASK_1);
+    }
+    if (modifiers & Qt::MetaModifier) {
+        const quint16 super = modifierMask(kKeysymSuperL);
+        base |= super ? super : quint16(XCB_MOD_MASK_4);
+    }
+    const quint16 numLock = modifierMask(kKeysymNumLock);
+    const QList<quint16> lockVariants {0, XCB_MOD_MASK_LOCK, numLock,
+                                       quint16(numLock | XCB_MOD_MASK_LOCK)};
+
+    QStringList failed;
+    for (quint32 keysym : keysyms) {
+        const auto keycodes = own(xcb_key_symbols_get_keycode(m_symbols, keysym));
+        if (!keycodes || *keycodes == XCB_NO_SYMBOL) {
+            failed.append(QStringLiteral("0x%1 (not on this keyboard)").arg(keysym, 0, 16));
+            continue;
+        }
+        // The first key code that carries the symbol; the same combination grabbed twice is
+        // grabbed once.
+        const xcb_keycode_t keycode = *keycodes;
+        bool refused = false;
+        for (quint16 locks : lockVariants) {
+            const quint16 mask = base | locks;
+            const bool done = std::any_of(m_grabs.cbegin(), m_grabs.cend(), [&](const Grab &g) {
+                return g.keycode == keycode && g.modifiers == mask;
+            });
+            if (done)
+                continue;
+            const auto error = own(
+                xcb_request_check(m_connection,
+                                  xcb_grab_key_checked(m_connection, 1, m_root, mask, keycode,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+            if (error)
+                refused = true;
+            else
+                m_grabs.append({keycode, mask});
+        }
+        m_keysymOfKeycode.insert(keycode, keysym);
+        if (refused)
+            failed.append(QStringLiteral("0x%1 (held by another program)").arg(keysym, 0, 16));
+    }
+    xcb_flush(m_connection);
+    // Waiting for the replies above may have queued events that the socket no longer signals.
+    QMetaObject::invokeMethod(this, &X11KeyGrabber::readEvents, Qt::QueuedConnection);
+    if (!failed.isEmpty())
+        return failure(QStringLiteral("These keys could not be grabbed: %1.")
+                           .arg(failed.join(QStringLiteral(", "))));
+    return {};
+}
+
+void X11KeyGrabber::ungrabAll()
+{
+    if (!available())
+        return;
+    for (const Grab &grab : std::as_const(m_grabs))
+        xcb_ungrab_key(m_connection, grab.keycode, m_root, grab.modifiers);
+    m_grabs.clear();
+    m_keysymOfKeycode.clear();
+    xcb_flush(m_connection);
+}
+
+void X11KeyGrabber::readEvents()
+{
+    while (xcb_generic_event_t *raw = xcb_poll_for_event(m_connection)) {
+        const auto event = own(raw);
+        const quint8 type = event->response_type & 0x7f;
+        if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+            continue;
+        const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event.get());
+        const auto found = m_keysymOfKeycode.constFind(key->detail);
+        if (found != m_keysymOfKeycode.cend())
+            Q_EMIT keyEvent(*found, type == XCB_KEY_PRESS);
+    }
+    if (xcb_connection_has_error(m_connection))
+        m_notifier->setEnabled(false);
+}
+
+} // namespace tessaris

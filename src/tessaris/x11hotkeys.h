@@ -1,0 +1,60 @@
+#pragma once
+
+#include <tessaris/result.h>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+class QSocketNotifier;
+struct xcb_connection_t;
+typedef struct _XCBKeySymbols xcb_key_symbols_t; // as xcb_keysyms.h declares it
+
+namespace tessaris {
+
+// Grabs keys on the X server (XGrabKey on the root window) so that they reach this program
+// whichever window has the focus, and no other program sees them. Each key is grabbed with its
+// modifiers in every NumLock and CapsLock variant, so the locks do not change what matches.
+// Its own connection to the X server; events are read and reported on the owner's thread (the
+// main thread), when its event loop runs.
+class X11KeyGrabber : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit X11KeyGrabber(QObject *parent = nullptr);
+    ~X11KeyGrabber() override;
+
+    // Connected to an X server (DISPLAY is set and the server answered).
+    bool available() const;
+
+    // Grabs exactly these key symbols, each with the modifiers, replacing the earlier grabs.
+    // An error names every key that another program holds already or that the keyboard lacks;
+    // the keys that could be grabbed stay grabbed.
+    Result<> grab(const QList<quint32> &keysyms, Qt::KeyboardModifiers modifiers);
+    void ungrabAll();
+
+Q_SIGNALS:
+    void keyEvent(quint32 keysym, bool pressed);
+
+private:
+    struct Grab
+    {
+        quint8 keycode;
+        quint16 modifiers;
+    };
+
+    void readEvents();
+    quint16 modifierMask(quint32 keysym) const;
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_key_symbols_t *m_symbols = nullptr;
+    quint32 m_root = 0;
+    QSocketNotifier *m_notifier = nullptr;
+    QList<Grab> m_grabs;
+    QHash<quint8, quint32> m_keysymOfKeycode;
+};
+
+} // namespace tessaris
