@@ -74,6 +74,19 @@ void TGlobalTuslar::Uygula()
         Q_EMIT DurumDegisti();
 }
 
+void TGlobalTuslar::GrabsRenewed(const QString &error)
+{
+    const tessaris::HotkeyState state
+        = error.isEmpty() ? tessaris::HotkeyState::Active : tessaris::HotkeyState::Failed;
+    if (!error.isEmpty())
+        qWarning().noquote() << "Global hotkeys:" << error;
+    if (state == FDurum && error == FDurumMetin)
+        return;
+    FDurum = state;
+    FDurumMetin = error;
+    Q_EMIT DurumDegisti();
+}
+
 void TGlobalTuslar::KeyEvent(quint32 keysym, bool pressed)
 {
     int tus = 0;

@@ -55,6 +55,7 @@ private:
     void DoGlobalTus(int Tus, bool Basili, bool &Kullanildi);
     void Uygula();
     void KeyEvent(quint32 keysym, bool pressed);
+    void GrabsRenewed(const QString &error);
 
     bool FAktif = false;
     QList<int> FTuslar;

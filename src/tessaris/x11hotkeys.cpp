@@ -92,19 +92,28 @@ quint16 X11KeyGrabber::modifierMask(quint32 keysym) const
 Result<> X11KeyGrabber::grab(const QList<quint32> &keysyms, Qt::KeyboardModifiers modifiers)
 {
     ungrabAll();
+    m_keysyms = keysyms;
+    m_modifiers = modifiers;
     if (!available())
         return failure(QStringLiteral("No X server: global hotkeys need X11."));
+    const Result<> result = applyGrabs();
+    // Waiting for the replies above may have queued events that the socket no longer signals.
+    QMetaObject::invokeMethod(this, &X11KeyGrabber::readEvents, Qt::QueuedConnection);
+    return result;
+}
 
+Result<> X11KeyGrabber::applyGrabs()
+{
     quint16 base = 0;
-    if (modifiers & Qt::ShiftModifier)
+    if (m_modifiers & Qt::ShiftModifier)
         base |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
+    if (m_modifiers & Qt::ControlModifier)
         base |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & Qt::AltModifier) {
+    if (m_modifiers & Qt::AltModifier) {
         const quint16 alt = modifierMask(kKeysymAltL);
         base |= alt ? alt : quint16(XCB_MOD_MASK_1);
     }
-    if (modifiers & Qt::MetaModifier) {
+    if (m_modifiers & Qt::MetaModifier) {
         const quint16 super = modifierMask(kKeysymSuperL);
         base |= super ? super : quint16(XCB_MOD_MASK_4);
     }
@@ -113,7 +122,7 @@ Result<> X11KeyGrabber::grab(const QList<quint32> &keysyms, Qt::KeyboardModifier
                                        quint16(numLock | XCB_MOD_MASK_LOCK)};
 
     QStringList failed;
-    for (quint32 keysym : keysyms) {
+    for (quint32 keysym : std::as_const(m_keysyms)) {
         const auto keycodes = own(xcb_key_symbols_get_keycode(m_symbols, keysym));
         if (!keycodes || *keycodes == XCB_NO_SYMBOL) {
             failed.append(QStringLiteral("0x%1 (not on this keyboard)").arg(keysym, 0, 16));
@@ -144,8 +153,6 @@ Result<> X11KeyGrabber::grab(const QList<quint32> &keysyms, Qt::KeyboardModifier
             failed.append(QStringLiteral("0x%1 (held by another program)").arg(keysym, 0, 16));
     }
     xcb_flush(m_connection);
-    // Waiting for the replies above may have queued events that the socket no longer signals.
-    QMetaObject::invokeMethod(this, &X11KeyGrabber::readEvents, Qt::QueuedConnection);
     if (!failed.isEmpty())
         return failure(QStringLiteral("These keys could not be grabbed: %1.")
                            .arg(failed.join(QStringLiteral(", "))));
@@ -154,8 +161,14 @@ Result<> X11KeyGrabber::grab(const QList<quint32> &keysyms, Qt::KeyboardModifier
 
 void X11KeyGrabber::ungrabAll()
 {
+    m_keysyms.clear();
     if (!available())
         return;
+    ungrabKeys();
+}
+
+void X11KeyGrabber::ungrabKeys()
+{
     for (const Grab &grab : std::as_const(m_grabs))
         xcb_ungrab_key(m_connection, grab.keycode, m_root, grab.modifiers);
     m_grabs.clear();
@@ -168,6 +181,10 @@ void X11KeyGrabber::readEvents()
     while (xcb_generic_event_t *raw = xcb_poll_for_event(m_connection)) {
         const auto event = own(raw);
         const quint8 type = event->response_type & 0x7f;
+        if (type == XCB_MAPPING_NOTIFY) {
+            keyboardMappingChanged(reinterpret_cast<xcb_mapping_notify_event_t *>(event.get()));
+            continue;
+        }
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             continue;
         const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event.get());
@@ -177,6 +194,26 @@ void X11KeyGrabber::readEvents()
     }
     if (xcb_connection_has_error(m_connection))
         m_notifier->setEnabled(false);
+}
+
+void X11KeyGrabber::keyboardMappingChanged(xcb_mapping_notify_event_t *event)
+{
+    if (event->request != XCB_MAPPING_KEYBOARD && event->request != XCB_MAPPING_MODIFIER)
+        return;
+    xcb_refresh_keyboard_mapping(m_symbols, event);
+    if (m_keysyms.isEmpty())
+        return;
+    // The keys may sit on other key codes now (another layout): grab them there.
+    const QList<Grab> before = m_grabs;
+    ungrabKeys();
+    const Result<> result = applyGrabs();
+    const bool same = before.size() == m_grabs.size()
+        && std::equal(before.cbegin(), before.cend(), m_grabs.cbegin(),
+                      [](const Grab &a, const Grab &b) {
+                          return a.keycode == b.keycode && a.modifiers == b.modifiers;
+                      });
+    if (!same || !result)
+        Q_EMIT grabsRenewed(result ? QString() : result.error());
 }
 
 } // namespace tessaris

@@ -10,6 +10,7 @@
 
 class QSocketNotifier;
 struct xcb_connection_t;
+struct xcb_mapping_notify_event_t;
 typedef struct _XCBKeySymbols xcb_key_symbols_t; // as xcb_keysyms.h declares it
 
 namespace tessaris {
@@ -32,12 +33,15 @@ public:
 
     // Grabs exactly these key symbols, each with the modifiers, replacing the earlier grabs.
     // An error names every key that another program holds already or that the keyboard lacks;
-    // the keys that could be grabbed stay grabbed.
+    // the keys that could be grabbed stay grabbed. When the keyboard mapping changes later, the
+    // keys are grabbed again where they are now, and grabsRenewed tells the outcome.
     Result<> grab(const QList<quint32> &keysyms, Qt::KeyboardModifiers modifiers);
     void ungrabAll();
 
 Q_SIGNALS:
     void keyEvent(quint32 keysym, bool pressed);
+    // The grabs were renewed after a keyboard mapping change; Error is empty when all succeeded.
+    void grabsRenewed(const QString &error);
 
 private:
     struct Grab
@@ -46,13 +50,18 @@ private:
         quint16 modifiers;
     };
 
+    Result<> applyGrabs();
+    void ungrabKeys();
     void readEvents();
+    void keyboardMappingChanged(xcb_mapping_notify_event_t *event);
     quint16 modifierMask(quint32 keysym) const;
 
     xcb_connection_t *m_connection = nullptr;
     xcb_key_symbols_t *m_symbols = nullptr;
     quint32 m_root = 0;
     QSocketNotifier *m_notifier = nullptr;
+    QList<quint32> m_keysyms;
+    Qt::KeyboardModifiers m_modifiers;
     QList<Grab> m_grabs;
     QHash<quint8, quint32> m_keysymOfKeycode;
 };

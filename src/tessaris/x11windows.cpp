@@ -25,6 +25,7 @@ ReplyPtr<Reply> own(Reply *reply)
 
 struct Display
 {
+    QByteArray name; // the DISPLAY it was opened for
     ConnectionPtr connection;
     xcb_window_t root = 0;
     xcb_atom_t netWmName = XCB_ATOM_NONE;
@@ -38,15 +39,17 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// One connection for the main thread, opened on first use and again after it broke (the X
-// server restarted).
+// One connection for the main thread, opened on first use and again after it broke or DISPLAY
+// changed.
 Display *display()
 {
     static Display shared;
-    if (shared.connection && !xcb_connection_has_error(shared.connection.get()))
+    const QByteArray name = qgetenv("DISPLAY");
+    if (shared.connection && !xcb_connection_has_error(shared.connection.get())
+        && shared.name == name)
         return &shared;
     shared = Display {};
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (name.isEmpty())
         return nullptr;
     int screenNumber = 0;
     ConnectionPtr connection(xcb_connect(nullptr, &screenNumber));
@@ -61,6 +64,7 @@ Display *display()
     shared.netWmName = internAtom(connection.get(), "_NET_WM_NAME");
     shared.utf8String = internAtom(connection.get(), "UTF8_STRING");
     shared.connection = std::move(connection);
+    shared.name = name;
     return &shared;
 }
 
@@ -151,11 +155,10 @@ Result<> setX11WindowClass(X11Window window, const QByteArray &instance,
 
 } // namespace tessaris
 
-tessaris::X11Window FindWindowByClassTitle(const QString &ClassName, const QString &Title)
+namespace {
+
+tessaris::X11Window findWindow(const Display *d, const QString &ClassName, const QString &Title)
 {
-    Display *d = display();
-    if (!d)
-        return 0;
     xcb_connection_t *c = d->connection.get();
     // Top-level windows are the root's children, or, under a window manager that reparents,
     // the first windows with a WM_CLASS below its frames.
@@ -179,6 +182,23 @@ tessaris::X11Window FindWindowByClassTitle(const QString &ClassName, const QStri
             }
         }
         level = next;
+    }
+    return 0;
+}
+
+} // namespace
+
+tessaris::X11Window FindWindowByClassTitle(const QString &ClassName, const QString &Title)
+{
+    // A connection that broke (the X server restarted) shows only when used: open it again and
+    // look once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Display *d = display();
+        if (!d)
+            return 0;
+        const tessaris::X11Window found = findWindow(d, ClassName, Title);
+        if (found != 0 || !xcb_connection_has_error(d->connection.get()))
+            return found;
     }
     return 0;
 }
