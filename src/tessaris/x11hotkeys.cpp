@@ -26,53 +26,60 @@ std::unique_ptr<T, decltype(&std::free)> own(T *p)
 
 } // namespace
 
+void X11KeyGrabber::ConnectionDeleter::operator()(xcb_connection_t *connection) const
+{
+    xcb_disconnect(connection);
+}
+
+void X11KeyGrabber::SymbolsDeleter::operator()(xcb_key_symbols_t *symbols) const
+{
+    xcb_key_symbols_free(symbols);
+}
+
 X11KeyGrabber::X11KeyGrabber(QObject *parent)
     : QObject(parent)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
     int screenNumber = 0;
-    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    std::unique_ptr<xcb_connection_t, ConnectionDeleter> connection(
+        xcb_connect(nullptr, &screenNumber));
+    if (xcb_connection_has_error(connection.get()))
         return;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
     for (int i = 0; i < screenNumber && screens.rem; ++i)
         xcb_screen_next(&screens);
-    if (!screens.rem) {
-        xcb_disconnect(connection);
+    if (!screens.rem)
         return;
-    }
-    m_connection = connection;
     m_root = screens.data->root;
-    m_symbols = xcb_key_symbols_alloc(m_connection);
-    m_notifier
-        = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
+    m_symbols.reset(xcb_key_symbols_alloc(connection.get()));
+    m_connection = std::move(connection);
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection.get()),
+                                     QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11KeyGrabber::readEvents);
 }
 
 X11KeyGrabber::~X11KeyGrabber()
 {
-    if (!m_connection)
-        return;
     ungrabAll();
-    xcb_key_symbols_free(m_symbols);
-    xcb_disconnect(m_connection);
+    // The notifier watches the connection's socket and the symbols refer to the connection:
+    // both go before it closes.
+    delete m_notifier;
+    m_symbols.reset();
 }
 
 bool X11KeyGrabber::available() const
 {
-    return m_connection && !xcb_connection_has_error(m_connection);
+    return m_connection && !xcb_connection_has_error(m_connection.get());
 }
 
 quint16 X11KeyGrabber::modifierMask(quint32 keysym) const
 {
     const auto mapping = own(xcb_get_modifier_mapping_reply(
-        m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
+        m_connection.get(), xcb_get_modifier_mapping(m_connection.get()), nullptr));
     if (!mapping)
         return 0;
-    const auto keycodes = own(xcb_key_symbols_get_keycode(m_symbols, keysym));
+    const auto keycodes = own(xcb_key_symbols_get_keycode(m_symbols.get(), keysym));
     if (!keycodes)
         return 0;
     const xcb_keycode_t *map = xcb_get_modifier_mapping_keycodes(mapping.get());
@@ -123,7 +130,7 @@ Result<> X11KeyGrabber::applyGrabs()
 
     QStringList failed;
     for (quint32 keysym : std::as_const(m_keysyms)) {
-        const auto keycodes = own(xcb_key_symbols_get_keycode(m_symbols, keysym));
+        const auto keycodes = own(xcb_key_symbols_get_keycode(m_symbols.get(), keysym));
         if (!keycodes || *keycodes == XCB_NO_SYMBOL) {
             failed.append(QStringLiteral("0x%1 (not on this keyboard)").arg(keysym, 0, 16));
             continue;
@@ -140,8 +147,8 @@ Result<> X11KeyGrabber::applyGrabs()
             if (done)
                 continue;
             const auto error = own(
-                xcb_request_check(m_connection,
-                                  xcb_grab_key_checked(m_connection, 1, m_root, mask, keycode,
+                xcb_request_check(m_connection.get(),
+                                  xcb_grab_key_checked(m_connection.get(), 1, m_root, mask, keycode,
                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
             if (error)
                 refused = true;
@@ -152,7 +159,7 @@ Result<> X11KeyGrabber::applyGrabs()
         if (refused)
             failed.append(QStringLiteral("0x%1 (held by another program)").arg(keysym, 0, 16));
     }
-    xcb_flush(m_connection);
+    xcb_flush(m_connection.get());
     if (!failed.isEmpty())
         return failure(QStringLiteral("These keys could not be grabbed: %1.")
                            .arg(failed.join(QStringLiteral(", "))));
@@ -170,15 +177,15 @@ void X11KeyGrabber::ungrabAll()
 void X11KeyGrabber::ungrabKeys()
 {
     for (const Grab &grab : std::as_const(m_grabs))
-        xcb_ungrab_key(m_connection, grab.keycode, m_root, grab.modifiers);
+        xcb_ungrab_key(m_connection.get(), grab.keycode, m_root, grab.modifiers);
     m_grabs.clear();
     m_keysymOfKeycode.clear();
-    xcb_flush(m_connection);
+    xcb_flush(m_connection.get());
 }
 
 void X11KeyGrabber::readEvents()
 {
-    while (xcb_generic_event_t *raw = xcb_poll_for_event(m_connection)) {
+    while (xcb_generic_event_t *raw = xcb_poll_for_event(m_connection.get())) {
         const auto event = own(raw);
         const quint8 type = event->response_type & 0x7f;
         if (type == XCB_MAPPING_NOTIFY) {
@@ -192,7 +199,7 @@ void X11KeyGrabber::readEvents()
         if (found != m_keysymOfKeycode.cend())
             Q_EMIT keyEvent(*found, type == XCB_KEY_PRESS);
     }
-    if (xcb_connection_has_error(m_connection))
+    if (xcb_connection_has_error(m_connection.get()))
         m_notifier->setEnabled(false);
 }
 
@@ -200,7 +207,7 @@ void X11KeyGrabber::keyboardMappingChanged(xcb_mapping_notify_event_t *event)
 {
     if (event->request != XCB_MAPPING_KEYBOARD && event->request != XCB_MAPPING_MODIFIER)
         return;
-    xcb_refresh_keyboard_mapping(m_symbols, event);
+    xcb_refresh_keyboard_mapping(m_symbols.get(), event);
     if (m_keysyms.isEmpty())
         return;
     // The keys may sit on other key codes now (another layout): grab them there.

@@ -56,8 +56,17 @@ private:
     void keyboardMappingChanged(xcb_mapping_notify_event_t *event);
     quint16 modifierMask(quint32 keysym) const;
 
-    xcb_connection_t *m_connection = nullptr;
-    xcb_key_symbols_t *m_symbols = nullptr;
+    struct ConnectionDeleter
+    {
+        void operator()(xcb_connection_t *connection) const;
+    };
+    struct SymbolsDeleter
+    {
+        void operator()(xcb_key_symbols_t *symbols) const;
+    };
+
+    std::unique_ptr<xcb_connection_t, ConnectionDeleter> m_connection;
+    std::unique_ptr<xcb_key_symbols_t, SymbolsDeleter> m_symbols;
     quint32 m_root = 0;
     QSocketNotifier *m_notifier = nullptr;
     QList<quint32> m_keysyms;

@@ -54,3 +54,28 @@ TEST(OverrideCursor, ReplacesAndEndsWithoutStacking)
     SetOverrideCursor(std::nullopt);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST(Display, XcbPlatformOnlyWhenDisplaySetAndNothingChosen)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const struct
+    {
+        const char *display;
+        const char *platform;
+        const char *expected;
+    } cases[] = {
+        {":5", "", "xcb"},
+        {":5", "wayland", "wayland"},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.display);
+        qputenv("DISPLAY", c.display);
+        qputenv("QT_QPA_PLATFORM", c.platform);
+        tessaris::preferXcbPlatform();
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected));
+    }
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", platform);
+}
