@@ -22,6 +22,9 @@ bool equalsIgnoringAsciiCase(const QString &a, const QString &b)
 
 int ListIndexOfText(const QStringList &List, const QString &Text, bool Contains)
 {
+    // An empty text is contained in no item, as a substring search that finds nothing.
+    if (Contains && Text.isEmpty())
+        return -1;
     for (qsizetype i = 0; i < List.size(); ++i) {
         if (Contains ? List[i].contains(Text) : equalsIgnoringAsciiCase(List[i], Text))
             return int(i);

@@ -95,14 +95,19 @@ TEST(GlobalHotkeysWithoutX11, ReportedUnavailable)
     const QByteArray display = qgetenv("DISPLAY");
     qunsetenv("DISPLAY");
     TGlobalTuslar hotkeys;
+    QSignalSpy changed(&hotkeys, &TGlobalTuslar::DurumDegisti);
     hotkeys.SetTuslar({116});
     EXPECT_EQ(hotkeys.Durum(), tessaris::HotkeyState::Off);
+    hotkeys.SetAktif(true);
     hotkeys.SetAktif(true);
     EXPECT_TRUE(hotkeys.Aktif());
     EXPECT_EQ(hotkeys.Durum(), tessaris::HotkeyState::Unavailable);
     EXPECT_FALSE(hotkeys.DurumMetin().isEmpty());
+    EXPECT_EQ(changed.count(), 1);
+    hotkeys.SetAktif(false);
     hotkeys.SetAktif(false);
     EXPECT_EQ(hotkeys.Durum(), tessaris::HotkeyState::Off);
+    EXPECT_EQ(changed.count(), 2);
     if (!display.isEmpty())
         qputenv("DISPLAY", display);
 }

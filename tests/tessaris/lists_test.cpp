@@ -11,9 +11,9 @@ TEST(ListIndexOfText, EqualIgnoringAsciiCaseOrContaining)
         bool contains;
         int expected;
     } cases[] = {
-        {"engine", false, 2},  {"12", true, 1},         {"12", false, -1},
-        {"gin", true, 2},      {"GIN", true, 3},        {"", false, -1},
-        {"missing", true, -1}, {"istanbul", false, -1}, // only A to Z fold
+        {"engine", false, 2}, {"12", true, 1},       {"12", false, -1},
+        {"gin", true, 2},     {"GIN", true, 3},      {"", false, -1},
+        {"", true, -1},       {"missing", true, -1}, {"istanbul", false, -1}, // only A to Z fold
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
