@@ -556,11 +556,22 @@ int TQNEngine::AktifMonitor() const
 void TQNEngine::SetAktifMonitor(int Index)
 {
     const QList<QScreen *> ekranlar = QGuiApplication::screens();
-    if (Index >= 0 && Index < ekranlar.size()) {
-        setScreen(ekranlar.at(Index));
-        setGeometry(ekranlar.at(Index)->geometry());
-        PencereSinifiAyarla();
-    }
+    if (Index >= 0 && Index < ekranlar.size())
+        EkranaTasi(ekranlar.at(Index));
+}
+
+// The window on the full bounds of Ekran. A display that is another X screen takes a new native
+// window, so the window is hidden during the move, shown again after it and named again.
+void TQNEngine::EkranaTasi(QScreen *Ekran)
+{
+    const bool gorunur = isVisible();
+    if (gorunur && !screen()->virtualSiblings().contains(Ekran))
+        hide();
+    setScreen(Ekran);
+    setGeometry(Ekran->geometry());
+    PencereSinifiAyarla();
+    if (gorunur && !isVisible())
+        show();
 }
 
 void TQNEngine::SonrakiMonitoreTasi()
@@ -571,9 +582,7 @@ void TQNEngine::SonrakiMonitoreTasi()
     const int hedef = (AktifMonitor() + 1) % int(ekranlar.size());
     if (isFullScreen())
         showNormal();
-    setScreen(ekranlar.at(hedef));
-    setGeometry(ekranlar.at(hedef)->geometry());
-    PencereSinifiAyarla();
+    EkranaTasi(ekranlar.at(hedef));
     SetTamEkran(true);
 }
 

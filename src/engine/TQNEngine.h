@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QScreen;
 class QTcpServer;
 class TJogContour;
 class TKayanBelgeYonetim;
@@ -177,6 +178,7 @@ private:
     void FormResize();
     void SunucuBaslat();
     void PencereSinifiAyarla();
+    void EkranaTasi(QScreen *Ekran);
     // Posts a notice (10, 11, 20) to the studio's channel.
     void StudioyaBildir(int Mesaj);
     void GrafikKatmanMouseWheel(int Delta, bool SagTusBasili);
