@@ -598,8 +598,19 @@ void TQNEngine::keyPressEvent(QKeyEvent *event)
     if (metin.size() == 1 && QStringLiteral("aAbBcC").contains(metin.at(0)))
         KeyDown(0, metin.at(0), mods);
     else
-        KeyDown(tessaris::virtualKeyFromQtKey(event->key()), QChar(), mods);
+        KeyDown(RakamTusu(event), QChar(), mods);
     event->accept();
+}
+
+// The key code of an event; a key of the digit row counts as its digit, also when Shift turns it
+// into a symbol (Ctrl+Shift+3 sets a backward speed whatever the keyboard layout writes there).
+int TQNEngine::RakamTusu(const QKeyEvent *event)
+{
+    // xkb key codes of the digit row: 1..9 are 10..18, 0 is 19.
+    const quint32 kod = event->nativeScanCode();
+    if (event->modifiers().testFlag(Qt::ShiftModifier) && kod >= 10 && kod <= 19)
+        return kod == 19 ? '0' : int('1' + (kod - 10));
+    return tessaris::virtualKeyFromQtKey(event->key());
 }
 
 void TQNEngine::KeyDown(int Key, QChar KeyChar, Qt::KeyboardModifiers Shift)

@@ -181,6 +181,7 @@ private:
     void EkranaTasi(QScreen *Ekran);
     // Posts a notice (10, 11, 20) to the studio's channel.
     void StudioyaBildir(int Mesaj);
+    static int RakamTusu(const QKeyEvent *event);
     void GrafikKatmanMouseWheel(int Delta, bool SagTusBasili);
     void JogContour_OnJog(int Deger);
     void JogContour_OnJogFark(int Deger);

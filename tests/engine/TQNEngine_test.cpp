@@ -170,6 +170,16 @@ TEST_F(EngineWindowTest, KeysDriveTheSpeed)
     }
 }
 
+TEST_F(EngineWindowTest, CtrlShiftDigitCountsByTheDigitRowWhateverTheLayoutWrites)
+{
+    TQNEngine &e = Create();
+    // Ctrl+Shift+3 on a US layout arrives as "#"; its key code is the digit row's 3 (12).
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_NumberSign, Qt::ControlModifier | Qt::ShiftModifier,
+                    12, 0, 0);
+    QApplication::sendEvent(&e, &press);
+    EXPECT_EQ(e.PrompterHiz(), -6);
+}
+
 TEST_F(EngineWindowTest, KeyCodesWithoutCharacterActLikeTheStudiosKeys)
 {
     TQNEngine &e = Create();
