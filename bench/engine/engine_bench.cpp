@@ -42,7 +42,7 @@ QString LongScript()
 
 QString Style()
 {
-    return QStringLiteral("body { margin:8 8; } p { font-size:140px; } h1 { font-size:140px; }");
+    return QStringLiteral("body { margin:8 8; font-size:140px;} ");
 }
 
 void LoadScript(TKayanBelgeYonetim &renderer, const QString &html)
@@ -101,6 +101,21 @@ void BM_ComposeFrame(benchmark::State &state)
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond);
 
+// The system clock, remembering its last reading (the time of the motion's last step).
+class RecordingClock final : public engine::MotionClock
+{
+public:
+    qint64 ticks() const override
+    {
+        last = m_clock.ticks();
+        return last;
+    }
+    mutable qint64 last = 0;
+
+private:
+    engine::ElapsedMotionClock m_clock;
+};
+
 // The window's side of the motion: the renderer follows each move, and each frame is composed.
 class OffscreenWindow final : public engine::ScrollTarget
 {
@@ -157,7 +172,7 @@ void BM_RunAtSpeed15Factor4(benchmark::State &state)
     for (auto _ : state) {
         TAyarEngine settings;
         settings.PromptHizCarpan = 4;
-        engine::ElapsedMotionClock clock;
+        RecordingClock clock;
         engine::FrameTicker ticker;
         OffscreenWindow window(renderer);
         engine::ScrollMotion motion(window, settings, clock, ticker);
@@ -179,7 +194,7 @@ void BM_RunAtSpeed15Factor4(benchmark::State &state)
         double maxErrorPx = 0;
         qint64 startTicks = 0;
         QObject::connect(&ticker, &engine::FrameTicker::tick, [&] {
-            const double seconds = double(clock.ticks() - startTicks) / engine::kTicksPerSecond;
+            const double seconds = double(clock.last - startTicks) / engine::kTicksPerSecond;
             maxErrorPx = qMax(maxErrorPx, std::abs(motion.position() + 1800 * seconds));
         });
 

@@ -71,10 +71,7 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
                                   });
     }
 
-    FBelge.setStyle(script::ScriptStyle::fromCss(script.css));
-    FBelge.setScript(QString()); // the old stories go before the width changes
-    FBelge.setWidth(FGenislik);
-    FBelge.setScript(script.html);
+    FBelge.setScript(script.html, script::ScriptStyle::fromCss(script.css), FGenislik);
     FYukseklik = FBelge.height();
     ToplamSayfalar = engine::pageCount(FYukseklik);
 
@@ -173,8 +170,7 @@ void TKayanBelgeYonetim::SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim)
 void TKayanBelgeYonetim::BasliklariOlustur()
 {
     Basliklar.clear();
-    for (const script::HeadingPosition &baslik : FBelge.headings())
-        Basliklar.append({baslik.id, baslik.y});
+    Basliklar = FBelge.headings();
 }
 
 double TKayanBelgeYonetim::BaslikKonumBul(const QString &Kod) const

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "pagegeometry.h"
-
-#include <script/storydocuments.h>
+#include "storystack.h"
 
 #include <QHash>
 #include <QImage>
@@ -105,7 +104,7 @@ private:
     QString FYerlesikMetin; // the text laid out: the script followed by the rule
     double FGenislik = 500;
     double FYukseklik = 0;
-    script::StoryDocuments FBelge;
+    engine::StoryStack FBelge;
     double FGorunenUst = 0;
     double FGorunenAlt = 0;
 
