@@ -2,6 +2,7 @@
 // 140 px text), offscreen: new script to first frame, frame composition, and a run of 60 s at
 // speed 15 with factor 4 (1800 px/s, pages crossing) measuring the longest stall of the main
 // thread, the page pictures alive and the motion's distance from the ideal line.
+#include <common/editorstylesheet.h>
 #include <engine/TAyarEngine.h>
 #include <engine/TKayanBelgeYonetim.h>
 #include <engine/frameticker.h>
@@ -32,7 +33,8 @@ QString LongScript()
         "two years later than planned. ");
     QString html;
     for (int story = 0; story < 300; ++story) {
-        html += QStringLiteral("<h1 id=\"story%1abcde\" name=\"%1\">Story %1</h1>")
+        html += QStringLiteral("<h1 id=\"story%1abcde\" name=\"%1\"><pagenum>%1</pagenum>Story "
+                               "%1</h1><storyPresenter>Presenter</storyPresenter>")
                     .arg(story, 3, 10, QLatin1Char('0'));
         for (int p = 0; p < 10; ++p)
             html += QStringLiteral("<p>") + sentence + QStringLiteral("</p>");
@@ -40,9 +42,14 @@ QString LongScript()
     return html;
 }
 
+// The studio's style: white 140 px text on black.
 QString Style()
 {
-    return QStringLiteral("body { margin:8 8; font-size:140px;} ");
+    EditorStyleArgs args;
+    args.Background = 0xFF000000;
+    args.TextColor = 0xFFFFFFFF;
+    args.FontSize = 140;
+    return EditorStyleSheetText(args);
 }
 
 void LoadScript(TKayanBelgeYonetim &renderer, const QString &html)
@@ -92,7 +99,7 @@ void BM_ComposeFrame(benchmark::State &state)
     renderer.SetGorunenAlan(top, top + kFrameHeight);
     WaitForPage(renderer, 0);
     WaitForPage(renderer, 1);
-    QImage frame(int(kWidth), int(kFrameHeight), QImage::Format_ARGB32_Premultiplied);
+    QImage frame(int(kWidth), int(kFrameHeight), QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&frame);
         painter.fillRect(frame.rect(), Qt::black);
@@ -122,7 +129,7 @@ class OffscreenWindow final : public engine::ScrollTarget
 public:
     explicit OffscreenWindow(TKayanBelgeYonetim &renderer)
         : m_renderer(renderer)
-        , m_frame(int(kWidth), int(kFrameHeight), QImage::Format_ARGB32_Premultiplied)
+        , m_frame(int(kWidth), int(kFrameHeight), QImage::Format_RGB32)
     { }
 
     double frameHeight() const override { return kFrameHeight; }
