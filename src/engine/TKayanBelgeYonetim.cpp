@@ -158,7 +158,7 @@ void TKayanBelgeYonetim::SiradakiSayfayiIste()
 void TKayanBelgeYonetim::SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim)
 {
     FIstenenSayfa = -1;
-    if (Nesil == FNesil && Sayfa >= AktifSayfaBas && Sayfa <= AktifSayfaSon) {
+    if (Nesil == FNesil && !Resim.isNull() && Sayfa >= AktifSayfaBas && Sayfa <= AktifSayfaSon) {
         FResimler.insert(Sayfa, Resim);
         if (AktifResimlerHazir())
             FEskiResimler.clear();
@@ -169,7 +169,6 @@ void TKayanBelgeYonetim::SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim)
 
 void TKayanBelgeYonetim::BasliklariOlustur()
 {
-    Basliklar.clear();
     Basliklar = FBelge.headings();
 }
 

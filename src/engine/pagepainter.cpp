@@ -24,9 +24,10 @@ void PagePainter::setScript(const PageScript &script)
 
 void PagePainter::paint(int generation, int page)
 {
-    if (generation != m_script.generation)
-        return;
-    Q_EMIT painted(generation, page, paintPage(page));
+    // A request for a script that has been replaced is answered without a picture, so that the
+    // owner never waits for it.
+    Q_EMIT painted(generation, page,
+                   generation == m_script.generation ? paintPage(page) : QImage());
 }
 
 void PagePainter::layOutTo(double row)

@@ -37,7 +37,7 @@ public:
     ~PagePainter() override;
 
     void setScript(const engine::PageScript &script);
-    // Paints the page of the script of that generation (nothing for another generation).
+    // Paints the page of the script of that generation (an empty picture for another generation).
     void paint(int generation, int page);
     // The picture of rows page x 8192 .. (page + 1) x 8192; rows below the script stay
     // transparent, or take the page colour when the style sets an opaque one.
