@@ -21,6 +21,8 @@
 
 #include <cmath>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr double kWidth = 1920;
@@ -52,6 +54,15 @@ QString Style()
     return EditorStyleSheetText(args);
 }
 
+// Processor time of the whole process (every thread) in milliseconds.
+double ProcessCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 void LoadScript(TKayanBelgeYonetim &renderer, const QString &html)
 {
     renderer.BelgeMetinUygula(html);
@@ -77,15 +88,19 @@ void BM_NewScriptToFirstFrame(benchmark::State &state)
     const QString html = LongScript();
     TKayanBelgeYonetim renderer;
     double layout = 0;
+    double layoutCpu = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = ProcessCpuMs();
         LoadScript(renderer, html + QStringLiteral(" ")); // a new text every time
         layout = timer.nsecsElapsed() / 1e6;
+        layoutCpu = ProcessCpuMs() - cpuBefore;
         WaitForPage(renderer, 0);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     }
     state.counters["layout_ms"] = layout;
+    state.counters["layout_cpu_ms"] = layoutCpu; // all threads: the work a loaded machine shares
     state.counters["height_px"] = renderer.BlokYukseklik();
     state.counters["pages"] = renderer.ToplamSayfalar;
 }
