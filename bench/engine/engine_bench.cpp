@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -61,6 +62,14 @@ double ProcessCpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Processor time of the calling thread in milliseconds.
+double ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 void LoadScript(TKayanBelgeYonetim &renderer, const QString &html)
@@ -161,12 +170,14 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = ThreadCpuMs();
         QPainter painter(&m_frame);
         painter.fillRect(m_frame.rect(), Qt::black);
         m_renderer.SayfalariCiz(painter, -m_y, kFrameHeight);
         painter.end();
         const double ms = timer.nsecsElapsed() / 1e6;
         maxComposeMs = qMax(maxComposeMs, ms);
+        maxComposeCpuMs = qMax(maxComposeCpuMs, ThreadCpuMs() - cpuBefore);
         ++frames;
     }
     void refreshPages(bool) override { m_renderer.AktifResimleriOlustur(); }
@@ -175,6 +186,7 @@ public:
 
     int maxPictures = 0;
     double maxComposeMs = 0;
+    double maxComposeCpuMs = 0; // processor time: what the work costs without preemption
     int frames = 0;
 
 private:
@@ -230,6 +242,7 @@ void BM_RunAtSpeed15Factor4(benchmark::State &state)
 
         state.counters["longest_stall_ms"] = longestGapMs - 1;
         state.counters["max_compose_ms"] = window.maxComposeMs;
+        state.counters["max_compose_cpu_ms"] = window.maxComposeCpuMs;
         state.counters["max_pictures"] = window.maxPictures;
         state.counters["frames"] = window.frames;
         state.counters["distance_px"] = -motion.position();
