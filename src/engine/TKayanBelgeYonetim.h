@@ -104,6 +104,7 @@ private:
     void BasliklariOlustur();
     void SiradakiSayfayiIste();
     void SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim);
+    void ResimleriBirak(QHash<int, QImage> &&Resimler);
 
     QString FYerlesikMetin; // the text laid out: the script followed by the rule
     double FGenislik = 500;
