@@ -7,6 +7,7 @@
 
 TKumandaYonetim::TKumandaYonetim(QObject *parent)
     : QObject(parent)
+    , DonanimGuncelleSaat(this)
     , Denetci(new remote::DeviceMonitor(this))
 {
     DonanimGuncelleSaat.setObjectName(QStringLiteral("DonanimGuncelleSaat"));
