@@ -2,10 +2,19 @@
 // checks that every value stays in its range.
 #include <remote/TKumandaMesaj.h>
 
+#include <common/TAyar.h>
+
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    static TAyar record; // the display names are looked up in its (empty) language
+    TAyar::SetGlobal(&record);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,6 +1,6 @@
 #include "TKumanda.h"
 
-#include "kumandayardimci.h"
+#include <common/TProYardimci_Gunluk.h>
 
 #include <QMetaMethod>
 #include <QPointer>
@@ -71,7 +71,7 @@ void TKumanda::ComNesne_OnError(QSerialPort::SerialPortError Error)
 {
     if (Error == QSerialPort::NoError)
         return;
-    remote::logLine(
+    TProYardimci::GunlukYaz(
         QStringLiteral("Comm Error (%1) :%2").arg(int(Error)).arg(ComNesne->errorString()));
     // A vanished device keeps reporting; its port is closed and the rescan that follows the
     // removal notice decides what happens next.

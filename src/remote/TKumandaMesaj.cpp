@@ -1,6 +1,6 @@
 #include "TKumandaMesaj.h"
 
-#include "kumandayardimci.h"
+#include <common/TProYardimci_Dil.h>
 
 #include <QStringView>
 
@@ -110,7 +110,7 @@ QString KindDisplayName(const QString &Code)
     const TypeCode *t = findTypeCode(Code);
     if (!t || !t->displayKey)
         return {};
-    return remote::text(QLatin1String(t->displayKey), QLatin1String(t->displayDefault));
+    return TProYardimci::Dil(QLatin1String(t->displayKey), QLatin1String(t->displayDefault));
 }
 
 void ParseMessage(const QString &Body, quint32 Zaman, TKumandaMesaj &Mesaj, quint32 &KullaniciZaman)

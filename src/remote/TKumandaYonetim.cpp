@@ -1,7 +1,8 @@
 #include "TKumandaYonetim.h"
 
-#include "kumandayardimci.h"
 #include "udevdevices.h"
+
+#include <common/TProYardimci_Gunluk.h>
 
 #include <QThread>
 
@@ -17,7 +18,7 @@ TKumandaYonetim::TKumandaYonetim(QObject *parent)
             &TKumandaYonetim::DonanimGuncelleSaat_OnTimer);
     connect(Denetci, &remote::DeviceMonitor::changed, this, &TKumandaYonetim::DonanimDegisti);
     if (const auto started = Denetci->start(); !started)
-        remote::logLine(QStringLiteral("Controller Exception: ") + started.error());
+        TProYardimci::GunlukYaz(QStringLiteral("Controller Exception: ") + started.error());
 }
 
 TKumandaYonetim::~TKumandaYonetim()
@@ -67,13 +68,13 @@ void TKumandaYonetim::GuncellemeUygula(const remote::DeviceScan &Scan)
     } else {
         // The open receivers stay as they are until a scan succeeds.
         ListePortlar.clear();
-        remote::logLine(QStringLiteral("Controller Exception: ") + Scan.ports.error());
+        TProYardimci::GunlukYaz(QStringLiteral("Controller Exception: ") + Scan.ports.error());
     }
     if (Scan.usb) {
         ListeUSB = *Scan.usb;
     } else {
         ListeUSB.clear();
-        remote::logLine(QStringLiteral("Controller Exception: ") + Scan.usb.error());
+        TProYardimci::GunlukYaz(QStringLiteral("Controller Exception: ") + Scan.usb.error());
     }
     FGuncelleniyor = false;
     Q_EMIT Guncellendi();

@@ -1,5 +1,9 @@
 #include <remote/TKumandaMesaj.h>
 
+#include <common/TAyar.h>
+#include <common/TProYardimci_Dil.h>
+#include <support/tempdir.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +87,24 @@ TEST(ParseMessage, TypeCodes)
         EXPECT_EQ(m.Elcik.Tur, c.kind);
         EXPECT_EQ(m.Elcik.CihazTip, QLatin1String(c.display));
     }
+}
+
+TEST(KindDisplayName, FollowsTheLoadedLanguage)
+{
+    testsupport::TempDir dir;
+    TAyar &record = TAyar::Global();
+    const QString programFolder = record.DizinProgram;
+    record.DizinProgram = dir.path() + "/";
+    dir.write("Lang/XX.lang", "[General]\nDeviceTypeJog=Kol\nDeviceTypePen=\n");
+    ASSERT_TRUE(TProYardimci::DilYukle("XX"));
+
+    EXPECT_EQ(KindDisplayName("QN JOG"), "Kol");
+    EXPECT_EQ(KindDisplayName("QN PEN"), ""); // an empty text in the file stays empty
+    EXPECT_EQ(KindDisplayName("QN RFC"), "RF");
+    EXPECT_EQ(KindDisplayName("QN BTC"), "");
+
+    record.Free();
+    record.DizinProgram = programFolder;
 }
 
 TEST(ParseMessage, RfSpeedPositions)

@@ -1,3 +1,4 @@
+#include "programlog.h"
 #include "testbed.h"
 
 #include <remote/TKumandaYonetim.h>
@@ -67,15 +68,18 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
+// Each test names its ttys apart from the others': the serial port's lock files are shared by
+// tests running in parallel.
+
 TEST(TKumandaYonetim, ScanFindsExactlyTheKnownDevices)
 {
     Testbed bed;
-    addReceiver(bed, 1, "ttyACM0");
-    bed.tty(bed.usbInterface(bed.usbDevice(2, "0483", "A398"), 0), "ttyACM1");
+    addReceiver(bed, 1, "ttyQA0");
+    bed.tty(bed.usbInterface(bed.usbDevice(2, "0483", "A398"), 0), "ttyQA1");
 
     const QString jog = bed.usbDevice(3, "2341", "8036");
-    bed.tty(bed.usbInterface(jog, 0), "ttyACM2");
-    bed.tty(bed.usbInterface(jog, 2), "ttyACM3"); // not the jog's interface 00
+    bed.tty(bed.usbInterface(jog, 0), "ttyQA2");
+    bed.tty(bed.usbInterface(jog, 2), "ttyQA3"); // not the jog's interface 00
 
     const QString pen = bed.usbDevice(4, "062a", "4101");
     const QString penMouse = bed.usbInterface(pen, 0);
@@ -101,8 +105,8 @@ TEST(TKumandaYonetim, ScanFindsExactlyTheKnownDevices)
     manager.Guncelle();
     EXPECT_FALSE(manager.Guncelleniyor());
 
-    EXPECT_EQ(portNames(manager.ListePortlar), (QStringList {"/dev/ttyACM0", "/dev/ttyACM1"}));
-    EXPECT_EQ(receiverPorts(manager), (QStringList {"/dev/ttyACM0", "/dev/ttyACM1"}));
+    EXPECT_EQ(portNames(manager.ListePortlar), (QStringList {"/dev/ttyQA0", "/dev/ttyQA1"}));
+    EXPECT_EQ(receiverPorts(manager), (QStringList {"/dev/ttyQA0", "/dev/ttyQA1"}));
     EXPECT_TRUE(manager.ListeElcikler.isEmpty());
 
     struct Expected
@@ -111,7 +115,7 @@ TEST(TKumandaYonetim, ScanFindsExactlyTheKnownDevices)
         const char *typeName, *model, *serial, *display;
     };
     const Expected expected[] = {
-        {ktJog, "Jog", "Halvorn KT-7", "/dev/ttyACM2", "Jog"},
+        {ktJog, "Jog", "Halvorn KT-7", "/dev/ttyQA2", "Jog"},
         {ktPen, "Pen", "Halvorn RW-3", "/dev/input/event4", "Pen"},
         {ktAyakPedal, "Foot Pedal", "Foot Switch FS3", "/dev/input/event6", "Pedal"},
         {ktJogContour, "Jog", "Shuttle Xpress", "/dev/input/event8", "Jog"},
@@ -136,15 +140,21 @@ TEST(TKumandaYonetim, ScanFindsExactlyTheKnownDevices)
 TEST(TKumandaYonetim, PortThatFailsToOpenIsSkippedAndMessagesFlowInOrder)
 {
     Testbed bed;
-    addReceiver(bed, 1, "ttyACM0", false); // udev names it, but the node cannot be opened
-    addReceiver(bed, 2, "ttyACM1");
-    addReceiver(bed, 3, "ttyACM2");
+    addReceiver(bed, 1, "ttyQB0", false); // udev names it, but the node cannot be opened
+    addReceiver(bed, 2, "ttyQB1");
+    addReceiver(bed, 3, "ttyQB2");
 
+    const ProgramLog log;
     TKumandaYonetim manager;
     manager.Guncelle();
+    // The port that failed is logged once (test-bed nodes may add lines for settings a pseudo-
+    // terminal does not take).
+    const QString notFound
+        = QStringLiteral("Comm Error (%1) :").arg(int(QSerialPort::DeviceNotFoundError));
+    EXPECT_EQ(log.messages().filter(notFound).size(), 1) << log.messages().join("\n").toStdString();
     EXPECT_EQ(portNames(manager.ListePortlar),
-              (QStringList {"/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyACM2"}));
-    ASSERT_EQ(receiverPorts(manager), (QStringList {"/dev/ttyACM1", "/dev/ttyACM2"}));
+              (QStringList {"/dev/ttyQB0", "/dev/ttyQB1", "/dev/ttyQB2"}));
+    ASSERT_EQ(receiverPorts(manager), (QStringList {"/dev/ttyQB1", "/dev/ttyQB2"}));
 
     QStringList seen;
     QObject::connect(&manager, &TKumandaYonetim::OnKumandaOkundu, [&](TKumanda *sender) {
@@ -193,15 +203,15 @@ TEST(TKumandaYonetim, BurstOfPlugNoticesGivesOneRescan)
     QSignalSpy rescans(&manager, &TKumandaYonetim::Guncellendi);
 
     // Plug, unplug and plug again.
-    const Receiver first = addReceiver(bed, 1, "ttyACM0");
+    const Receiver first = addReceiver(bed, 1, "ttyQC0");
     plug(bed, first);
     unplug(bed, first);
-    const Receiver receiver = addReceiver(bed, 2, "ttyACM1");
+    const Receiver receiver = addReceiver(bed, 2, "ttyQC1");
     plug(bed, receiver);
 
     ASSERT_TRUE(rescans.wait(5000));
-    EXPECT_EQ(portNames(manager.ListePortlar), QStringList {"/dev/ttyACM1"});
-    EXPECT_EQ(receiverPorts(manager), QStringList {"/dev/ttyACM1"});
+    EXPECT_EQ(portNames(manager.ListePortlar), QStringList {"/dev/ttyQC1"});
+    EXPECT_EQ(receiverPorts(manager), QStringList {"/dev/ttyQC1"});
 
     // Every notice was in before the rescan: nothing further is due.
     QCoreApplication::processEvents();
@@ -219,7 +229,7 @@ TEST(TKumandaYonetim, BurstOfPlugNoticesGivesOneRescan)
 TEST(TKumandaYonetim, DestroyedWhileRescanning)
 {
     Testbed bed;
-    addReceiver(bed, 1, "ttyACM0");
+    addReceiver(bed, 1, "ttyQD0");
     auto manager = std::make_unique<TKumandaYonetim>();
     QSignalSpy started(manager->findChild<QTimer *>("DonanimGuncelleSaat"), &QTimer::timeout);
     manager->DonanimDegisti();

@@ -1,5 +1,8 @@
+#include "programlog.h"
+
 #include <remote/TKumanda.h>
 
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSignalSpy>
 
@@ -82,12 +85,17 @@ TEST(TKumanda, FramesInPiecesReachTheHandlerOnceEachInOrder)
     EXPECT_EQ(kumanda.KullaniciZaman, kumanda.KumandaMesaj.Zaman);
 }
 
-TEST(TKumanda, MissingPortDoesNotOpen)
+TEST(TKumanda, MissingPortDoesNotOpenAndIsLogged)
 {
+    const ProgramLog log;
     TKumanda kumanda;
     kumanda.KumandaPort.Port = QStringLiteral("/dev/quillon-no-such-port");
     EXPECT_FALSE(kumanda.PortAc());
     EXPECT_FALSE(kumanda.PortAktif());
+    const QStringList messages = log.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(QRegularExpression(R"(^Comm Error \(\d+\) :\S.*$)").match(messages[0]).hasMatch())
+        << messages[0].toStdString();
 }
 
 TEST(TKumanda, PortAktifOpensAndCloses)
