@@ -73,8 +73,9 @@ void TKumanda::ComNesne_OnError(QSerialPort::SerialPortError Error)
         return;
     TProYardimci::GunlukYaz(
         QStringLiteral("Comm Error (%1) :%2").arg(int(Error)).arg(ComNesne->errorString()));
-    // A vanished device keeps reporting; its port is closed and the rescan that follows the
-    // removal notice decides what happens next.
-    if (Error == QSerialPort::ResourceError)
+    // A port that fails to read (a device pulled out, a hung-up line) would report the same error
+    // again at once, for ever: it is closed, and the rescan that follows the removal notice
+    // decides what happens next.
+    if (Error == QSerialPort::ResourceError || Error == QSerialPort::ReadError)
         PortKapat();
 }

@@ -35,6 +35,12 @@ public:
     PtyPair &operator=(const PtyPair &) = delete;
 
     QString slaveName() const { return m_name; }
+    // The receiver goes away: its side reads end of line-state, as when a USB device is pulled.
+    void closeMaster()
+    {
+        ::close(m_master);
+        m_master = -1;
+    }
     bool write(const QByteArray &bytes) const
     {
         return ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
@@ -107,4 +113,40 @@ TEST(TKumanda, PortAktifOpensAndCloses)
     EXPECT_TRUE(kumanda.PortAktif());
     kumanda.SetPortAktif(false);
     EXPECT_FALSE(kumanda.PortAktif());
+}
+
+TEST(TKumanda, BytesWaitInThePortUntilSomeoneListens)
+{
+    PtyPair pty;
+    TKumanda kumanda;
+    kumanda.KumandaPort.Port = pty.slaveName();
+    ASSERT_TRUE(kumanda.PortAc());
+    QSignalSpy arrived(kumanda.findChild<QSerialPort *>(), &QSerialPort::readyRead);
+    ASSERT_TRUE(pty.write("[qnp]ASeri=1[/qnp]\r\n"));
+    ASSERT_TRUE(arrived.wait(5000));
+    EXPECT_TRUE(kumanda.KumandaMesaj.CihazSeri.isEmpty());
+
+    QSignalSpy read(&kumanda, &TKumanda::OnKumandaOkundu);
+    ASSERT_TRUE(pty.write("[qnp]ASeri=2[/qnp]\r\n"));
+    ASSERT_TRUE(read.wait(5000));
+    while (read.count() < 2 && read.wait(5000)) { }
+    EXPECT_EQ(read.count(), 2);
+    EXPECT_EQ(kumanda.KumandaMesaj.CihazSeri, "2");
+}
+
+TEST(TKumanda, VanishedDeviceClosesItsPortAndIsLoggedOnce)
+{
+    const ProgramLog log;
+    PtyPair pty;
+    TKumanda kumanda;
+    kumanda.KumandaPort.Port = pty.slaveName();
+    ASSERT_TRUE(kumanda.PortAc());
+    QObject::connect(&kumanda, &TKumanda::OnKumandaOkundu, [](TKumanda *) {});
+    QSignalSpy failed(kumanda.findChild<QSerialPort *>(), &QSerialPort::errorOccurred);
+    pty.closeMaster();
+    while (kumanda.PortAktif() && failed.wait(5000)) { }
+    EXPECT_FALSE(kumanda.PortAktif());
+    // Logged once, not once per poll of the dead line.
+    EXPECT_EQ(log.messages().filter("Comm Error (").size(), 1)
+        << log.messages().join("\n").toStdString();
 }
