@@ -192,6 +192,11 @@ TEST(TKumandaYonetim, PortThatFailsToOpenIsSkippedAndMessagesFlowInOrder)
     EXPECT_EQ(manager.ListeElcikler[1].Seri, "B");
     EXPECT_EQ(manager.IndexOfHandset("QN RFC", "Halvorn H", "B"), 1);
     EXPECT_EQ(manager.IndexOfHandset("QN RFC", "Halvorn H", "Z"), -1);
+
+    // A rescan reopens the receivers and keeps every handset seen so far.
+    manager.Guncelle();
+    EXPECT_EQ(receiverPorts(manager), (QStringList {"/dev/ttyQB1", "/dev/ttyQB2"}));
+    EXPECT_EQ(manager.ListeElcikler.size(), 2);
 }
 
 TEST(TKumandaYonetim, BurstOfPlugNoticesGivesOneRescan)
