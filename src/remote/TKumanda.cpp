@@ -71,8 +71,8 @@ void TKumanda::ComNesne_OnError(QSerialPort::SerialPortError Error)
 {
     if (Error == QSerialPort::NoError)
         return;
-    TProYardimci::GunlukYaz(
-        QStringLiteral("Comm Error (%1) :%2").arg(int(Error)).arg(ComNesne->errorString()));
+    TProYardimci::GunlukYaz(QStringLiteral("Comm Error (%1) :%2")
+                                .arg(QString::number(int(Error)), ComNesne->errorString()));
     // A port that fails to read (a device pulled out, a hung-up line) would report the same error
     // again at once, for ever: it is closed, and the rescan that follows the removal notice
     // decides what happens next.
