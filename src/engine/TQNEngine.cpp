@@ -12,6 +12,7 @@
 #include <common/widgethelpers.h>
 #include <remote/JogContourYardimci.h>
 #include <remote/TJogContour.h>
+#include <remote/TKumandaYonetim.h>
 #include <tessaris/localipc.h>
 #include <tessaris/virtualkeys.h>
 #include <tessaris/x11windows.h>
@@ -187,6 +188,11 @@ void TQNEngine::FormCreate()
     Gunluk(QStringLiteral("Engine Create: Server Socket"));
     SunucuBaslat();
 
+    Gunluk(QStringLiteral("Engine Create: Controller Devices"));
+    FKumandaYonetim = new TKumandaYonetim(this);
+    connect(FKumandaYonetim, &TKumandaYonetim::OnKumandaOkundu, this,
+            [this](TKumanda *Sender) { KumandaYonetim_OnKumandaOkundu(Sender->KumandaMesaj); });
+
     if (IsContourSupportInstalled()) {
         Gunluk(QStringLiteral("Engine Create: Jog Contour Device"));
         JogContour = new TJogContour(this);
@@ -227,8 +233,11 @@ void TQNEngine::ProsesOncelikAyarla()
 void TQNEngine::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !FGosterildi) {
+        FGosterildi = true;
         Gunluk(QStringLiteral("Engine Show"));
+        FKumandaYonetim->Guncelle();
+    }
 }
 
 void TQNEngine::closeEvent(QCloseEvent *event)
@@ -798,6 +807,46 @@ void TQNEngine::GrafikKatmanMouseWheel(int Delta, bool SagTusBasili)
     }
     const int yon = (Delta > 0) - (Delta < 0);
     SetPrompterHiz(PrompterHiz() + (FAyar.KontrolTersFare ? -yon : yon));
+}
+
+// Remote controls -------------------------------------------------------------------------------
+
+void TQNEngine::KumandaYonetim_OnKumandaOkundu(const TKumandaMesaj &Mesaj)
+{
+    if (Mesaj.VeriTur == QLatin1String("Bilgi"))
+        return;
+    TEylem::EkranBosCik();
+    if (Mesaj.TusAsagi)
+        TEylem::HareketBaslaDur();
+    if (Mesaj.TusSola)
+        TEylem::HaberOnceki();
+    if (Mesaj.TusSaga)
+        TEylem::HaberSonraki();
+    if (Mesaj.TusAsagi || Mesaj.TusSola || Mesaj.TusSaga)
+        return;
+
+    if (Mesaj.CihazTur == ktRfAlici && Mesaj.Elcik.Tur == ktRfElcik) {
+        if (Mesaj.HizVeriMevcut && Mesaj.Hiz != PrompterHiz())
+            SetPrompterHiz(Mesaj.Hiz);
+    } else if (Mesaj.CihazTur == ktJog
+               || (Mesaj.CihazTur == ktRfAlici && Mesaj.Elcik.Tur == ktJog)) {
+        const bool ters = FAyar.KontrolTersJOG;
+        // The message that presses or releases the pot button moves nothing.
+        const qint32 fark = Mesaj.TusPot != FOncekiPot ? 0 : Mesaj.HizFark;
+        if (Mesaj.TusPot) {
+            if (fark == 0)
+                TEylem::HareketBaslaDur();
+            else if (fark > 0)
+                TEylem::SayfaYukariTasi(ters);
+            else
+                TEylem::SayfaAsagiTasi(ters);
+        } else if (fark > 0) {
+            TEylem::HareketYukari(ters);
+        } else if (fark < 0) {
+            TEylem::HareketAsagi(ters);
+        }
+        FOncekiPot = Mesaj.TusPot;
+    }
 }
 
 // Jog devices -----------------------------------------------------------------------------------

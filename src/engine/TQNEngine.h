@@ -14,6 +14,8 @@
 class QScreen;
 class QTcpServer;
 class TJogContour;
+class TKumandaYonetim;
+struct TKumandaMesaj;
 class TKayanBelgeYonetim;
 struct TAyarEngine;
 
@@ -66,6 +68,8 @@ public:
 
     TAyarEngine &Ayar() { return FAyar; }
     TKayanBelgeYonetim *KayanBelgeYonetim() const { return FKayanBelgeYonetim; }
+    // The remote-control manager (its devices go into the status report).
+    TKumandaYonetim *KumandaYonetim() const { return FKumandaYonetim; }
     QTcpServer *Sunucu() const { return FSunucu; }
     engine::SpotBox &Spot() const { return *FSpot; }
 
@@ -121,6 +125,13 @@ public:
 
     // Keys as virtual-key codes (Key 0: a character without a key code).
     void KeyDown(int Key, QChar KeyChar, Qt::KeyboardModifiers Shift);
+
+    // A decoded message of a serial remote control.
+    void KumandaYonetim_OnKumandaOkundu(const TKumandaMesaj &Mesaj);
+    // The jog client's events: the shuttle ring's position, a jog step, a button code.
+    void JogContour_OnJog(int Deger);
+    void JogContour_OnJogFark(int Deger);
+    void JogContour_OnJogButon(int Deger);
 
     // Full screen and the display that holds the window.
     bool TamEkran() const { return FTamEkran; }
@@ -183,9 +194,6 @@ private:
     void StudioyaBildir(int Mesaj);
     static int RakamTusu(const QKeyEvent *event);
     void GrafikKatmanMouseWheel(int Delta, bool SagTusBasili);
-    void JogContour_OnJog(int Deger);
-    void JogContour_OnJogFark(int Deger);
-    void JogContour_OnJogButon(int Deger);
 
     TAyarEngine &FAyar;
     Kanallar FKanal;
@@ -196,6 +204,8 @@ private:
     engine::SpotBox *FSpot; // child of this
     TKayanBelgeYonetim *FKayanBelgeYonetim = nullptr; // child of this
     QTcpServer *FSunucu; // child of this
+    TKumandaYonetim *FKumandaYonetim = nullptr; // child of this
+    bool FOncekiPot = false; // the pot button of the last serial jog message
     TJogContour *JogContour = nullptr; // child of this, when the jog support is registered
     class QToolButton *MenuBtn; // child of this
 
@@ -208,6 +218,7 @@ private:
     QImage FBosEkranResim;
     bool FTamEkran = false;
     bool FKapandi = false;
+    bool FGosterildi = false;
 
     // Mouse: the left button's press point, until the drag threshold is passed.
     QPoint FBasmaNoktasi;

@@ -4,6 +4,7 @@
 #include <engine/TQNEngine.h>
 #include <engine/motionclock.h>
 #include <engine/spotbox.h>
+#include <remote/TKumandaMesaj.h>
 
 #include <support/tempdir.h>
 
@@ -413,6 +414,86 @@ TEST_F(EngineWindowTest, ClosingSavesTheSettings)
     QFile file(ayar.AyarDosyaEngine);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("PointerOnRight=1"));
+}
+
+TEST_F(EngineWindowTest, SerialControllerMessages)
+{
+    TKumandaMesaj rf;
+    rf.CihazTur = ktRfAlici;
+    rf.Elcik.Tur = ktRfElcik;
+    rf.HizVeriMevcut = true;
+    rf.Hiz = 7;
+    {
+        SCOPED_TRACE("information only does nothing");
+        TQNEngine &e = Create();
+        TKumandaMesaj bilgi = rf;
+        bilgi.VeriTur = QStringLiteral("Bilgi");
+        bilgi.TusAsagi = true;
+        e.KumandaYonetim_OnKumandaOkundu(bilgi);
+        EXPECT_FALSE(e.PrompterAktif());
+        EXPECT_EQ(e.PrompterHiz(), 0);
+    }
+    {
+        SCOPED_TRACE("the down button only starts; its speed value is not applied");
+        TQNEngine &e = Create();
+        TKumandaMesaj asagi = rf;
+        asagi.TusAsagi = true;
+        e.KumandaYonetim_OnKumandaOkundu(asagi);
+        EXPECT_EQ(e.PrompterHiz(), 1);
+    }
+    {
+        SCOPED_TRACE("an RF handset sets its speed and leaves the blank screen");
+        TQNEngine &e = Create();
+        TEylem::EkranBosGir();
+        e.KumandaYonetim_OnKumandaOkundu(rf);
+        EXPECT_EQ(e.PrompterHiz(), 7);
+        EXPECT_FALSE(e.BosEkranGorunur());
+    }
+    {
+        SCOPED_TRACE("jog: a turn changes the speed; the pot button toggles, then moves");
+        TQNEngine &e = CreateWithScript();
+        TKumandaMesaj jog;
+        jog.CihazTur = ktJog;
+        jog.HizFark = 3;
+        e.KumandaYonetim_OnKumandaOkundu(jog);
+        EXPECT_EQ(e.PrompterHiz(), 1);
+        jog.TusPot = true; // first pressed: start or stop, whatever the turn
+        e.KumandaYonetim_OnKumandaOkundu(jog);
+        EXPECT_EQ(e.PrompterHiz(), 0);
+        e.SetPrompterKonum(-300);
+        jog.HizFark = -2; // held: a small move
+        e.KumandaYonetim_OnKumandaOkundu(jog);
+        EXPECT_DOUBLE_EQ(e.PrompterKonum(), -300 + 1080.0 / 36);
+    }
+}
+
+TEST_F(EngineWindowTest, JogClientEvents)
+{
+    struct Case
+    {
+        int code;
+        double start;
+        double speed;
+    };
+    for (const Case &c : {Case {60, 0, 15}, Case {61, 2, 3}, Case {62, 0, -1}, Case {63, 0, -15},
+                          Case {66, 0, 1}, Case {66, 4, 0}, Case {72, 3, -2}, Case {99, 3, 3}}) {
+        SCOPED_TRACE(c.code);
+        TQNEngine &e = Create();
+        if (c.start != 0)
+            e.SetPrompterHiz(c.start);
+        e.JogContour_OnJogButon(c.code);
+        EXPECT_EQ(e.PrompterHiz(), c.speed);
+    }
+    TQNEngine &e = Create();
+    e.JogContour_OnJogButon(70);
+    EXPECT_TRUE(e.Spot().isVisible());
+    e.JogContour_OnJog(3);
+    EXPECT_EQ(e.PrompterHiz(), -6);
+    e.JogContour_OnJogFark(-1);
+    EXPECT_EQ(e.PrompterHiz(), -5);
+    ayar.KontrolTersJOG = true;
+    e.JogContour_OnJog(3);
+    EXPECT_EQ(e.PrompterHiz(), 6);
 }
 
 TEST(EngineStartDisplay, PicksTheSecondDisplayOrTheChosenOne)
