@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <vector>
 
@@ -629,20 +630,32 @@ void applyBlockStyle(QTextDocument *doc, const ScriptStyle &style)
 
 } // namespace
 
-void readScript(QTextDocument *doc, const QString &html, const ScriptStyle &style,
-                const ReadOptions &options)
+std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle &style,
+                                          const ReadOptions &options)
 {
     Emitter emitter(html, style, options);
     const QString marked = emitter.run();
-    registerScriptObjects(doc);
+    auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
-    style.applyToDocument(doc);
+    style.applyToDocument(doc.get());
     doc->setHtml(marked);
-    style.applyToDocument(doc);
-    applyMarkers(doc, emitter, style);
-    applyBlockStyle(doc, style);
+    style.applyToDocument(doc.get());
+    applyMarkers(doc.get(), emitter, style);
+    applyBlockStyle(doc.get(), style);
+    // Qt drops the top margin of a document's first block, where a heading's band needs it: the
+    // page keeps it.
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setTopMargin((options.pageTop ? frame.topMargin() : 0)
+                       + doc->begin().blockFormat().topMargin());
+    if (!options.pageBottom)
+        frame.setBottomMargin(0);
+    doc->rootFrame()->setFrameFormat(frame);
+    doc->setTextWidth(options.textWidth);
+    // Last: the handlers need the layout, and a layout re-lays the document on every edit.
+    registerScriptObjects(doc.get());
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
+    return doc;
 }
 
 } // namespace script

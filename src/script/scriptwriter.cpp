@@ -503,10 +503,9 @@ const ScriptWriter::Baseline &ScriptWriter::baseline(const QString &probe) const
         closes.prepend(QStringLiteral("</") + name + u'>');
     }
     html += QStringLiteral("X") + closes.join(QString());
-    QTextDocument doc;
-    readScript(&doc, html, m_style);
+    const std::unique_ptr<QTextDocument> doc = readScript(html, m_style);
     Baseline b;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const int at = block.text().indexOf(u'X');
         if (at < 0)
             continue;

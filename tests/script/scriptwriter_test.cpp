@@ -23,9 +23,8 @@ ScriptStyle prompterStyle()
 
 QString roundTrip(const QString &html, const ScriptStyle &style)
 {
-    QTextDocument doc;
-    readScript(&doc, html, style);
-    return writeScript(&doc, style);
+    const auto doc = readScript(html, style);
+    return writeScript(doc.get(), style);
 }
 
 } // namespace
