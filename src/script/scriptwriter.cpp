@@ -78,6 +78,14 @@ private:
     // Returns whether the block went out without a tag of its own.
     bool writeBlock(const QTextBlock &block, const Element *own, bool mustWrap);
     void writeInline(const QTextBlock &block, const QString &probeBlock);
+    struct FragmentInfo
+    {
+        QList<Element> stack;
+        QString css;
+    };
+    FragmentInfo &fragmentInfo(const QString &probeBlock, int formatIndex,
+                               const QTextCharFormat &f);
+    QHash<QString, QHash<int, FragmentInfo>> m_fragments;
     QString charStyle(const QTextCharFormat &f, const QTextCharFormat &base) const;
     QString blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &base) const;
     void closeList();
@@ -191,6 +199,22 @@ QString WriteRun::blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &
     return css;
 }
 
+WriteRun::FragmentInfo &WriteRun::fragmentInfo(const QString &probeBlock, int formatIndex,
+                                               const QTextCharFormat &f)
+{
+    QHash<int, FragmentInfo> &byFormat = m_fragments[probeBlock];
+    auto it = byFormat.find(formatIndex);
+    if (it != byFormat.end())
+        return *it;
+    FragmentInfo info;
+    info.stack = inlineElements(f);
+    QString probe = probeBlock;
+    for (const Element &e : std::as_const(info.stack))
+        probe += u'\x1e' + probeTag(e);
+    info.css = charStyle(f, m_writer.baseline(probe).character);
+    return *byFormat.insert(formatIndex, info);
+}
+
 void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
 {
     QList<Element> open;
@@ -218,7 +242,9 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat f = fragment.charFormat();
-        const QList<Element> stack = inlineElements(f);
+        // Fragments of one format in one kind of block look alike: decoded and compared once.
+        FragmentInfo &info = fragmentInfo(probeBlock, fragment.charFormatIndex(), f);
+        const QList<Element> &stack = info.stack;
         qsizetype common = 0;
         while (common < open.size() && common < stack.size()
                && open[common].serial == stack[common].serial && open[common].is(stack[common].tag))
@@ -227,9 +253,7 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
             closeSpan();
         while (open.size() > common)
             closeElement();
-        QString probe = probeBlock;
         for (qsizetype i = 0; i < stack.size(); ++i) {
-            probe += u'\x1e' + probeTag(stack[i]);
             if (i >= common) {
                 out += stack[i].startTag().chopped(stack[i].selfClosing ? 2 : 1) + u'>';
                 openEnd.append(out.size());
@@ -248,8 +272,7 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
                 out += QStringLiteral("</") + e.tag + u'>';
             continue;
         }
-        const ScriptWriter::Baseline &base = m_writer.baseline(probe);
-        const QString css = charStyle(f, base.character);
+        const QString &css = info.css;
         QString tag;
         QString attributes;
         if (f.isAnchor() && !f.anchorHref().isEmpty()) {
