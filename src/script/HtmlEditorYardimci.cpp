@@ -23,10 +23,10 @@ bool sameTag(const Element &e, const QString &tag)
 
 QTextBlockFormat withOwn(QTextBlockFormat format, const Element &own)
 {
-    QStringList list = format.property(script::BlockElements).toStringList();
+    QStringList list = script::encodedElements(format, script::BlockElements);
     if (!list.isEmpty())
         list.last() = own.encode();
-    format.setProperty(script::BlockElements, list);
+    script::setElements(format, script::BlockElements, list);
     return format;
 }
 

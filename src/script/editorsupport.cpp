@@ -43,12 +43,12 @@ ParagraphFormats paragraphFormats(const ScriptStyle &style)
 
 QTextBlockFormat withOwnElement(QTextBlockFormat format, const Element &own)
 {
-    QStringList list = format.property(BlockElements).toStringList();
+    QStringList list = encodedElements(format, BlockElements);
     if (list.isEmpty())
         list.append(own.encode());
     else
         list.last() = own.encode();
-    format.setProperty(BlockElements, list);
+    setElements(format, BlockElements, list);
     return format;
 }
 
@@ -163,11 +163,11 @@ void splitBlock(QTextCursor &cursor, const ScriptStyle &style)
     p.tag = QStringLiteral("p");
     p.serial = newElementSerial();
     QTextBlockFormat plain = paragraph.block;
-    QStringList containers = block.blockFormat().property(BlockElements).toStringList();
+    QStringList containers = encodedElements(block.blockFormat(), BlockElements);
     if (!containers.isEmpty())
         containers.removeLast();
     containers.append(p.encode());
-    plain.setProperty(BlockElements, containers);
+    setElements(plain, BlockElements, containers);
     if (cursor.atBlockStart()) {
         // The heading moves down whole; the empty block left above it is a paragraph.
         const QTextBlockFormat headingFormat = block.blockFormat();

@@ -449,7 +449,7 @@ void applyMarkers(QTextDocument *doc, const Emitter &em, const ScriptStyle &styl
             cursor.setPosition(previous);
             cursor.setPosition(e.pos, QTextCursor::KeepAnchor);
             QTextCharFormat f;
-            f.setProperty(InlineElements, encodeStack(em.elements, stack));
+            setElements(f, InlineElements, encodeStack(em.elements, stack));
             cursor.mergeCharFormat(f);
         }
         previous = e.pos + kMarkerLength;
@@ -518,7 +518,7 @@ void applyMarkers(QTextDocument *doc, const Emitter &em, const ScriptStyle &styl
                 lastBlockNumber = block.blockNumber();
                 cursor.setPosition(e.pos);
                 QTextBlockFormat f;
-                f.setProperty(BlockElements, em.contexts[e.index]);
+                setElements(f, BlockElements, em.contexts[e.index]);
                 cursor.mergeBlockFormat(f);
             }
             edits.push_back({e.pos, kMarkerLength, {}, {}});
@@ -571,9 +571,9 @@ void applyBlockStyle(QTextDocument *doc, const ScriptStyle &style)
             const ElementStyle st = style.elementStyle(hr);
             if (st.fixedHeight > 0 || st.band.isValid()) {
                 bf.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
-                QStringList context = bf.property(BlockElements).toStringList();
+                QStringList context = encodedElements(bf, BlockElements);
                 context.append(hr.encode());
-                bf.setProperty(BlockElements, context);
+                setElements(bf, BlockElements, context);
                 if (st.fixedHeight > 0) {
                     bf.setLineHeight(st.fixedHeight, QTextBlockFormat::FixedHeight);
                     bf.setProperty(BandHeight, st.fixedHeight);
@@ -640,8 +640,15 @@ std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle
     style.applyToDocument(doc.get());
     doc->setHtml(marked);
     style.applyToDocument(doc.get());
-    applyMarkers(doc.get(), emitter, style);
-    applyBlockStyle(doc.get(), style);
+    {
+        // One edit block: inside it a cursor never asks for the layout (which would then be
+        // created and re-laid on every edit that follows).
+        QTextCursor batch(doc.get());
+        batch.beginEditBlock();
+        applyMarkers(doc.get(), emitter, style);
+        applyBlockStyle(doc.get(), style);
+        batch.endEditBlock();
+    }
     // Qt drops the top margin of a document's first block, where a heading's band needs it: the
     // page keeps it.
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
