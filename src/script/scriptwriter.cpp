@@ -81,6 +81,7 @@ private:
     struct FragmentInfo
     {
         QList<Element> stack;
+        QStringList startTags;
         QString css;
     };
     FragmentInfo &fragmentInfo(const QString &probeBlock, int formatIndex,
@@ -89,6 +90,12 @@ private:
     QString charStyle(const QTextCharFormat &f, const QTextCharFormat &base) const;
     QString blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &base) const;
     void closeList();
+    void endTag(const QString &tag)
+    {
+        out += u"</";
+        out += tag;
+        out += u'>';
+    }
 
     const ScriptWriter &m_writer;
     QTextList *m_list = nullptr;
@@ -207,10 +214,14 @@ WriteRun::FragmentInfo &WriteRun::fragmentInfo(const QString &probeBlock, int fo
     if (it != byFormat.end())
         return *it;
     FragmentInfo info;
-    info.stack = inlineElements(f);
+    const ScriptWriter::Decoded &d = m_writer.decoded(f.stringProperty(InlineElements));
+    info.stack = d.elements;
+    info.startTags = d.startTags;
     QString probe = probeBlock;
-    for (const Element &e : std::as_const(info.stack))
-        probe += u'\x1e' + probeTag(e);
+    for (const QString &p : d.probes) {
+        probe += u'\x1e';
+        probe += p;
+    }
     info.css = charStyle(f, m_writer.baseline(probe).character);
     return *byFormat.insert(formatIndex, info);
 }
@@ -223,7 +234,7 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
     QString spanKey;
     const auto closeSpan = [&] {
         if (!span.isEmpty())
-            out += QStringLiteral("</") + span + u'>';
+            endTag(span);
         span.clear();
         spanKey.clear();
     };
@@ -236,7 +247,7 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
             out += QStringLiteral("/>");
             return;
         }
-        out += QStringLiteral("</") + e.tag + u'>';
+        endTag(e.tag);
     };
 
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -255,7 +266,7 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
             closeElement();
         for (qsizetype i = 0; i < stack.size(); ++i) {
             if (i >= common) {
-                out += stack[i].startTag().chopped(stack[i].selfClosing ? 2 : 1) + u'>';
+                out += info.startTags[i];
                 openEnd.append(out.size());
                 open.append(stack[i]);
             }
@@ -269,7 +280,7 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
                 e.selfClosing = true;
             out += e.startTag();
             if (!e.selfClosing)
-                out += QStringLiteral("</") + e.tag + u'>';
+                endTag(e.tag);
             continue;
         }
         const QString &css = info.css;
@@ -382,7 +393,7 @@ bool WriteRun::writeBlock(const QTextBlock &block, const Element *own, bool must
     }
     writeInline(block, probeBlock);
     if (wrapped)
-        out += QStringLiteral("</") + tag + u'>';
+        endTag(tag);
     return !wrapped;
 }
 
@@ -417,7 +428,7 @@ void WriteRun::writeTable(QTextTable *table)
             inner.inCell = true;
             inner.writeBlocks(cell.begin(), cell.end());
             out += inner.out;
-            out += QStringLiteral("</") + tag + u'>';
+            endTag(tag);
         }
         out += QStringLiteral("</tr>");
     }
@@ -437,7 +448,7 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
             return;
         closeList();
         while (containers.size() > common)
-            out += QStringLiteral("</") + containers.takeLast().tag + u'>';
+            endTag(containers.takeLast().tag);
         for (qsizetype i = common; i < wanted.size(); ++i) {
             out += wanted[i].startTag();
             containers.append(wanted[i]);
@@ -455,7 +466,8 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        QList<Element> records = blockElements(block.blockFormat());
+        QList<Element> records
+            = m_writer.decoded(block.blockFormat().stringProperty(BlockElements)).elements;
         // Elements outside the cell this block stands in belong to the table's surroundings.
         for (qsizetype i = records.size() - 1; i >= 0; --i)
             if (records[i].is(u"td") || records[i].is(u"th")) {
@@ -541,9 +553,31 @@ const ScriptWriter::Baseline &ScriptWriter::baseline(const QString &probe) const
     return *m_baselines.insert(probe, b);
 }
 
+const ScriptWriter::Decoded &ScriptWriter::decoded(const QString &encoded) const
+{
+    // Element lists are decoded once: the same document is written again and again (every push),
+    // and its element texts stay the same between writes.
+    auto it = m_decoded.constFind(encoded);
+    if (it != m_decoded.constEnd())
+        return *it;
+    if (m_decoded.size() > 200000)
+        m_decoded.clear();
+    Decoded d;
+    if (!encoded.isEmpty()) {
+        for (const QString &item : encoded.split(QChar(0x1E))) {
+            const Element e = Element::decode(item);
+            d.elements.append(e);
+            d.probes.append(probeTag(e));
+            d.startTags.append(e.startTag().chopped(e.selfClosing ? 2 : 1) + u'>');
+        }
+    }
+    return *m_decoded.insert(encoded, d);
+}
+
 QString ScriptWriter::write(const QTextDocument *doc) const
 {
     WriteRun run(*this);
+    run.out.reserve(doc->characterCount() * 3);
     QTextFrame *root = doc->rootFrame();
     run.writeBlocks(root->begin(), root->end());
     return run.out;

@@ -7,6 +7,7 @@
 // same element, found by reading a small probe once per kind of element. QTextDocument::toHtml()
 // is never the save or push format.
 
+#include <script/element.h>
 #include <script/scriptstyle.h>
 
 #include <QHash>
@@ -33,9 +34,18 @@ private:
     };
     friend class WriteRun;
     const Baseline &baseline(const QString &probe) const;
+    // An element list with what writing needs of each element, computed once.
+    struct Decoded
+    {
+        QList<Element> elements;
+        QStringList probes; // the element as a baseline probe sees it
+        QStringList startTags; // the start tag to write, "<x ...>" also for a self-closing one
+    };
+    const Decoded &decoded(const QString &encoded) const;
 
     ScriptStyle m_style;
     mutable QHash<QString, Baseline> m_baselines;
+    mutable QHash<QString, Decoded> m_decoded;
 };
 
 // Convenience: ScriptWriter(style).write(doc).
