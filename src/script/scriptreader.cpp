@@ -157,15 +157,14 @@ void Emitter::flushContent()
 
 void Emitter::text(QStringView raw)
 {
-    bool content = false;
-    for (const QChar c : raw)
-        if (!c.isSpace()) {
-            content = true;
-            break;
-        }
-    if (content)
-        flushContent();
-    for (const QChar c : raw) {
+    // Leading blanks go before the block marker, where Qt drops them at a block's start.
+    qsizetype content = 0;
+    while (content < raw.size() && raw[content].isSpace())
+        ++content;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (i == content)
+            flushContent();
+        const QChar c = raw[i];
         if (isPrivateUse(c.unicode()))
             marker(kLiteral, c.unicode() - 0xE000);
         else if (c == u'<')

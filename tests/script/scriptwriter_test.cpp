@@ -82,6 +82,8 @@ TEST(ScriptWriter, WritesImportedFormattingEquivalently)
          "<table border=\"1\" cellspacing=\"2\" "
          "cellpadding=\"0\"><tr><td>a</td><td>b</td></tr></table>"},
         {"<p>a  b</p>", "<p>a b</p>"},
+        {"<div>\n  <p>\n    indented\n  </p>\n</div>", "<div><p>indented </p></div>"},
+        {"<p>\n  <cc>x</cc> y</p>", "<p><cc>x</cc> y</p>"},
         {"<p>a&nbsp;&nbsp;b</p>", "<p>a&nbsp;&nbsp;b</p>"},
     };
     const ScriptStyle style = prompterStyle();
