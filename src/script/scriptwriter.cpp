@@ -90,6 +90,49 @@ private:
     QString charStyle(const QTextCharFormat &f, const QTextCharFormat &base) const;
     QString blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &base) const;
     void closeList();
+    // Text as HTML: markup characters escaped, line separators as <br>, and every blank after the
+    // first of a run as &nbsp; (HTML would fold the run). Unchanged runs are copied whole.
+    void appendText(const QString &text)
+    {
+        qsizetype run = 0;
+        const auto flush = [&](qsizetype upTo) {
+            out.append(QStringView(text).mid(run, upTo - run));
+            run = upTo + 1;
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            switch (text[i].unicode()) {
+            case '&':
+                flush(i);
+                out += u"&amp;";
+                break;
+            case '<':
+                flush(i);
+                out += u"&lt;";
+                break;
+            case '>':
+                flush(i);
+                out += u"&gt;";
+                break;
+            case 0xA0:
+                flush(i);
+                out += u"&nbsp;";
+                break;
+            case QChar::LineSeparator:
+                flush(i);
+                out += u"<br>";
+                break;
+            case ' ':
+                if (i > 0 && text[i - 1] == u' ') {
+                    flush(i);
+                    out += u"&nbsp;";
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        flush(text.size());
+    }
     void endTag(const QString &tag)
     {
         out += u"</";
@@ -313,34 +356,7 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
             out += u'>';
             continue;
         }
-        const QString text = fragment.text();
-        QChar previous;
-        for (const QChar c : text) {
-            switch (c.unicode()) {
-            case '&':
-                out += QStringLiteral("&amp;");
-                break;
-            case '<':
-                out += QStringLiteral("&lt;");
-                break;
-            case '>':
-                out += QStringLiteral("&gt;");
-                break;
-            case 0xA0:
-                out += QStringLiteral("&nbsp;");
-                break;
-            case QChar::LineSeparator:
-                out += QStringLiteral("<br>");
-                break;
-            case ' ':
-                // HTML folds a run of blanks: every blank after the first is kept as &nbsp;.
-                out += previous == u' ' ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
-                break;
-            default:
-                out += c;
-            }
-            previous = c;
-        }
+        appendText(fragment.text());
     }
     closeSpan();
     while (!open.isEmpty())
