@@ -74,7 +74,8 @@ bool qtHandles(QStringView tag, QStringView attr)
     if (tag == u"font")
         return oneOf(attr, {"color", "size", "face"});
     if (tag == u"a")
-        return oneOf(attr, {"href", "name"});
+        return attr == u"href"; // an anchor's name rides with the element: Qt keeps no names
+
     if (tag == u"img")
         return oneOf(attr, {"src", "width", "height", "alt"});
     if (oneOf(tag, {"table", "td", "th", "tr"}))
