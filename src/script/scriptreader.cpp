@@ -75,7 +75,6 @@ bool qtHandles(QStringView tag, QStringView attr)
         return oneOf(attr, {"color", "size", "face"});
     if (tag == u"a")
         return attr == u"href"; // an anchor's name rides with the element: Qt keeps no names
-
     if (tag == u"img")
         return oneOf(attr, {"src", "width", "height", "alt"});
     if (oneOf(tag, {"table", "td", "th", "tr"}))
