@@ -76,7 +76,14 @@ public:
 private:
     void writeTable(QTextTable *table);
     // Returns whether the block went out without a tag of its own.
-    bool writeBlock(const QTextBlock &block, const Element *own, bool mustWrap);
+    // own: the block's element with its attributes as written and its probe, or none.
+    struct Own
+    {
+        const Element *element = nullptr;
+        QString attributes;
+        QString probe;
+    };
+    bool writeBlock(const QTextBlock &block, const Own &own, bool mustWrap);
     void writeInline(const QTextBlock &block, const QString &probeBlock);
     struct FragmentInfo
     {
@@ -363,15 +370,15 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
         closeElement();
 }
 
-bool WriteRun::writeBlock(const QTextBlock &block, const Element *own, bool mustWrap)
+bool WriteRun::writeBlock(const QTextBlock &block, const Own &ownInfo, bool mustWrap)
 {
+    const Element *own = ownInfo.element;
     const QTextBlockFormat bf = block.blockFormat();
     QString tag;
     QString attributes;
     if (own) {
         tag = own->tag;
-        for (const auto &[name, value] : own->attributes)
-            attributes += u' ' + name + QStringLiteral("=\"") + escapeAttribute(value) + u'"';
+        attributes = ownInfo.attributes;
     } else if (block.textList()) {
         tag = QStringLiteral("li");
     } else if (bf.headingLevel() > 0) {
@@ -379,7 +386,7 @@ bool WriteRun::writeBlock(const QTextBlock &block, const Element *own, bool must
     }
     QString probeBlock;
     if (own)
-        probeBlock = probeTag(*own);
+        probeBlock = ownInfo.probe;
     else if (!tag.isEmpty())
         probeBlock = u'<' + tag + u'>';
     if (block.textList())
@@ -482,8 +489,14 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        QList<Element> records
-            = m_writer.decoded(block.blockFormat().stringProperty(BlockElements)).elements;
+        const ScriptWriter::Decoded &decoded
+            = m_writer.decoded(block.blockFormat().stringProperty(BlockElements));
+        QList<Element> records = decoded.elements;
+        Own ownInfo;
+        if (!decoded.elements.isEmpty()) {
+            ownInfo.attributes = decoded.attributes.last();
+            ownInfo.probe = decoded.probes.last();
+        }
         // Elements outside the cell this block stands in belong to the table's surroundings.
         for (qsizetype i = records.size() - 1; i >= 0; --i)
             if (records[i].is(u"td") || records[i].is(u"th")) {
@@ -526,7 +539,8 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
         } else {
             closeList();
         }
-        previousBare = writeBlock(block, own ? &*own : nullptr, previousBare);
+        ownInfo.element = own ? &*own : nullptr;
+        previousBare = writeBlock(block, ownInfo, previousBare);
     }
     closeList();
     setContainers({});
@@ -585,6 +599,10 @@ const ScriptWriter::Decoded &ScriptWriter::decoded(const QString &encoded) const
             d.elements.append(e);
             d.probes.append(probeTag(e));
             d.startTags.append(e.startTag().chopped(e.selfClosing ? 2 : 1) + u'>');
+            QString attributes;
+            for (const auto &[name, value] : e.attributes)
+                attributes += u' ' + name + QStringLiteral("=\"") + escapeAttribute(value) + u'"';
+            d.attributes.append(attributes);
         }
     }
     return *m_decoded.insert(encoded, d);

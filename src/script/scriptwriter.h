@@ -40,6 +40,7 @@ private:
         QList<Element> elements;
         QStringList probes; // the element as a baseline probe sees it
         QStringList startTags; // the start tag to write, "<x ...>" also for a self-closing one
+        QStringList attributes; // the attributes as written, " a=\"v\"" each
     };
     const Decoded &decoded(const QString &encoded) const;
 
