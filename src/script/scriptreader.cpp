@@ -117,6 +117,7 @@ private:
     void closeTop();
     void closeImplicitParagraph(QStringView newTag);
     void flushContent();
+    void closeInline(int element);
     void marker(char16_t kind, int index);
     bool startsSkip(const HtmlToken &t, const QString &name, const Element &e);
 
@@ -124,6 +125,7 @@ private:
     const ScriptStyle &m_style;
     ReadOptions m_options;
     QString m_out;
+    QString m_pending; // inline markers waiting for the next content
     std::vector<Open> m_stack;
     bool m_blockBoundary = true;
     int m_flushes = 0;
@@ -134,25 +136,53 @@ private:
     bool m_skipEndsAtBlock = false;
 };
 
+QString markerText(char16_t kind, int index)
+{
+    QString s(3, Qt::Uninitialized);
+    s[0] = QChar(kind);
+    s[1] = QChar(char16_t(0xE000 + ((index >> 12) & 0xFFF)));
+    s[2] = QChar(char16_t(0xE000 + (index & 0xFFF)));
+    return s;
+}
+
 void Emitter::marker(char16_t kind, int index)
 {
-    m_out += QChar(kind);
-    m_out += QChar(char16_t(0xE000 + ((index >> 12) & 0xFFF)));
-    m_out += QChar(char16_t(0xE000 + (index & 0xFFF)));
+    m_out += markerText(kind, index);
 }
 
 void Emitter::flushContent()
 {
-    if (!m_blockBoundary)
-        return;
-    QStringList context;
-    for (Open &o : m_stack)
-        if (o.kind == Kind::Block)
-            context.append(elements[o.element].encode());
-    contexts.push_back(context);
-    marker(kBlock, int(contexts.size() - 1));
-    m_blockBoundary = false;
-    ++m_flushes;
+    if (m_blockBoundary) {
+        QStringList context;
+        for (Open &o : m_stack)
+            if (o.kind == Kind::Block)
+                context.append(elements[o.element].encode());
+        contexts.push_back(context);
+        marker(kBlock, int(contexts.size() - 1));
+        m_blockBoundary = false;
+        ++m_flushes;
+    }
+    m_out += m_pending;
+    m_pending.clear();
+}
+
+void Emitter::closeInline(int element)
+{
+    const QString open = markerText(kOpen, element);
+    const qsizetype at = m_pending.indexOf(open);
+    if (at >= 0) {
+        // Nothing inside: the empty element stands here.
+        m_pending.remove(at, open.size());
+        flushContent();
+        m_out += open;
+        marker(kClose, element);
+    } else if (m_blockBoundary) {
+        // Between blocks: the element ends where the next content begins, so that no block
+        // is made for the marker alone.
+        m_pending += markerText(kClose, element);
+    } else {
+        marker(kClose, element);
+    }
 }
 
 void Emitter::text(QStringView raw)
@@ -209,14 +239,14 @@ void Emitter::closeTop()
         m_blockBoundary = true;
         break;
     case Kind::InlineRecord:
-        marker(kClose, o.element);
+        closeInline(o.element);
         m_out += QStringLiteral("</") + o.name + u'>';
         break;
     case Kind::Plain:
         m_out += QStringLiteral("</") + o.name + u'>';
         break;
     case Kind::Carrier:
-        marker(kClose, o.element);
+        closeInline(o.element);
         if (o.spanned)
             m_out += QStringLiteral("</span>");
         break;
@@ -276,8 +306,8 @@ void Emitter::start(const HtmlToken &t)
         if (blockLevel) {
             closeImplicitParagraph(name);
             m_blockBoundary = true;
-        } else {
-            flushContent();
+        } else if (isVoid(name)) {
+            flushContent(); // a line break or a picture is content; other inline tags are not
         }
         if (isVoid(name)) {
             m_out += qtTag(true);
@@ -299,16 +329,17 @@ void Emitter::start(const HtmlToken &t)
             elements.push_back(e);
         }
         if (o.kind == Kind::InlineRecord)
-            marker(kOpen, o.element);
+            m_pending += markerText(kOpen, o.element);
         m_stack.push_back(o);
         return;
     }
 
-    // An element Qt does not know: carried by markers, styled through a span.
-    flushContent();
+    // An element Qt does not know: carried by markers, styled through a span. Its start marker
+    // waits for its first content (an element around blocks must not make a block of its own).
     const int index = int(elements.size());
     elements.push_back(e);
     if (name == u"promptercursor" || t.selfClosing) {
+        flushContent();
         marker(kEmpty, index);
         return;
     }
@@ -316,7 +347,7 @@ void Emitter::start(const HtmlToken &t)
     if (o.spanned)
         m_out
             += QStringLiteral("<span style=\"") + escapeAttribute(st.qtCss) + QStringLiteral("\">");
-    marker(kOpen, index);
+    m_pending += markerText(kOpen, index);
     m_stack.push_back(o);
 }
 

@@ -133,3 +133,33 @@ TEST(ScriptReader, LeavesOutHiddenContentWhenAsked)
         prompterStyle(), options);
     EXPECT_EQ(doc->toPlainText(), QStringLiteral("ab\nT\nc\nd\ne"));
 }
+
+TEST(ScriptReader, ToleratesBrokenHtml)
+{
+    struct Case
+    {
+        QString html;
+        QString text;
+    };
+    const Case cases[] = {
+        {"<p>unclosed <cc>caption", "unclosed caption"},
+        {"</p></cc>stray end tags</div>", "stray end tags"},
+        {"text <", "text <"},
+        {"<p title=\"unterminated>x</p>", "<p title=\"unterminated>x"},
+        {"<promptercursor", "<promptercursor"},
+        {"a</>b<>c", "a</>b<>c"},
+        {"<cc><p>block inside inline</p></cc>", "block inside inline"},
+        {"<hidden><hidden>nested</hidden>still</hidden>after", "nestedstillafter"},
+        {"<table><tr><td>cell<td>next</table>tail",
+         "\ncell\nnext\ntail"}, // Qt: a block before a table
+        {"<ul><li>one<li>two</ul>", "one\ntwo"},
+        {"<!-- comment --><!DOCTYPE html><p>x</p>", "x"},
+        {"<style>p { color: red }</style><p>y</p>", "y"},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.html.toStdString());
+        const auto doc = readScript(c.html, prompterStyle());
+        EXPECT_EQ(doc->toPlainText(), c.text);
+    }
+}
