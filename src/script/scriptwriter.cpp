@@ -85,15 +85,9 @@ private:
     };
     bool writeBlock(const QTextBlock &block, const Own &own, bool mustWrap);
     void writeInline(const QTextBlock &block, const QString &probeBlock);
-    struct FragmentInfo
-    {
-        QList<Element> stack;
-        QStringList startTags;
-        QString css;
-    };
+    using FragmentInfo = ScriptWriter::Fragment;
     FragmentInfo &fragmentInfo(const QString &probeBlock, int formatIndex,
                                const QTextCharFormat &f);
-    QHash<QString, QHash<int, FragmentInfo>> m_fragments;
     QString charStyle(const QTextCharFormat &f, const QTextCharFormat &base) const;
     QString blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &base) const;
     void closeList();
@@ -259,11 +253,15 @@ QString WriteRun::blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &
 WriteRun::FragmentInfo &WriteRun::fragmentInfo(const QString &probeBlock, int formatIndex,
                                                const QTextCharFormat &f)
 {
-    QHash<int, FragmentInfo> &byFormat = m_fragments[probeBlock];
+    QHash<int, FragmentInfo> &byFormat = m_writer.m_fragments[probeBlock];
     auto it = byFormat.find(formatIndex);
-    if (it != byFormat.end())
+    // The same document written again shares its formats: the comparison is a pointer test.
+    if (it != byFormat.end() && it->format == f)
         return *it;
+    if (byFormat.size() > 100000)
+        byFormat.clear();
     FragmentInfo info;
+    info.format = f;
     const ScriptWriter::Decoded &d = m_writer.decoded(f.stringProperty(InlineElements));
     info.stack = d.elements;
     info.startTags = d.startTags;

@@ -43,10 +43,20 @@ private:
         QStringList attributes; // the attributes as written, " a=\"v\"" each
     };
     const Decoded &decoded(const QString &encoded) const;
+    // What writing one character format in one kind of block takes. Kept between writes by
+    // probe and format index, and used while the format is still the same.
+    struct Fragment
+    {
+        QTextCharFormat format;
+        QList<Element> stack;
+        QStringList startTags;
+        QString css;
+    };
 
     ScriptStyle m_style;
     mutable QHash<QString, Baseline> m_baselines;
     mutable QHash<QString, Decoded> m_decoded;
+    mutable QHash<QString, QHash<int, Fragment>> m_fragments;
 };
 
 // Convenience: ScriptWriter(style).write(doc).
