@@ -108,6 +108,17 @@ static void Write(benchmark::State &state)
 }
 BENCHMARK(Write)->Unit(benchmark::kMillisecond);
 
+// The first write with a new writer: its probes and caches are filled on the way.
+static void WriteWithNewWriter(benchmark::State &state)
+{
+    const auto doc = script::readScript(longScript(), style());
+    for (auto _ : state) {
+        const script::ScriptWriter writer(style());
+        benchmark::DoNotOptimize(writer.write(doc.get()));
+    }
+}
+BENCHMARK(WriteWithNewWriter)->Unit(benchmark::kMillisecond);
+
 static void RebuildOneStory(benchmark::State &state)
 {
     script::StoryDocuments stories;
