@@ -25,18 +25,13 @@ LaidStory layOutStory(const QString &piece, const script::ScriptStyle &style, do
                       StoryEnds ends)
 {
     LaidStory story;
-    story.doc = std::make_unique<QTextDocument>();
     script::ReadOptions options;
     options.dropHidden = true;
-    script::readScript(story.doc.get(), piece, style, options);
+    options.textWidth = width;
+    options.pageTop = ends.first;
+    options.pageBottom = ends.last;
+    story.doc = script::readScript(piece, style, options);
     story.empty = piece.trimmed().isEmpty();
-    QTextFrameFormat frame = story.doc->rootFrame()->frameFormat();
-    const qreal firstMargin = story.doc->begin().blockFormat().topMargin();
-    frame.setTopMargin((ends.first ? frame.topMargin() : 0) + firstMargin);
-    if (!ends.last)
-        frame.setBottomMargin(0);
-    story.doc->rootFrame()->setFrameFormat(frame);
-    story.doc->setTextWidth(width);
     story.height = story.empty ? 0 : story.doc->documentLayout()->documentSize().height();
     return story;
 }
