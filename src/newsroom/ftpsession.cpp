@@ -6,6 +6,8 @@
 
 #include <poll.h>
 
+#include <chrono>
+
 namespace newsroom {
 
 namespace {
@@ -30,10 +32,8 @@ size_t appendLine(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
-int checkCancel(void *flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return static_cast<std::atomic<bool> *>(flag)->load() ? 1 : 0;
-}
+// libcurl calls this at least once a second during a command.
+int checkProgress(void *perform, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent);
 
 // The folder name of a 257 reply: the text between the first quote and the closing quote, with
 // doubled quotes standing for one.
@@ -68,19 +68,66 @@ struct FtpSession::Perform
     QByteArray quote;
     QByteArray body;
     QList<QByteArray> replies;
+
+    // Progress watch: cancelled from outside, or no byte moved for too long.
+    const std::atomic<bool> *cancel = nullptr;
+    std::chrono::milliseconds stallLimit {0};
+    curl_off_t moved = -1;
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    bool stalled = false;
 };
 
-void FtpSession::CurlDeleter::operator()(void *handle) const
+namespace {
+
+int checkProgress(void *perform, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
 {
-    curl_easy_cleanup(static_cast<CURL *>(handle));
+    auto *request = static_cast<FtpSession::Perform *>(perform);
+    if (request->cancel->load())
+        return 1;
+    // A low-speed limit of libcurl's own would do the same, but it holds every data connection
+    // back by a second; this watch does not.
+    const auto now = std::chrono::steady_clock::now();
+    if (received + sent != request->moved) {
+        request->moved = received + sent;
+        request->lastMove = now;
+    } else if (now - request->lastMove > request->stallLimit) {
+        request->stalled = true;
+        return 1;
+    }
+    return 0;
 }
+
+} // namespace
+
+struct FtpSession::Handles
+{
+    CURL *easy = curl_easy_init();
+    CURLM *multi = curl_multi_init();
+
+    ~Handles()
+    {
+        curl_multi_cleanup(multi);
+        curl_easy_cleanup(easy);
+    }
+};
 
 FtpSession::FtpSession()
 {
     ensureCurlGlobal();
 }
 
-FtpSession::~FtpSession() = default;
+FtpSession::~FtpSession()
+{
+    disconnect();
+}
+
+void FtpSession::cancel()
+{
+    m_cancel.store(true);
+    QMutexLocker lock(&m_handlesLock);
+    if (m_handles)
+        curl_multi_wakeup(m_handles->multi); // a wait under way ends at once
+}
 
 void FtpSession::configure(const FtpOptions &options)
 {
@@ -111,27 +158,18 @@ tessaris::Result<> FtpSession::connect()
 
 void FtpSession::disconnect()
 {
-    m_curl.reset(); // sends QUIT on a live connection and closes it
+    dropConnection(); // a live connection ends with QUIT
     m_state = State::Disconnected;
-    m_folder.clear();
 }
 
 bool FtpSession::isConnected()
 {
     if (m_state != State::Connected)
         return false;
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    if (!m_curl
-        || curl_easy_getinfo(static_cast<CURL *>(m_curl.get()), CURLINFO_ACTIVESOCKET, &socket)
-            != CURLE_OK
-        || socket == CURL_SOCKET_BAD) {
-        dropConnection();
-        return false;
-    }
     // Between commands the server has nothing to say: a readable control connection means it
     // closed it or announced that it is about to (421).
-    pollfd probe {socket, POLLIN | POLLRDHUP, 0};
-    if (::poll(&probe, 1, 0) != 0) {
+    pollfd probe {int(m_socket), POLLIN | POLLRDHUP, 0};
+    if (m_socket < 0 || ::poll(&probe, 1, 0) != 0) {
         dropConnection();
         return false;
     }
@@ -215,11 +253,15 @@ QByteArray FtpSession::folderUrl(const QString &folder) const
 
 tessaris::Result<> FtpSession::perform(Perform &request)
 {
-    if (!m_curl)
-        m_curl.reset(curl_easy_init());
-    CURL *curl = static_cast<CURL *>(m_curl.get());
-    if (!curl)
-        return tessaris::failure(QStringLiteral("The FTP client could not be created."));
+    if (!m_handles) {
+        auto handles = std::make_unique<Handles>();
+        if (!handles->easy || !handles->multi)
+            return tessaris::failure(QStringLiteral("The FTP client could not be created."));
+        QMutexLocker lock(&m_handlesLock);
+        m_handles = std::move(handles);
+    }
+    CURL *curl = m_handles->easy;
+    CURLM *multi = m_handles->multi;
     if (request.url.isEmpty())
         return tessaris::failure(
             QStringLiteral("Invalid FTP server address: %1").arg(m_options.host));
@@ -241,9 +283,6 @@ tessaris::Result<> FtpSession::perform(Perform &request)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_options.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      long(std::max(1, m_options.responseTimeoutMs / 1000)));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                     long(std::max(1, m_options.responseTimeoutMs / 1000)));
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, m_options.binary ? 0L : 1L);
     // Newsroom servers refuse SIZE; binary transfers would stop at that refusal otherwise.
@@ -261,8 +300,10 @@ tessaris::Result<> FtpSession::perform(Perform &request)
             curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     }
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_cancel);
+    request.cancel = &m_cancel;
+    request.stallLimit = std::chrono::milliseconds(m_options.responseTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &request);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendLine);
@@ -276,19 +317,19 @@ tessaris::Result<> FtpSession::perform(Perform &request)
         curl_easy_setopt(curl, CURLOPT_QUOTE, quote);
     }
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = CURLcode(run(curl, multi));
     curl_slist_free_all(quote);
     // The error buffer is ours and ends with this call.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (code == CURLE_OK)
         return {};
-
-    const QString message = errorText(code, QByteArray(errorBuffer));
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    if (m_state == State::Connected
-        && (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK
-            || socket == CURL_SOCKET_BAD))
+    if (m_socket < 0 && m_state == State::Connected)
         dropConnection();
+
+    const QString message = request.stalled
+        ? QStringLiteral("FTP transfer stalled: nothing arrived for %1 s")
+              .arg(m_options.responseTimeoutMs / 1000)
+        : errorText(code, QByteArray(errorBuffer));
     return tessaris::failure(message);
 }
 
@@ -305,9 +346,49 @@ QString FtpSession::errorText(int code, const QByteArray &detail) const
     return message;
 }
 
+int FtpSession::run(void *easy, void *multiHandle)
+{
+    CURL *curl = static_cast<CURL *>(easy);
+    CURLM *multi = static_cast<CURLM *>(multiHandle);
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    for (int running = 1; running;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running)
+            break;
+        // libcurl 7.88 does not always wait on a data connection that is still connecting and
+        // would sleep a whole second each time; short waits keep every transfer prompt.
+        long timeoutMs = -1;
+        curl_multi_timeout(multi, &timeoutMs);
+        const int waitMs = timeoutMs < 0 ? 10 : int(std::min(timeoutMs, 10L));
+        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+            code = message->data.result;
+    }
+    // The connection that the handle keeps, read while the handle still belongs to the multi
+    // handle (libcurl forgets it otherwise).
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
+        socket = CURL_SOCKET_BAD;
+    m_socket = socket == CURL_SOCKET_BAD ? -1 : (long long)socket;
+    curl_multi_remove_handle(multi, curl);
+    return code;
+}
+
 void FtpSession::dropConnection()
 {
-    m_curl.reset();
+    {
+        QMutexLocker lock(&m_handlesLock);
+        m_handles.reset();
+    }
+    m_socket = -1;
     if (m_state == State::Connected)
         m_state = State::Dropped;
     m_folder.clear();

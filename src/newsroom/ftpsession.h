@@ -2,6 +2,7 @@
 
 #include <tessaris/result.h>
 
+#include <QMutex>
 #include <QString>
 
 #include <atomic>
@@ -66,21 +67,26 @@ public:
     tessaris::Result<QString> retrieveText(const QString &name);
 
     // Makes the command under way (and any later one until resetCancel) fail soon. Any thread.
-    void cancel() { m_cancel.store(true); }
+    void cancel();
     void resetCancel() { m_cancel.store(false); }
 
 private:
-    struct Perform;
+public:
+    struct Perform; // one command's request and answer (internal)
+
+private:
     tessaris::Result<> perform(Perform &request);
+    int run(void *easy, void *multi); // one command to its end; the libcurl result code
     QByteArray folderUrl(const QString &folder) const;
     QString errorText(int code, const QByteArray &detail) const;
     void dropConnection();
 
-    struct CurlDeleter
-    {
-        void operator()(void *handle) const;
-    };
-    std::unique_ptr<void, CurlDeleter> m_curl;
+    // The easy handle and the multi handle that drives it and keeps its connection; freed
+    // together (the multi handle first, which ends its connection with QUIT).
+    struct Handles;
+    std::unique_ptr<Handles> m_handles;
+    QMutex m_handlesLock; // guards m_handles against cancel() from another thread
+    long long m_socket = -1; // the control connection after the last command; -1: none
     FtpOptions m_options;
     State m_state = State::Disconnected;
     QString m_folder; // the folder every command runs in; empty: the login folder
