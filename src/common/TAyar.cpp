@@ -1,5 +1,10 @@
 #include "TAyar.h"
 
+#include "TProYardimci_Dil.h"
+
+#include <tessaris/inifile.h>
+#include <tessaris/locale.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -11,6 +16,11 @@ TAyar *g_global = nullptr;
 QString WithSlash(const QString &path)
 {
     return path.endsWith(u'/') ? path : path + u'/';
+}
+
+QString GlobalFilePath(const QString &dataFolder)
+{
+    return dataFolder + QStringLiteral("QN Global Settings.ini");
 }
 
 } // namespace
@@ -66,4 +76,29 @@ tessaris::Result<> TAyar::InitFolders(TProgram program, bool createDataFolder)
         QDir().mkpath(DizinCalisma);
     DizinLog = LogFolder();
     return {};
+}
+
+void TAyar::AyarlariGetir_Global()
+{
+    AyarDosyaGlobal = GlobalFilePath(DizinCalisma);
+    SistemDil = GetUserLanguageCode();
+    AktifDil = tessaris::IniFile::load(AyarDosyaGlobal)
+                   .readString(QStringLiteral("Global"), QStringLiteral("Language"));
+    if (AktifDil.isEmpty())
+        AktifDil = TProYardimci::DilVarsayilanGetir();
+}
+
+tessaris::Result<> TAyar::AyarlariKaydet_Global()
+{
+    // A folder that cannot be created shows as the save error below, which names the file.
+    QDir().mkpath(DizinCalisma);
+    AyarDosyaGlobal = GlobalFilePath(DizinCalisma);
+    tessaris::IniFile file = tessaris::IniFile::load(AyarDosyaGlobal);
+    file.writeString(QStringLiteral("Global"), QStringLiteral("Language"), AktifDil);
+    return file.save(AyarDosyaGlobal);
+}
+
+void TAyar::Free()
+{
+    AktifDilVeri.reset();
 }

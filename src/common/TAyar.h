@@ -1,5 +1,7 @@
 #pragma once
 
+#include "languagedictionary.h"
+
 #include <tessaris/result.h>
 
 #include <QString>
@@ -16,6 +18,9 @@ struct TAyar
     TProgram Program = TProgram::Studio;
 
     QString AktifDil;
+    // The loaded language texts (see TProYardimci_Dil.h); absent until a language file is loaded.
+    // Safe to read from any thread; only the main thread replaces it.
+    common::LanguageDictionary AktifDilVeri;
     QString SistemDil;
     QString DizinProgram;
     QString DizinCalisma;
@@ -31,6 +36,17 @@ struct TAyar
     static tessaris::Result<QString> DataFolder();
     // The private log folder: the user's cache location + "Quillon Studio/Logs/".
     static QString LogFolder();
+
+    // Reads "QN Global Settings.ini" in the data folder: the active language, else the default
+    // language for this user. Sets AyarDosyaGlobal and SistemDil. Reading never fails: a missing
+    // file or key gives the default. DizinCalisma must be set, and the record registered with
+    // SetGlobal: the default language looks at the languages installed in its DizinProgram.
+    void AyarlariGetir_Global();
+    // Writes the active language to "QN Global Settings.ini", creating the data folder first;
+    // other keys of the file stay. The error names the file. The studio alone calls it.
+    tessaris::Result<> AyarlariKaydet_Global();
+    // Drops the language texts; nothing happens when none are loaded.
+    void Free();
 
     // The program's one record; SetGlobal must have been called.
     static TAyar &Global();

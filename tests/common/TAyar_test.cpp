@@ -1,4 +1,7 @@
 #include <common/TAyar.h>
+#include <common/TProYardimci_Dil.h>
+#include <tessaris/inifile.h>
+#include <tessaris/locale.h>
 
 #include <support/tempdir.h>
 
@@ -25,4 +28,88 @@ TEST(TAyar, DataFolderIsNamedFolderUnderDataRoot)
 TEST(TAyar, LogFolderIsUnderTheCache)
 {
     EXPECT_TRUE(TAyar::LogFolder().endsWith("/Quillon Studio/Logs/"));
+}
+
+namespace {
+
+// A record registered as the program's one record for the length of a test.
+class GlobalRecord : public ::testing::Test
+{
+protected:
+    GlobalRecord()
+    {
+        record.DizinProgram = dir.filePath("program/");
+        record.DizinCalisma = dir.filePath("data/Quillon Studio/");
+        TAyar::SetGlobal(&record);
+    }
+    ~GlobalRecord() override { TAyar::SetGlobal(nullptr); }
+
+    testsupport::TempDir dir;
+    TAyar record;
+};
+
+} // namespace
+
+TEST_F(GlobalRecord, GlobalSettingsRoundTripAndCreateTheDataFolder)
+{
+    record.AktifDil = "TR";
+    ASSERT_TRUE(record.AyarlariKaydet_Global());
+    EXPECT_EQ(record.AyarDosyaGlobal, dir.filePath("data/Quillon Studio/QN Global Settings.ini"));
+    EXPECT_EQ(testsupport::TempDir::read(record.AyarDosyaGlobal), "[Global]\r\nLanguage=TR\r\n");
+
+    TAyar loaded;
+    loaded.DizinProgram = record.DizinProgram;
+    loaded.DizinCalisma = record.DizinCalisma;
+    loaded.AyarlariGetir_Global();
+    EXPECT_EQ(loaded.AktifDil, "TR");
+    EXPECT_EQ(loaded.AyarDosyaGlobal, record.AyarDosyaGlobal);
+    EXPECT_EQ(loaded.SistemDil, GetUserLanguageCode());
+}
+
+TEST_F(GlobalRecord, SavingKeepsTheOtherKeysOfTheFile)
+{
+    dir.write("data/Quillon Studio/QN Global Settings.ini",
+              "[global]\r\nlanguage=DE\r\nOther=1\r\n[More]\r\nKey=x\r\n");
+    record.AktifDil = "";
+    ASSERT_TRUE(record.AyarlariKaydet_Global());
+    const tessaris::IniFile file = tessaris::IniFile::load(record.AyarDosyaGlobal);
+    EXPECT_TRUE(file.hasKey("Global", "Language"));
+    EXPECT_EQ(file.readString("Global", "Language", "missing"), "");
+    EXPECT_EQ(file.readString("Global", "Other"), "1");
+    EXPECT_EQ(file.readString("More", "Key"), "x");
+}
+
+TEST_F(GlobalRecord, AnEmptyLanguageFallsBackToTheDefaultLanguage)
+{
+    dir.write("data/Quillon Studio/QN Global Settings.ini", "[Global]\r\nLanguage=\r\n");
+    record.AyarlariGetir_Global();
+    EXPECT_EQ(record.AktifDil, TProYardimci::DilVarsayilanGetir());
+
+    TAyar missing;
+    missing.DizinCalisma = dir.filePath("nowhere/");
+    TAyar::SetGlobal(&missing);
+    missing.AyarlariGetir_Global();
+    EXPECT_EQ(missing.AktifDil, TProYardimci::DilVarsayilanGetir());
+    TAyar::SetGlobal(&record);
+}
+
+TEST_F(GlobalRecord, ASaveThatCannotWriteNamesTheFile)
+{
+    dir.write("blocked", "a file where the data folder should be");
+    record.DizinCalisma = dir.filePath("blocked/Quillon Studio/");
+    const auto saved = record.AyarlariKaydet_Global();
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(saved.error().contains("QN Global Settings.ini")) << saved.error().toStdString();
+}
+
+TEST_F(GlobalRecord, FreeDropsTheLanguageOnceAndCopiesKeepTheirTexts)
+{
+    record.AktifDilVeri.setTable({{"General_OK", "Tamam"}});
+    const TAyar snapshot = record;
+    record.Free();
+    EXPECT_TRUE(record.AktifDilVeri.isNull());
+    record.Free();
+    EXPECT_TRUE(record.AktifDilVeri.isNull());
+    ASSERT_FALSE(snapshot.AktifDilVeri.isNull());
+    EXPECT_EQ(snapshot.AktifDilVeri.table()->value("General_OK"), "Tamam");
 }

@@ -1,0 +1,118 @@
+#include <remote/JogContourYardimci.h>
+
+#include <support/tempdir.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A rules folder, a program folder with the shipped rule, and a udevadm stand-in that writes
+// each argument list as one line to "udevadm.log".
+class JogRegistration : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath("rules")));
+        m_places.rulesFolder = m_dir.filePath("rules");
+        m_places.programFolder = m_dir.filePath("program");
+        m_places.udevadm = m_dir.write("bin/udevadm",
+                                       "#!/bin/sh\necho \"$@\" >> \""
+                                           + m_dir.filePath("udevadm.log").toUtf8() + "\"\n");
+        QFile::setPermissions(m_places.udevadm,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_template = testsupport::TempDir::read(JOG_RULE_TEMPLATE);
+        ASSERT_FALSE(m_template.isEmpty());
+        m_dir.write("program/" + remote::JogRuleName, m_template);
+    }
+
+    QString rule() const { return QDir(m_places.rulesFolder).filePath(remote::JogRuleName); }
+    QByteArray udevadmRuns() const
+    {
+        return testsupport::TempDir::read(m_dir.filePath("udevadm.log"));
+    }
+
+    testsupport::TempDir m_dir;
+    remote::JogRegistrationPlaces m_places;
+    QByteArray m_template;
+};
+
+const QByteArray kReloadAndTrigger
+    = "control --reload\n"
+      "trigger --action=change --subsystem-match=input --property-match=ID_VENDOR_ID=0b33\n";
+
+} // namespace
+
+TEST_F(JogRegistration, InstallsTheShippedRuleAndHasUdevApplyIt)
+{
+    EXPECT_FALSE(IsContourClientRegistered(m_places));
+    EXPECT_TRUE(RegisterContourClients(m_places));
+    EXPECT_TRUE(IsContourClientRegistered(m_places));
+    EXPECT_EQ(testsupport::TempDir::read(rule()), m_template);
+    struct stat st
+    { };
+    ASSERT_EQ(::stat(QFile::encodeName(rule()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(udevadmRuns(), kReloadAndTrigger);
+    EXPECT_EQ(QDir(m_places.rulesFolder).entryList(QDir::Files | QDir::Hidden),
+              QStringList(remote::JogRuleName)); // no temporary file left behind
+}
+
+TEST_F(JogRegistration, ReplacesADanglingRuleInsteadOfFollowingIt)
+{
+    const QString nowhere = m_dir.filePath("nowhere/target.rules");
+    ASSERT_TRUE(QFile::link(nowhere, rule()));
+    EXPECT_FALSE(IsContourClientRegistered(m_places));
+    EXPECT_TRUE(RegisterContourClients(m_places));
+    EXPECT_TRUE(IsContourClientRegistered(m_places));
+    EXPECT_FALSE(QFileInfo(rule()).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_EQ(udevadmRuns(), kReloadAndTrigger);
+}
+
+TEST_F(JogRegistration, FailsWithoutRunningAnythingWhenTheTemplateIsMissing)
+{
+    ASSERT_TRUE(QFile::remove(QDir(m_places.programFolder).filePath(remote::JogRuleName)));
+    EXPECT_FALSE(RegisterContourClients(m_places));
+    EXPECT_FALSE(IsContourClientRegistered(m_places));
+    EXPECT_TRUE(udevadmRuns().isEmpty());
+
+    m_places.programFolder = m_dir.filePath("no such folder");
+    EXPECT_TRUE(GetContourInstallPath(m_places).isEmpty());
+    EXPECT_FALSE(RegisterContourClients(m_places));
+    EXPECT_TRUE(udevadmRuns().isEmpty());
+}
+
+TEST_F(JogRegistration, GivesTheProgramFolderWithATrailingSlash)
+{
+    EXPECT_EQ(GetContourInstallPath(m_places), m_places.programFolder + '/');
+}
+
+TEST_F(JogRegistration, FailsWhenTheRulesFolderCannotTakeTheRule)
+{
+    m_places.rulesFolder = m_dir.filePath("missing/rules.d");
+    EXPECT_FALSE(RegisterContourClients(m_places));
+    EXPECT_FALSE(IsContourClientRegistered(m_places));
+    EXPECT_TRUE(udevadmRuns().isEmpty());
+}
+
+TEST_F(JogRegistration, KeepsTheRuleButReportsFailureWhenUdevadmCannotRun)
+{
+    m_places.udevadm = m_dir.filePath("bin/no-udevadm");
+    EXPECT_FALSE(RegisterContourClients(m_places));
+    EXPECT_TRUE(
+        IsContourClientRegistered(m_places)); // udev reads it at the latest on the next start
+}
+
+TEST_F(JogRegistration, StopsWaitingForAUdevadmThatHangs)
+{
+    m_dir.write("bin/udevadm", "#!/bin/sh\nexec sleep 60\n");
+    m_places.timeoutMs = 200;
+    EXPECT_FALSE(RegisterContourClients(m_places));
+}

@@ -1,0 +1,88 @@
+#include <remote/regcontour.h>
+
+#include <support/tempdir.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RegContour : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath("rules")));
+        m_places.rulesFolder = m_dir.filePath("rules");
+        m_places.programFolder = m_dir.filePath("program");
+        m_places.udevadm = m_dir.write("bin/udevadm",
+                                       "#!/bin/sh\necho \"$@\" >> \""
+                                           + m_dir.filePath("udevadm.log").toUtf8() + "\"\n");
+        QFile::setPermissions(m_places.udevadm,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_dir.write("program/" + remote::JogRuleName,
+                    testsupport::TempDir::read(JOG_RULE_TEMPLATE));
+    }
+
+    std::optional<int> run(const QStringList &arguments)
+    {
+        return ProcessCommandLineOptions(
+            arguments, [this](const QString &text) { m_shown.append(text); }, m_places);
+    }
+
+    testsupport::TempDir m_dir;
+    remote::JogRegistrationPlaces m_places;
+    QStringList m_shown;
+};
+
+struct OptionCase
+{
+    QStringList arguments;
+    bool acts;
+};
+
+const OptionCase kOptionCases[] = {
+    {{"regcontour"}, true},
+    {{"REGCONTOUR"}, true},
+    {{"-regcontour"}, true},
+    {{"/RegContour"}, true},
+    {{"--regcontour"}, false},
+    {{"regcontourx"}, false},
+    {{}, false},
+    {{"", "-", "somefile.txt", "regcontour"}, true},
+};
+
+} // namespace
+
+TEST_F(RegContour, RecognisesTheOptionInItsSpellings)
+{
+    for (const OptionCase &c : kOptionCases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        m_shown.clear();
+        const auto exitCode = run(c.arguments);
+        EXPECT_EQ(exitCode.has_value(), c.acts);
+        if (c.acts) {
+            EXPECT_EQ(*exitCode, 0);
+            EXPECT_EQ(m_shown, QStringList("Contour Device Support installed successfully."));
+        } else {
+            EXPECT_TRUE(m_shown.isEmpty());
+        }
+    }
+}
+
+TEST_F(RegContour, RegistersAgainWhenAlreadyRegistered)
+{
+    ASSERT_TRUE(run({"regcontour"}));
+    ASSERT_TRUE(run({"regcontour"}));
+    EXPECT_EQ(testsupport::TempDir::read(m_dir.filePath("udevadm.log")).count("control --reload"),
+              2);
+}
+
+TEST_F(RegContour, ReportsAFailureAndStillEndsWithZero)
+{
+    QFile::remove(QDir(m_places.programFolder).filePath(remote::JogRuleName));
+    EXPECT_EQ(run({"regcontour"}), 0);
+    EXPECT_EQ(m_shown, QStringList("Installation is unsuccessful!"));
+}
