@@ -1,5 +1,8 @@
 #include "TInewsFtpYonetim.h"
 
+#include <common/TProYardimci_Dil.h>
+#include <common/TProYardimci_Gunluk.h>
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -62,12 +65,6 @@ void TInewsFtpYonetim::SetAyarlar(const newsroom::InewsSettings &Ayarlar)
 {
     QMutexLocker kilit(&FVeriKilit);
     FAyarlar = Ayarlar;
-}
-
-void TInewsFtpYonetim::SetLogInews(LogInewsFunc Log)
-{
-    QMutexLocker kilit(&FVeriKilit);
-    FLogInews = std::move(Log);
 }
 
 newsroom::InewsSettings TInewsFtpYonetim::AyarKopya() const
@@ -323,7 +320,8 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisYukle(const QString &AkisDizin)
         }
         if (QCoreApplication::closingDown())
             break;
-        DoDurum(DilMetin(QStringLiteral("General_FtpReceiving"), QStringLiteral("FTP Receiving"))
+        DoDurum(TProYardimci::Dil(QStringLiteral("General_FtpReceiving"),
+                                  QStringLiteral("FTP Receiving"))
                 + QStringLiteral(": %1 / %2").arg(i).arg(sayi));
         if (OnMainThread())
             QCoreApplication::processEvents();
@@ -338,15 +336,9 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisYukle(const QString &AkisDizin)
             QMutexLocker kilit(&FVeriKilit);
             FDosyalar[i].Veri_Body = govde;
         }
-        if (ayarlar.logging) {
-            QMutexLocker kilit(&FVeriKilit);
-            const LogInewsFunc log = FLogInews;
-            kilit.unlock();
-            if (log)
-                log(ayarlar.serverAddress, hikaye->Veri_Body);
-        }
+        Dok(ayarlar, hikaye->Veri_Body);
     }
-    DoDurum(DilMetin(QStringLiteral("General_FtpReceived"), QStringLiteral("FTP received"))
+    DoDurum(TProYardimci::Dil(QStringLiteral("General_FtpReceived"), QStringLiteral("FTP received"))
             + QStringLiteral(": %1").arg(sayi));
     return true;
 }
@@ -388,9 +380,9 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisGuncelle()
         if (c < 0) {
             degisti = true;
             ++sayi;
-            DoDurum(
-                DilMetin(QStringLiteral("General_FtpReceiving"), QStringLiteral("FTP Receiving"))
-                + QStringLiteral("..."));
+            DoDurum(TProYardimci::Dil(QStringLiteral("General_FtpReceiving"),
+                                      QStringLiteral("FTP Receiving"))
+                    + QStringLiteral("..."));
             if (OnMainThread())
                 QCoreApplication::processEvents();
             const auto hikaye = Indir(giris.Kod, ayarlar);
@@ -399,13 +391,7 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisGuncelle()
             giris.Veri_Body = ayarlar.hideMarkedParagraphs
                 ? newsroom::markHiddenParagraphs(hikaye->Veri_Body, ayarlar.hiddenParagraphMarker)
                 : hikaye->Veri_Body;
-            if (ayarlar.logging) {
-                QMutexLocker kilit(&FVeriKilit);
-                const LogInewsFunc log = FLogInews;
-                kilit.unlock();
-                if (log)
-                    log(ayarlar.serverAddress, giris.Veri_Body);
-            }
+            Dok(ayarlar, giris.Veri_Body);
         } else {
             giris = eski[c];
             if (c != p)
@@ -419,8 +405,9 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisGuncelle()
             QMutexLocker kilit(&FVeriKilit);
             FDosyalar = *yeni;
         }
-        DoDurum(DilMetin(QStringLiteral("General_FtpReceived"), QStringLiteral("FTP received"))
-                + QStringLiteral(": %1").arg(sayi));
+        DoDurum(
+            TProYardimci::Dil(QStringLiteral("General_FtpReceived"), QStringLiteral("FTP received"))
+            + QStringLiteral(": %1").arg(sayi));
     }
     return degisti;
 }
@@ -455,8 +442,9 @@ void TInewsFtpYonetim::DoDurum(const QString &Durum)
     Q_EMIT OnDurum(Durum);
 }
 
-QString TInewsFtpYonetim::DilMetin(const QString &Anahtar, const QString &Varsayilan) const
+void TInewsFtpYonetim::Dok(const newsroom::InewsSettings &Ayarlar, const QString &Metin)
 {
-    Q_UNUSED(Anahtar);
-    return Varsayilan;
+    // A dump that cannot be written is reported by the log writer and never stops a load.
+    if (Ayarlar.logging)
+        (void)TProYardimci::LogInews(Ayarlar.serverAddress, Metin);
 }

@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <atomic>
-#include <functional>
 
 // The iNews FTP manager: connects to the newsroom's FTP server, loads a rundown folder story by
 // story into prompter HTML and refreshes it later by downloading only the stories whose listing
@@ -28,15 +27,11 @@ class TInewsFtpYonetim : public QObject
     Q_OBJECT
 
 public:
-    // Where the story dumps go: the server address and the story text.
-    using LogInewsFunc = std::function<void(const QString &Ip, const QString &Metin)>;
-
     explicit TInewsFtpYonetim(QObject *parent = nullptr);
     ~TInewsFtpYonetim() override;
 
     // Settings the conversion and the dumps read; a copy, taken by the next operation. Any thread.
     void SetAyarlar(const newsroom::InewsSettings &Ayarlar);
-    void SetLogInews(LogInewsFunc Log);
 
     void BaglantiHazirla(const QString &Adres, int Port, const QString &Kullanici,
                          const QString &Parola, bool FtpSecure, bool FtpPassive, bool FtpBinary,
@@ -93,7 +88,7 @@ Q_SIGNALS:
 private:
     class Islem;
     void DoDurum(const QString &Durum);
-    QString DilMetin(const QString &Anahtar, const QString &Varsayilan) const;
+    void Dok(const newsroom::InewsSettings &Ayarlar, const QString &Metin);
     newsroom::InewsSettings AyarKopya() const;
     bool BagliKontrol();
     tessaris::Result<bool> DizinDegistir(const QString &Dizin);
@@ -113,8 +108,7 @@ private:
     std::atomic<bool> FIptal {false};
     std::atomic<bool> FBagli {false}; // last known connection state, for readers while busy
 
-    mutable QMutex FVeriKilit; // Dosyalar, FFtpListe, the settings and the dump function
+    mutable QMutex FVeriKilit; // Dosyalar, FFtpListe and the settings
     TINewsDosyaListe FDosyalar;
     newsroom::InewsSettings FAyarlar;
-    LogInewsFunc FLogInews;
 };

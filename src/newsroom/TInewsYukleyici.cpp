@@ -2,6 +2,8 @@
 
 #include "TInewsFtpYonetim.h"
 
+#include <common/TProYardimci_Gunluk.h>
+
 #include <QDeadlineTimer>
 
 TInewsYukleyici::TInewsYukleyici(TInewsFtpYonetim *AYonetici, QObject *parent)
@@ -87,6 +89,7 @@ void TInewsYukleyici::run()
                     return; // cancelled for closing: nobody waits for a report
             }
             const QString mesaj = sonuc.error();
+            (void)TProYardimci::GunlukYaz(QStringLiteral("iNews auto update stopped: ") + mesaj);
             QMetaObject::invokeMethod(
                 this, [this, mesaj] { Q_EMIT OnHata(mesaj); }, Qt::QueuedConnection);
             return;

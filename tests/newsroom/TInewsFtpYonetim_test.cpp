@@ -264,15 +264,17 @@ TEST_F(InewsManagerTest, EscOnTheMainThreadNeverTouchesABackgroundRefresh)
     next[0] = story(0, 2);
     next[2] = story(2, 2);
     m_server->setQueue(kQueue, next);
-    newsroom::InewsSettings settings;
-    settings.logging = true;
-    m_manager.SetAyarlar(settings);
     QSemaphore inside;
     QSemaphore go;
-    m_manager.SetLogInews([&](const QString &, const QString &) {
-        inside.release();
-        go.acquire(); // hold the refresh while the main thread presses Esc
-    });
+    QObject::connect(
+        &m_manager, &TInewsFtpYonetim::OnDurum, &m_manager,
+        [&](const QString &text) {
+            if (text != "FTP Receiving...")
+                return;
+            inside.release();
+            go.acquire(); // hold the refresh while the main thread presses Esc
+        },
+        Qt::DirectConnection);
     tessaris::Result<bool> refreshed = false;
     std::unique_ptr<QThread> thread(QThread::create([&] { refreshed = m_manager.AkisGuncelle(); }));
     thread->start();
@@ -344,6 +346,7 @@ TEST_F(InewsManagerTest, ManualLoadWaitsForARunningRefresh)
 
 TEST_F(InewsManagerTest, DumpsEveryStoryWithTheServerAddress)
 {
+    const testsupport::TestLog log(m_folder.path());
     QList<FakeInews::Story> list = stories(2);
     list[1].text = testsupport::nsmlStory("T", "1", "[note]");
     m_server->setQueue(kQueue, list);
@@ -353,23 +356,34 @@ TEST_F(InewsManagerTest, DumpsEveryStoryWithTheServerAddress)
     settings.hideMarkedParagraphs = true;
     settings.hiddenParagraphMarker = "[";
     m_manager.SetAyarlar(settings);
-    QList<QPair<QString, QString>> dumps;
-    m_manager.SetLogInews([&](const QString &ip, const QString &text) {
-        dumps.append({ip, text});
-    });
 
     ASSERT_TRUE(m_manager.AkisYukle(kQueue));
+    QStringList dumps = log.files("Ftp");
     ASSERT_EQ(dumps.size(), 2);
-    EXPECT_EQ(dumps[1].first, "inews.example");
+    EXPECT_TRUE(dumps[1].contains(" - inews.example - ")) << dumps[1].toStdString();
     // The load dumps the story as parsed; the rundown holds it with the paragraph hidden.
-    EXPECT_TRUE(dumps[1].second.contains("<p>[note]</p>"));
+    const auto dumped = [&](const QString &text) {
+        for (const QString &file : log.files("Ftp")) {
+            if (log.read(file).contains(text.toUtf8()))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(dumped("<p>[note]</p>"));
+    EXPECT_FALSE(dumped("<p class=\"hidden\">[note]</p>"));
     EXPECT_TRUE(m_manager.Dosyalar()[1].Veri_Body.contains("<p class=\"hidden\">[note]</p>"));
 
+    // A refresh dumps the story as the rundown holds it.
     list[1].line = story(1, 5).line;
     m_server->setQueue(kQueue, list);
     ASSERT_TRUE(m_manager.AkisGuncelle());
-    ASSERT_EQ(dumps.size(), 3);
-    EXPECT_TRUE(dumps[2].second.contains("<p class=\"hidden\">[note]</p>"));
+    EXPECT_EQ(log.files("Ftp").size(), 3);
+    EXPECT_TRUE(dumped("<p class=\"hidden\">[note]</p>"));
+
+    settings.logging = false;
+    m_manager.SetAyarlar(settings);
+    ASSERT_TRUE(m_manager.AkisYukle(kQueue));
+    EXPECT_EQ(log.files("Ftp").size(), 3);
 }
 
 TEST_F(InewsManagerTest, BadPasswordIsReportedWithoutIt)

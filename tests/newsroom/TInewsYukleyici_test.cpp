@@ -102,6 +102,7 @@ TEST_F(InewsLoaderTest, FailedRefreshIsReported)
     broken.drop = true;
     m_server->setQueue(kQueue, {story(0), broken});
     const QString before = m_manager.AkisMetinGetir();
+    const testsupport::TestLog log(m_folder.path());
     QPointer<TInewsYukleyici> loader = new TInewsYukleyici(&m_manager);
     QSignalSpy failed(loader.data(), &TInewsYukleyici::OnHata);
     QSignalSpy updated(loader.data(), &TInewsYukleyici::OnGuncellendi);
@@ -112,6 +113,10 @@ TEST_F(InewsLoaderTest, FailedRefreshIsReported)
     ASSERT_TRUE(destroyed.size() == 1 || destroyed.wait(15000));
     EXPECT_EQ(updated.size(), 0);
     EXPECT_EQ(m_manager.AkisMetinGetir(), before);
+    const QStringList logs = log.files("Studio");
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(log.read(logs[0]).contains("iNews auto update stopped: "
+                                           + failed[0][0].toString().toUtf8()));
 }
 
 TEST_F(InewsLoaderTest, EndingDuringADownloadLetsTheRefreshFinish)
@@ -152,11 +157,14 @@ TEST_F(InewsLoaderTest, ClosingInTheMiddleOfATransferDoesNotWaitForIt)
 TEST_F(InewsLoaderTest, ClosingWhileAHandOverWaitsDoesNotDeadlock)
 {
     m_server->setQueue(kQueue, {story(0), story(1, 2)});
-    newsroom::InewsSettings settings;
-    settings.logging = true;
-    m_manager.SetAyarlar(settings);
     QSemaphore refreshed;
-    m_manager.SetLogInews([&](const QString &, const QString &) { refreshed.release(); });
+    QObject::connect(
+        &m_manager, &TInewsFtpYonetim::OnDurum, &m_manager,
+        [&](const QString &text) {
+            if (text == "FTP received: 1")
+                refreshed.release();
+        },
+        Qt::DirectConnection);
     auto *loader = new TInewsYukleyici(&m_manager);
     QSignalSpy updated(loader, &TInewsYukleyici::OnGuncellendi);
     loader->Start();

@@ -1,6 +1,10 @@
 #include "fakeinews.h"
 
+#include <common/TAyar.h>
+#include <common/TProYardimci_Gunluk.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -201,6 +205,37 @@ QString TestPki::serverFile() const
 QString TestPki::wrongHostFile() const
 {
     return m_folder + QStringLiteral("/wronghost.pem");
+}
+
+TestLog::TestLog(const QString &folder)
+    : m_folder(folder + QStringLiteral("/Logs/"))
+{
+    TAyar record;
+    record.LogAktif = true;
+    record.Program = TAyar::TProgram::Studio;
+    record.DizinLog = m_folder;
+    TProYardimci::GunlukAyarla(record);
+}
+
+TestLog::~TestLog()
+{
+    TProYardimci::GunlukAyarla(TAyar());
+}
+
+QStringList TestLog::files(const QString &sub) const
+{
+    QStringList list;
+    QDirIterator it(m_folder + sub, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        list.append(QDir(m_folder).relativeFilePath(it.next()));
+    list.sort();
+    return list;
+}
+
+QByteArray TestLog::read(const QString &file) const
+{
+    QFile f(m_folder + file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString inewsLine(const QString &locator, const QString &slug)

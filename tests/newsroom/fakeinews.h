@@ -69,6 +69,20 @@ private:
     QString m_folder;
 };
 
+// The program log and the dumps sent to a private folder while the object lives.
+class TestLog
+{
+public:
+    explicit TestLog(const QString &folder);
+    ~TestLog();
+    // Every file below the log folder's sub-folder (Studio, Ftp), by path relative to it.
+    QStringList files(const QString &sub) const;
+    QByteArray read(const QString &file) const;
+
+private:
+    QString m_folder;
+};
+
 // A LIST line as the newsroom writes it for a story.
 QString inewsLine(const QString &locator, const QString &slug);
 // A small NSML story.
