@@ -77,6 +77,7 @@ protected:
         thread->wait();
     }
 
+    testsupport::GlobalRecord m_record;
     testsupport::TempDir m_folder;
     std::unique_ptr<FakeInews> m_server;
     TInewsFtpYonetim m_manager;

@@ -57,6 +57,7 @@ protected:
         return false;
     }
 
+    testsupport::GlobalRecord m_record;
     testsupport::TempDir m_folder;
     std::unique_ptr<FakeInews> m_server;
     TInewsFtpYonetim m_manager;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <common/TAyar.h>
+
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -67,6 +69,20 @@ public:
 private:
     QString run(const QStringList &arguments);
     QString m_folder;
+};
+
+// A settings record registered as the program's one record while the object lives (the
+// language lookup reads it).
+class GlobalRecord
+{
+public:
+    GlobalRecord() { TAyar::SetGlobal(&m_record); }
+    ~GlobalRecord() { TAyar::SetGlobal(nullptr); }
+    GlobalRecord(const GlobalRecord &) = delete;
+    GlobalRecord &operator=(const GlobalRecord &) = delete;
+
+private:
+    TAyar m_record;
 };
 
 // The program log and the dumps sent to a private folder while the object lives.
