@@ -1,0 +1,253 @@
+#include "TMosYonetim.h"
+
+#include <QStringEncoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <exception>
+
+namespace {
+
+// Bytes taken from a socket before the buffer is searched for messages, so that a burst of many
+// small messages is answered as it arrives and the buffer limit is checked between pieces.
+constexpr qint64 kOkumaParcasi = 64 * 1024;
+
+QString PeerText(const QTcpSocket *soket)
+{
+    const QHostAddress peer = soket->peerAddress();
+    bool ipv4 = false;
+    const quint32 address = peer.toIPv4Address(&ipv4);
+    return ipv4 ? QHostAddress(address).toString() : peer.toString();
+}
+
+} // namespace
+
+TMosYonetim::TMosYonetim(const newsroom::MosSettings &Ayar, newsroom::MosLog Gunluk,
+                         QObject *parent)
+    : QObject(parent)
+    , FAyar(Ayar)
+    , FGunluk(std::move(Gunluk))
+    , SunucuL(new QTcpServer(this))
+    , SunucuU(new QTcpServer(this))
+{
+    this->Gunluk(QStringLiteral("MOS: Create"));
+    connect(SunucuL, &QTcpServer::newConnection, this, [this] { YeniBaglanti(skLower); });
+    connect(SunucuU, &QTcpServer::newConnection, this, [this] { YeniBaglanti(skUpper); });
+    this->Gunluk(QStringLiteral("MOS: Created"));
+}
+
+TMosYonetim::~TMosYonetim()
+{
+    BaglantilariKapat();
+    delete SunucuL;
+    delete SunucuU;
+}
+
+bool TMosYonetim::SunucuAktif() const
+{
+    return SunucuL->isListening();
+}
+
+void TMosYonetim::SetSunucuAktif(bool Aktif)
+{
+    if (!Aktif) {
+        SunucuL->close();
+        SunucuU->close();
+        BaglantilariKapat();
+        return;
+    }
+    const std::pair<QTcpServer *, quint16> servers[]
+        = {{SunucuL, FAyar.portLower}, {SunucuU, FAyar.portUpper}};
+    for (const auto &[server, port] : servers) {
+        if (server->isListening())
+            continue;
+        if (!server->listen(FAyar.listenAddress, port)) {
+            Gunluk(QStringLiteral("MOS: Server Exception: %1 (port %2)")
+                       .arg(server->errorString())
+                       .arg(port));
+            return;
+        }
+    }
+}
+
+void TMosYonetim::SetAyar(const newsroom::MosSettings &Ayar)
+{
+    FAyar = Ayar;
+}
+
+quint16 TMosYonetim::SunucuPort(TMosSunucuKatman Katman) const
+{
+    const QTcpServer *server = Katman == skUpper ? SunucuU : SunucuL;
+    return server->isListening() ? server->serverPort() : 0;
+}
+
+void TMosYonetim::YeniBaglanti(TMosSunucuKatman Katman)
+{
+    QTcpServer *server = Katman == skUpper ? SunucuU : SunucuL;
+    while (QTcpSocket *soket = server->nextPendingConnection()) {
+        auto baglanti = std::make_shared<Baglanti>(
+            Baglanti {soket, soket, Katman, PeerText(soket), TMosOturum(FAyar.maxBufferChars)});
+        FBaglantilar.insert(soket, baglanti);
+        Gunluk((Katman == skUpper ? QStringLiteral("MOS: Connected Upper: ")
+                                  : QStringLiteral("MOS: Connected Lower: "))
+               + baglanti->IP);
+        connect(soket, &QTcpSocket::readyRead, this, [this, soket] { IstemciOku(soket); });
+        connect(soket, &QTcpSocket::disconnected, this, [this, soket] { BaglantiKapandi(soket); });
+        connect(soket, &QAbstractSocket::errorOccurred, this,
+                [this, soket](QAbstractSocket::SocketError error) {
+                    if (error != QAbstractSocket::RemoteHostClosedError)
+                        Gunluk(QStringLiteral("MOS: Connection Exception: ")
+                               + soket->errorString());
+                });
+        if (soket->bytesAvailable() > 0)
+            IstemciOku(soket);
+    }
+}
+
+void TMosYonetim::BaglantiKapandi(QTcpSocket *Soket)
+{
+    const auto it = FBaglantilar.find(Soket);
+    if (it == FBaglantilar.end())
+        return;
+    // Messages that arrived whole before the peer closed are still handed on.
+    it.value()->Kapandi = true;
+    IstemciOku(Soket);
+}
+
+void TMosYonetim::BaglantiSil(Baglanti &AContext, bool Kes)
+{
+    AContext.Kesildi = Kes;
+    if (!FBaglantilar.remove(AContext.Anahtar))
+        return;
+    Gunluk(QStringLiteral("MOS: Disconnected: ") + AContext.IP);
+    if (AContext.Soket) {
+        if (Kes)
+            AContext.Soket->abort();
+        AContext.Soket->deleteLater();
+    }
+}
+
+void TMosYonetim::IstemciOku(QTcpSocket *Soket)
+{
+    if (FTeslimde) {
+        // The studio is applying a message; this data waits until it has returned.
+        if (!FBekleyenler.contains(Soket))
+            FBekleyenler.append(Soket);
+        return;
+    }
+    const auto it = FBaglantilar.find(Soket);
+    if (it == FBaglantilar.end())
+        return;
+    // Kept alive here even when the connection ends while a message is being applied.
+    const std::shared_ptr<Baglanti> baglanti = it.value();
+    const QPointer<TMosYonetim> self(this);
+    try {
+        for (;;) {
+            if (baglanti->Soket->bytesAvailable() > 0)
+                baglanti->Oturum.VeriEkle(baglanti->Soket->read(kOkumaParcasi));
+            QString metin;
+            while (baglanti->Oturum.MesajKes(metin)) {
+                if (metin.isEmpty())
+                    continue;
+                TMosXml xml;
+                xml.ParseMosMessage(metin);
+                xml.SunucuKatman = baglanti->Katman;
+                MesajIsle(*baglanti, xml);
+                if (!self || !baglanti->Soket || baglanti->Kesildi)
+                    return;
+            }
+            if (baglanti->Oturum.SinirAsildi()) {
+                Gunluk(
+                    QStringLiteral("MOS: Connection Exception: message longer than %1 characters")
+                        .arg(FAyar.maxBufferChars));
+                BaglantiSil(*baglanti, true);
+                return;
+            }
+            if (baglanti->Soket->bytesAvailable() == 0)
+                break;
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            return;
+        TeslimBitti();
+        Gunluk(QStringLiteral("MOS: Connection Exception: ") + QString::fromLocal8Bit(e.what()));
+        BaglantiSil(*baglanti, true);
+        return;
+    }
+    if (baglanti->Kapandi)
+        BaglantiSil(*baglanti, false);
+}
+
+void TMosYonetim::BekleyenleriOku()
+{
+    const QList<QPointer<QTcpSocket>> bekleyenler = std::exchange(FBekleyenler, {});
+    for (const QPointer<QTcpSocket> &soket : bekleyenler) {
+        if (soket)
+            IstemciOku(soket);
+    }
+}
+
+void TMosYonetim::MesajIsle(Baglanti &AContext, const TMosXml &MosXml)
+{
+    if (FAyar.logging && MosXml.VeriTur != QLatin1String("heartbeat") && FGunluk.logMos) {
+        // A dump that cannot be written is logged; the message is still acknowledged.
+        tessaris::Result<> dumped;
+        try {
+            dumped = FGunluk.logMos(AContext.IP, MosXml.VeriTur, MosXml.Xml);
+        } catch (const std::exception &e) {
+            dumped = tessaris::failure(QString::fromLocal8Bit(e.what()));
+        }
+        if (!dumped)
+            Gunluk(QStringLiteral("MOS: Message Log Exception: ") + dumped.error());
+    }
+
+    IstemciMesaj_RoAck(AContext, MosXml);
+
+    const QPointer<TMosYonetim> self(this);
+    FTeslimde = true;
+    Q_EMIT OnMosMesaj(MosXml);
+    if (self)
+        TeslimBitti();
+}
+
+void TMosYonetim::TeslimBitti()
+{
+    FTeslimde = false;
+    if (!FBekleyenler.isEmpty())
+        QMetaObject::invokeMethod(this, &TMosYonetim::BekleyenleriOku, Qt::QueuedConnection);
+}
+
+void TMosYonetim::IstemciMesaj_RoAck(Baglanti &AContext, const TMosXml &Xml)
+{
+    IstemciMesaj(AContext,
+                 QStringLiteral("<mos>\r\n<mosID>") + Xml.VeriMosID
+                     + QStringLiteral("</mosID>\r\n<ncsID>") + Xml.VeriNcsID
+                     + QStringLiteral("</ncsID>\r\n<messageID>") + Xml.VeriMsgID
+                     + QStringLiteral("</messageID>\r\n<roAck>\r\n<roID>") + Xml.VeriRoID
+                     + QStringLiteral("</roID>\r\n<roStatus>OK</roStatus>\r\n</roAck>\r\n"
+                                      "</mos>"));
+}
+
+void TMosYonetim::IstemciMesaj(Baglanti &AContext, const QString &Mesaj)
+{
+    if (!AContext.Soket || AContext.Soket->state() != QAbstractSocket::ConnectedState)
+        return;
+    QStringEncoder encoder(QStringConverter::Utf16BE);
+    AContext.Soket->write(encoder.encode(Mesaj + QStringLiteral("\r\n")));
+    AContext.Soket->flush(); // the reply leaves before the message is applied
+}
+
+void TMosYonetim::Gunluk(const QString &Satir) const
+{
+    // The log writer reports its own failures; the connection goes on without the line.
+    if (FGunluk.gunlukYaz)
+        (void)FGunluk.gunlukYaz(Satir);
+}
+
+void TMosYonetim::BaglantilariKapat()
+{
+    const auto baglantilar = FBaglantilar.values();
+    for (const std::shared_ptr<Baglanti> &baglanti : baglantilar)
+        BaglantiSil(*baglanti, true);
+    FBekleyenler.clear();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// The studio's MOS device side: two TCP servers (the lower and the upper port) that take MOS
+// messages from newsroom systems, answer each with a roAck at once and hand the parsed message
+// to OnMosMesaj. Everything runs on the thread that owns the manager (the main thread): sockets
+// are event driven, so a message is acknowledged before the studio applies it, the messages of
+// one connection are applied in the order received and one at a time, and closing the program
+// cannot leave a connection waiting on a hand-off.
+
+#include "TMosOturum.h"
+#include "TMosXml.h"
+#include "mossettings.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+class TMosYonetim : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TMosYonetim(const newsroom::MosSettings &Ayar, newsroom::MosLog Gunluk,
+                         QObject *parent = nullptr);
+    ~TMosYonetim() override;
+
+    // Whether the lower-port server listens.
+    bool SunucuAktif() const;
+    // Starts the lower, then the upper server; a start error (a port in use) leaves the servers
+    // as far as they got and is logged. Stopping closes every connection.
+    void SetSunucuAktif(bool Aktif);
+    // New settings; ports and the listen address take effect at the next start.
+    void SetAyar(const newsroom::MosSettings &Ayar);
+    // The port a server listens on (0 while stopped).
+    quint16 SunucuPort(TMosSunucuKatman Katman) const;
+
+Q_SIGNALS:
+    // One received message, already acknowledged; emitted once per message, in order.
+    void OnMosMesaj(const TMosXml &MosXml);
+
+private:
+    struct Baglanti
+    {
+        QTcpSocket *Anahtar; // the key in FBaglantilar, also once the socket is gone
+        QPointer<QTcpSocket> Soket;
+        TMosSunucuKatman Katman;
+        QString IP;
+        TMosOturum Oturum;
+        bool Kapandi = false; // the peer closed; what it sent before is still handed on
+        bool Kesildi = false; // closed here; nothing more is handed on
+    };
+
+    void YeniBaglanti(TMosSunucuKatman Katman);
+    void BaglantiKapandi(QTcpSocket *Soket);
+    void BaglantiSil(Baglanti &AContext, bool Kes);
+    void IstemciOku(QTcpSocket *Soket);
+    void BekleyenleriOku();
+    void TeslimBitti();
+    void MesajIsle(Baglanti &AContext, const TMosXml &MosXml);
+    void IstemciMesaj_RoAck(Baglanti &AContext, const TMosXml &Xml);
+    void IstemciMesaj(Baglanti &AContext, const QString &Mesaj);
+    void Gunluk(const QString &Satir) const;
+    void BaglantilariKapat();
+
+    newsroom::MosSettings FAyar;
+    newsroom::MosLog FGunluk;
+    QTcpServer *SunucuL;
+    QTcpServer *SunucuU;
+    QHash<QTcpSocket *, std::shared_ptr<Baglanti>> FBaglantilar;
+    bool FTeslimde = false; // inside OnMosMesaj
+    QList<QPointer<QTcpSocket>> FBekleyenler; // data arrived while inside OnMosMesaj
+};

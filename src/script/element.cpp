@@ -1,0 +1,166 @@
+#include "element.h"
+
+#include <QTextBlock>
+
+namespace script {
+
+namespace {
+
+// Separates the fields of an encoded element; the tokenizer never lets it into a value.
+constexpr QChar kSep = QChar(0x1F);
+
+} // namespace
+
+bool Element::hasAttribute(QStringView name) const
+{
+    for (const auto &a : attributes)
+        if (a.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString Element::attribute(QStringView name) const
+{
+    for (const auto &a : attributes)
+        if (a.first.compare(name, Qt::CaseInsensitive) == 0)
+            return a.second;
+    return {};
+}
+
+void Element::setAttribute(const QString &name, const QString &value)
+{
+    for (auto &a : attributes)
+        if (a.first.compare(name, Qt::CaseInsensitive) == 0) {
+            a.second = value;
+            return;
+        }
+    attributes.append({name, value});
+}
+
+bool Element::hasClass(QStringView cls) const
+{
+    const QString value = attribute(u"class");
+    for (const QStringView part : QStringView(value).split(u' ', Qt::SkipEmptyParts))
+        if (part.compare(cls, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString Element::encode() const
+{
+    QString s = QString::number(serial) + kSep + tag + kSep + (selfClosing ? u'1' : u'0');
+    for (const auto &a : attributes)
+        s += kSep + a.first + kSep + a.second;
+    return s;
+}
+
+Element Element::decode(const QString &text)
+{
+    Element e;
+    const QStringList parts = text.split(kSep);
+    if (parts.size() < 3)
+        return e;
+    e.serial = parts[0].toInt();
+    e.tag = parts[1];
+    e.selfClosing = parts[2] == u"1";
+    for (qsizetype i = 3; i + 1 < parts.size(); i += 2)
+        e.attributes.append({parts[i], parts[i + 1]});
+    return e;
+}
+
+QString Element::startTag() const
+{
+    QString s = u'<' + tag;
+    for (const auto &a : attributes)
+        s += u' ' + a.first + QStringLiteral("=\"") + escapeAttribute(a.second) + u'"';
+    s += selfClosing ? QStringLiteral("/>") : QStringLiteral(">");
+    return s;
+}
+
+void setElements(QTextFormat &format, int property, const QStringList &encoded)
+{
+    if (encoded.isEmpty())
+        format.clearProperty(property);
+    else
+        format.setProperty(property, encoded);
+}
+
+static QList<Element> decodeList(const QTextFormat &format, int property)
+{
+    QList<Element> list;
+    const QVariant v = format.property(property);
+    if (!v.isValid())
+        return list;
+    const QStringList items = v.toStringList();
+    list.reserve(items.size());
+    for (const QString &item : items)
+        list.append(Element::decode(item));
+    return list;
+}
+
+QList<Element> inlineElements(const QTextFormat &format)
+{
+    return decodeList(format, InlineElements);
+}
+
+QList<Element> blockElements(const QTextFormat &format)
+{
+    return decodeList(format, BlockElements);
+}
+
+std::optional<Element> ownElement(const QTextBlock &block)
+{
+    const QStringList items = block.blockFormat().property(BlockElements).toStringList();
+    if (items.isEmpty())
+        return std::nullopt;
+    return Element::decode(items.last());
+}
+
+QString escapeText(QStringView text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            s += QStringLiteral("&amp;");
+            break;
+        case '<':
+            s += QStringLiteral("&lt;");
+            break;
+        case '>':
+            s += QStringLiteral("&gt;");
+            break;
+        default:
+            s += c;
+        }
+    }
+    return s;
+}
+
+QString escapeAttribute(QStringView text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            s += QStringLiteral("&amp;");
+            break;
+        case '<':
+            s += QStringLiteral("&lt;");
+            break;
+        case '>':
+            s += QStringLiteral("&gt;");
+            break;
+        case '"':
+            s += QStringLiteral("&quot;");
+            break;
+        default:
+            s += c;
+        }
+    }
+    return s;
+}
+
+} // namespace script

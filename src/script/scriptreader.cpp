@@ -1,0 +1,648 @@
+#include "scriptreader.h"
+
+#include <script/htmltokenizer.h>
+#include <script/scriptobjects.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <vector>
+
+namespace script {
+
+namespace {
+
+// Markers: a kind character and two digits in U+E000..U+EFFF (an index below 2^24).
+constexpr char16_t kOpen = 0xF8F0;
+constexpr char16_t kClose = 0xF8F1;
+constexpr char16_t kEmpty = 0xF8F2;
+constexpr char16_t kBlock = 0xF8F3;
+constexpr char16_t kLiteral = 0xF8F4;
+constexpr int kMarkerLength = 3;
+
+bool isPrivateUse(char16_t c)
+{
+    return c >= 0xE000 && c <= 0xF8FF;
+}
+
+bool oneOf(QStringView name, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
+// Tags Qt's importer understands.
+bool isKnownTag(QStringView n)
+{
+    return oneOf(n, {"a",     "address", "b",     "big",  "blockquote", "br",  "caption", "center",
+                     "cite",  "code",    "dd",    "dfn",  "div",        "dl",  "dt",      "em",
+                     "font",  "h1",      "h2",    "h3",   "h4",         "h5",  "h6",      "hr",
+                     "i",     "img",     "kbd",   "li",   "nobr",       "ol",  "p",       "pre",
+                     "s",     "samp",    "small", "span", "strong",     "sub", "sup",     "table",
+                     "tbody", "td",      "tfoot", "th",   "thead",      "tr",  "tt",      "u",
+                     "ul",    "var",     "del",   "ins",  "strike"});
+}
+
+// Block elements the layer records on the blocks inside them.
+bool isRecordedBlock(QStringView n)
+{
+    return oneOf(n,
+                 {"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "blockquote", "center",
+                  "address", "dt", "dd", "li", "td", "th"});
+}
+
+// Other tags that start a new block (Qt builds them from lists, tables and rules).
+bool isStructural(QStringView n)
+{
+    return oneOf(n, {"ul", "ol", "dl", "table", "tbody", "thead", "tfoot", "tr", "caption"});
+}
+
+bool isVoid(QStringView n)
+{
+    return oneOf(n, {"br", "img", "hr", "meta", "link", "col", "wbr", "input", "base"});
+}
+
+// Attributes that Qt turns into formatting itself; all others ride with the element.
+bool qtHandles(QStringView tag, QStringView attr)
+{
+    if (oneOf(attr, {"style", "align", "dir", "bgcolor"}))
+        return true;
+    if (tag == u"font")
+        return oneOf(attr, {"color", "size", "face"});
+    if (tag == u"a")
+        return oneOf(attr, {"href", "name"});
+    if (tag == u"img")
+        return oneOf(attr, {"src", "width", "height", "alt"});
+    if (oneOf(tag, {"table", "td", "th", "tr"}))
+        return oneOf(attr,
+                     {"width", "height", "border", "cellspacing", "cellpadding", "colspan",
+                      "rowspan", "valign"});
+    if (oneOf(tag, {"ol", "ul"}))
+        return oneOf(attr, {"type", "start"});
+    return false;
+}
+
+class Emitter
+{
+public:
+    Emitter(const QString &html, const ScriptStyle &style, const ReadOptions &options)
+        : m_html(html)
+        , m_style(style)
+        , m_options(options)
+    { }
+
+    QString run();
+
+    std::vector<Element> elements;
+    std::vector<QStringList> contexts;
+
+private:
+    enum class Kind { Block, Structural, InlineRecord, Plain, Carrier };
+    struct Open
+    {
+        QString name; // lower case
+        Kind kind;
+        int element = -1;
+        bool spanned = false;
+        int flushesAtOpen = 0;
+    };
+
+    void start(const HtmlToken &t);
+    void end(const HtmlToken &t);
+    void text(QStringView raw);
+    void closeTop();
+    void closeImplicitParagraph(QStringView newTag);
+    void flushContent();
+    void marker(char16_t kind, int index);
+    bool startsSkip(const HtmlToken &t, const QString &name, const Element &e);
+
+    const QString &m_html;
+    const ScriptStyle &m_style;
+    ReadOptions m_options;
+    QString m_out;
+    std::vector<Open> m_stack;
+    bool m_blockBoundary = true;
+    int m_flushes = 0;
+    int m_serial = 0;
+    // Skipping a dropped element: its name and nesting depth; the stack size when it began.
+    QString m_skipName;
+    int m_skipDepth = 0;
+    bool m_skipEndsAtBlock = false;
+};
+
+void Emitter::marker(char16_t kind, int index)
+{
+    m_out += QChar(kind);
+    m_out += QChar(char16_t(0xE000 + ((index >> 12) & 0xFFF)));
+    m_out += QChar(char16_t(0xE000 + (index & 0xFFF)));
+}
+
+void Emitter::flushContent()
+{
+    if (!m_blockBoundary)
+        return;
+    QStringList context;
+    for (Open &o : m_stack)
+        if (o.kind == Kind::Block)
+            context.append(elements[o.element].encode());
+    contexts.push_back(context);
+    marker(kBlock, int(contexts.size() - 1));
+    m_blockBoundary = false;
+    ++m_flushes;
+}
+
+void Emitter::text(QStringView raw)
+{
+    bool content = false;
+    for (const QChar c : raw)
+        if (!c.isSpace()) {
+            content = true;
+            break;
+        }
+    if (content)
+        flushContent();
+    for (const QChar c : raw) {
+        if (isPrivateUse(c.unicode()))
+            marker(kLiteral, c.unicode() - 0xE000);
+        else if (c == u'<')
+            m_out += QStringLiteral("&lt;"); // a "<" the tokenizer saw as text stays text for Qt
+        else
+            m_out += c;
+    }
+}
+
+bool Emitter::startsSkip(const HtmlToken &t, const QString &name, const Element &e)
+{
+    const bool dropped = oneOf(name, {"head", "style", "script", "title"})
+        || (m_options.dropHidden && m_style.elementStyle(e).hidden);
+    if (!dropped)
+        return false;
+    if (!t.selfClosing && !isVoid(name) && name != u"promptercursor") {
+        m_skipName = name;
+        m_skipDepth = 1;
+        m_skipEndsAtBlock = name == u"p";
+    }
+    return true;
+}
+
+void Emitter::closeTop()
+{
+    const Open o = m_stack.back();
+    m_stack.pop_back();
+    switch (o.kind) {
+    case Kind::Block:
+        if (m_flushes == o.flushesAtOpen) {
+            // An empty block element still gets its block (Qt would drop an empty <p></p>).
+            m_stack.push_back(o);
+            m_blockBoundary = true;
+            flushContent();
+            m_stack.pop_back();
+        }
+        m_out += QStringLiteral("</") + o.name + u'>';
+        m_blockBoundary = true;
+        break;
+    case Kind::Structural:
+        m_out += QStringLiteral("</") + o.name + u'>';
+        m_blockBoundary = true;
+        break;
+    case Kind::InlineRecord:
+        marker(kClose, o.element);
+        m_out += QStringLiteral("</") + o.name + u'>';
+        break;
+    case Kind::Plain:
+        m_out += QStringLiteral("</") + o.name + u'>';
+        break;
+    case Kind::Carrier:
+        marker(kClose, o.element);
+        if (o.spanned)
+            m_out += QStringLiteral("</span>");
+        break;
+    }
+}
+
+void Emitter::closeImplicitParagraph(QStringView newTag)
+{
+    // A block start tag ends an open paragraph (and a new item ends the open item), as in HTML.
+    for (qsizetype i = qsizetype(m_stack.size()) - 1; i >= 0; --i) {
+        const Open &o = m_stack[i];
+        if (o.name == u"p" || (newTag == u"li" && o.name == u"li")) {
+            while (qsizetype(m_stack.size()) > i)
+                closeTop();
+            return;
+        }
+        if (o.kind == Kind::Block || o.kind == Kind::Structural)
+            return;
+    }
+}
+
+void Emitter::start(const HtmlToken &t)
+{
+    const QString name = t.name.toLower();
+    if (name == u"html" || name == u"body" || name == u"meta" || name == u"link")
+        return;
+    Element e;
+    e.tag = t.name;
+    e.selfClosing = t.selfClosing;
+    e.serial = ++m_serial;
+    QString qtAttributes;
+    QString ownStyle;
+    const bool known = isKnownTag(name);
+    for (const auto &[attrName, value] : t.attributes) {
+        const QString lower = attrName.toLower();
+        if (known && lower == u"style")
+            ownStyle = value;
+        else if (known && qtHandles(name, lower))
+            qtAttributes += u' ' + lower + QStringLiteral("=\"") + escapeAttribute(value) + u'"';
+        else
+            e.attributes.append({attrName, value});
+    }
+    if (startsSkip(t, name, e))
+        return;
+    const ElementStyle st = m_style.elementStyle(e);
+    QString style = st.qtCss + ownStyle;
+    const auto qtTag = [&](bool selfClose) {
+        QString s = u'<' + name + qtAttributes;
+        if (!style.isEmpty())
+            s += QStringLiteral(" style=\"") + escapeAttribute(style) + u'"';
+        s += selfClose ? QStringLiteral(" />") : QStringLiteral(">");
+        return s;
+    };
+
+    if (known) {
+        const bool blockLevel = isRecordedBlock(name) || isStructural(name) || name == u"hr";
+        if (blockLevel) {
+            closeImplicitParagraph(name);
+            m_blockBoundary = true;
+        } else {
+            flushContent();
+        }
+        if (isVoid(name)) {
+            m_out += qtTag(true);
+            if (name == u"hr")
+                m_blockBoundary = true;
+            return;
+        }
+        m_out += qtTag(false);
+        Open o {name, Kind::Plain, -1, false, m_flushes};
+        if (isRecordedBlock(name)) {
+            o.kind = Kind::Block;
+        } else if (isStructural(name)) {
+            o.kind = Kind::Structural;
+        } else if (!e.attributes.isEmpty()) {
+            o.kind = Kind::InlineRecord;
+        }
+        if (o.kind == Kind::Block || o.kind == Kind::InlineRecord) {
+            o.element = int(elements.size());
+            elements.push_back(e);
+        }
+        if (o.kind == Kind::InlineRecord)
+            marker(kOpen, o.element);
+        m_stack.push_back(o);
+        return;
+    }
+
+    // An element Qt does not know: carried by markers, styled through a span.
+    flushContent();
+    const int index = int(elements.size());
+    elements.push_back(e);
+    if (name == u"promptercursor" || t.selfClosing) {
+        marker(kEmpty, index);
+        return;
+    }
+    Open o {name, Kind::Carrier, index, !st.qtCss.isEmpty(), m_flushes};
+    if (o.spanned)
+        m_out
+            += QStringLiteral("<span style=\"") + escapeAttribute(st.qtCss) + QStringLiteral("\">");
+    marker(kOpen, index);
+    m_stack.push_back(o);
+}
+
+void Emitter::end(const HtmlToken &t)
+{
+    const QString name = t.name.toLower();
+    for (qsizetype i = qsizetype(m_stack.size()) - 1; i >= 0; --i) {
+        if (m_stack[i].name == name) {
+            while (qsizetype(m_stack.size()) > i)
+                closeTop();
+            return;
+        }
+    }
+    // An end tag without its start tag is left out.
+}
+
+QString Emitter::run()
+{
+    const QList<HtmlToken> tokens = tokenizeHtml(m_html);
+    m_out.reserve(m_html.size() + m_html.size() / 4);
+    for (const HtmlToken &t : tokens) {
+        if (m_skipDepth > 0) {
+            const QString name = t.name.toLower();
+            if (t.kind == HtmlToken::StartTag && name == m_skipName && !t.selfClosing) {
+                ++m_skipDepth;
+                continue;
+            }
+            if (t.kind == HtmlToken::EndTag && name == m_skipName) {
+                --m_skipDepth;
+                continue;
+            }
+            // A dropped paragraph also ends where the next block begins, and a dropped element
+            // ends with the element around it, so that an unclosed tag cannot hide the rest.
+            bool ends = false;
+            if (t.kind == HtmlToken::StartTag && m_skipEndsAtBlock
+                && (isRecordedBlock(name) || isStructural(name) || name == u"hr"))
+                ends = true;
+            if (t.kind == HtmlToken::EndTag)
+                for (const Open &o : m_stack)
+                    if (o.name == name)
+                        ends = true;
+            if (!ends)
+                continue;
+            m_skipDepth = 0;
+        }
+        switch (t.kind) {
+        case HtmlToken::Text:
+            text(QStringView(m_html).mid(t.begin, t.end - t.begin));
+            break;
+        case HtmlToken::StartTag:
+            start(t);
+            break;
+        case HtmlToken::EndTag:
+            end(t);
+            break;
+        case HtmlToken::Comment:
+        case HtmlToken::Other:
+            break;
+        }
+    }
+    while (!m_stack.empty())
+        closeTop();
+    return m_out;
+}
+
+struct Event
+{
+    int pos;
+    char16_t kind;
+    int index;
+};
+
+struct Edit
+{
+    int pos;
+    int length;
+    QString text;
+    QTextCharFormat format;
+};
+
+QStringList encodeStack(const std::vector<Element> &elements, const QList<int> &stack)
+{
+    QStringList list;
+    list.reserve(stack.size());
+    for (int i : stack)
+        list.append(elements[i].encode());
+    return list;
+}
+
+QTextCharFormat afterObject(const ElementStyle &st, const QStringList &stack)
+{
+    QTextCharFormat f;
+    f.setObjectType(AfterContentObject);
+    f.setProperty(AfterText, st.afterText);
+    f.setProperty(AfterColor, st.afterColor);
+    f.setProperty(AfterBackground, st.afterBackground);
+    f.setProperty(AfterPadding, st.afterPadding);
+    f.setProperty(AfterBold, st.afterBold);
+    setElements(f, InlineElements, stack);
+    return f;
+}
+
+// Turns the markers of the imported document into properties and objects.
+void applyMarkers(QTextDocument *doc, const Emitter &em, const ScriptStyle &style)
+{
+    std::vector<Event> events;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        const int base = b.position();
+        for (qsizetype i = 0; i + 2 < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < kOpen || c > kLiteral)
+                continue;
+            const int index
+                = ((text[i + 1].unicode() - 0xE000) << 12) | (text[i + 2].unicode() - 0xE000);
+            events.push_back({base + int(i), c, index});
+            i += 2;
+        }
+    }
+
+    QTextCursor cursor(doc);
+    std::vector<Edit> edits;
+    QList<int> stack;
+    int previous = 0;
+    int lastBlockNumber = -1;
+    for (size_t k = 0; k < events.size(); ++k) {
+        const Event &e = events[k];
+        if (!stack.isEmpty() && e.pos > previous) {
+            cursor.setPosition(previous);
+            cursor.setPosition(e.pos, QTextCursor::KeepAnchor);
+            QTextCharFormat f;
+            f.setProperty(InlineElements, encodeStack(em.elements, stack));
+            cursor.mergeCharFormat(f);
+        }
+        previous = e.pos + kMarkerLength;
+        switch (e.kind) {
+        case kOpen:
+            if (k + 1 < events.size() && events[k + 1].kind == kClose
+                && events[k + 1].index == e.index && events[k + 1].pos == e.pos + kMarkerLength) {
+                // An element without content: kept as the element around its after-content, or
+                // as an empty-element object.
+                const Element &el = em.elements[e.index];
+                const ElementStyle st = style.elementStyle(el);
+                QList<int> inner = stack;
+                inner.append(e.index);
+                if (!st.afterText.isEmpty()) {
+                    edits.push_back({e.pos, 2 * kMarkerLength,
+                                     QString(QChar::ObjectReplacementCharacter),
+                                     afterObject(st, encodeStack(em.elements, inner))});
+                } else {
+                    Element copy = el;
+                    copy.selfClosing = false;
+                    QTextCharFormat f;
+                    f.setObjectType(EmptyElementObject);
+                    f.setProperty(EmptyElement, copy.encode());
+                    setElements(f, InlineElements, encodeStack(em.elements, stack));
+                    edits.push_back(
+                        {e.pos, 2 * kMarkerLength, QString(QChar::ObjectReplacementCharacter), f});
+                }
+                ++k;
+                previous = e.pos + 2 * kMarkerLength;
+                break;
+            }
+            stack.append(e.index);
+            edits.push_back({e.pos, kMarkerLength, {}, {}});
+            break;
+        case kClose: {
+            const ElementStyle st = style.elementStyle(em.elements[e.index]);
+            if (!st.afterText.isEmpty() && stack.contains(e.index))
+                edits.push_back({e.pos, kMarkerLength, QString(QChar::ObjectReplacementCharacter),
+                                 afterObject(st, encodeStack(em.elements, stack))});
+            else
+                edits.push_back({e.pos, kMarkerLength, {}, {}});
+            stack.removeAt(stack.lastIndexOf(e.index));
+            break;
+        }
+        case kEmpty: {
+            const Element &el = em.elements[e.index];
+            const ElementStyle st = style.elementStyle(el);
+            if (!st.afterText.isEmpty()) {
+                QList<int> inner = stack;
+                inner.append(e.index);
+                edits.push_back({e.pos, kMarkerLength, QString(QChar::ObjectReplacementCharacter),
+                                 afterObject(st, encodeStack(em.elements, inner))});
+            } else {
+                QTextCharFormat f;
+                f.setObjectType(EmptyElementObject);
+                f.setProperty(EmptyElement, el.encode());
+                setElements(f, InlineElements, encodeStack(em.elements, stack));
+                edits.push_back(
+                    {e.pos, kMarkerLength, QString(QChar::ObjectReplacementCharacter), f});
+            }
+            break;
+        }
+        case kBlock: {
+            const QTextBlock block = doc->findBlock(e.pos);
+            if (block.blockNumber() != lastBlockNumber && !em.contexts[e.index].isEmpty()) {
+                lastBlockNumber = block.blockNumber();
+                cursor.setPosition(e.pos);
+                QTextBlockFormat f;
+                f.setProperty(BlockElements, em.contexts[e.index]);
+                cursor.mergeBlockFormat(f);
+            }
+            edits.push_back({e.pos, kMarkerLength, {}, {}});
+            break;
+        }
+        case kLiteral: {
+            cursor.setPosition(e.pos + kMarkerLength);
+            edits.push_back({e.pos, kMarkerLength, QString(QChar(char16_t(0xE000 + e.index))),
+                             cursor.charFormat()});
+            break;
+        }
+        }
+    }
+
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+        cursor.setPosition(it->pos);
+        cursor.setPosition(it->pos + it->length, QTextCursor::KeepAnchor);
+        if (it->text.isEmpty()) {
+            cursor.removeSelectedText();
+            continue;
+        }
+        QTextCharFormat f = it->format;
+        if (f.objectType() != QTextFormat::NoObject) {
+            // The object takes the font and colours around it, and the layer's properties.
+            QTextCursor before(doc);
+            before.setPosition(it->pos);
+            QTextCharFormat base = before.charFormat();
+            base.clearProperty(InlineElements);
+            base.clearProperty(QTextFormat::AnchorHref);
+            base.merge(f);
+            if (!f.hasProperty(InlineElements))
+                base.clearProperty(InlineElements);
+            f = base;
+        }
+        cursor.insertText(it->text, f);
+    }
+}
+
+// What the style asks of blocks beyond Qt's import: bands, heading sizes, the end bar, line height.
+void applyBlockStyle(QTextDocument *doc, const ScriptStyle &style)
+{
+    QTextCursor cursor(doc);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat bf = b.blockFormat();
+        bool changed = false;
+        std::optional<Element> own = ownElement(b);
+        if (bf.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            Element hr;
+            hr.tag = QStringLiteral("hr");
+            const ElementStyle st = style.elementStyle(hr);
+            if (st.fixedHeight > 0 || st.band.isValid()) {
+                bf.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+                QStringList context = bf.property(BlockElements).toStringList();
+                context.append(hr.encode());
+                bf.setProperty(BlockElements, context);
+                if (st.fixedHeight > 0) {
+                    bf.setLineHeight(st.fixedHeight, QTextBlockFormat::FixedHeight);
+                    bf.setProperty(BandHeight, st.fixedHeight);
+                }
+                if (st.band.isValid())
+                    bf.setProperty(BandColor, st.band);
+                changed = true;
+            }
+            own.reset();
+        } else if (style.lineHeightPercent() > 0) {
+            bf.setLineHeight(style.lineHeightPercent(), QTextBlockFormat::ProportionalHeight);
+            changed = true;
+        }
+        if (own) {
+            const ElementStyle st = style.elementStyle(*own);
+            if (st.band.isValid()) {
+                const QList<qreal> &p = st.bandPadding;
+                bf.setProperty(BandColor, st.band);
+                bf.setProperty(BandPadding, QVariant::fromValue(p));
+                bf.setLeftMargin(bf.leftMargin() + p[0]);
+                bf.setTopMargin(bf.topMargin() + p[1]);
+                bf.setRightMargin(bf.rightMargin() + p[2]);
+                bf.setBottomMargin(bf.bottomMargin() + p[3]);
+                changed = true;
+            }
+            if (st.fontPx > 0 && bf.headingLevel() > 0) {
+                // Qt sizes headings by an adjustment that wins over a pixel size: clear it.
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    QTextCharFormat cf = fragment.charFormat();
+                    if (!cf.hasProperty(QTextFormat::FontSizeAdjustment))
+                        continue;
+                    cf.clearProperty(QTextFormat::FontSizeAdjustment);
+                    cursor.setPosition(fragment.position());
+                    cursor.setPosition(fragment.position() + fragment.length(),
+                                       QTextCursor::KeepAnchor);
+                    cursor.setCharFormat(cf);
+                }
+                QTextCharFormat blockChar = b.charFormat();
+                if (blockChar.hasProperty(QTextFormat::FontSizeAdjustment)) {
+                    blockChar.clearProperty(QTextFormat::FontSizeAdjustment);
+                    blockChar.setProperty(QTextFormat::FontPixelSize, st.fontPx);
+                    cursor.setPosition(b.position());
+                    cursor.setBlockCharFormat(blockChar);
+                }
+            }
+        }
+        if (changed) {
+            cursor.setPosition(b.position());
+            cursor.setBlockFormat(bf);
+        }
+    }
+}
+
+} // namespace
+
+void readScript(QTextDocument *doc, const QString &html, const ScriptStyle &style,
+                const ReadOptions &options)
+{
+    Emitter emitter(html, style, options);
+    const QString marked = emitter.run();
+    registerScriptObjects(doc);
+    doc->setUndoRedoEnabled(false);
+    style.applyToDocument(doc);
+    doc->setHtml(marked);
+    style.applyToDocument(doc);
+    applyMarkers(doc, emitter, style);
+    applyBlockStyle(doc, style);
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
+}
+
+} // namespace script

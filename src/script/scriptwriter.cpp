@@ -1,0 +1,535 @@
+#include "scriptwriter.h"
+
+#include <script/element.h>
+#include <script/scriptreader.h>
+
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+namespace script {
+
+namespace {
+
+bool isCellOrItem(const Element &e)
+{
+    return e.is(u"td") || e.is(u"th") || e.is(u"li");
+}
+
+QString colour(const QBrush &brush)
+{
+    const QColor c = brush.color();
+    return c.alpha() == 255 ? c.name() : c.name(QColor::HexArgb);
+}
+
+QString px(qreal value)
+{
+    return QString::number(value, 'g', 6) + QStringLiteral("px");
+}
+
+// The probe element as the baseline sees it: the tag and the attributes a style selects on.
+QString probeTag(const Element &e)
+{
+    Element probe;
+    probe.tag = e.tag;
+    for (const QString &name : {QStringLiteral("class"), QStringLiteral("type")})
+        if (e.hasAttribute(name))
+            probe.setAttribute(name, e.attribute(name));
+    return probe.startTag();
+}
+
+QString sizeKeyword(int adjustment)
+{
+    switch (adjustment) {
+    case -2:
+        return QStringLiteral("x-small");
+    case -1:
+        return QStringLiteral("small");
+    case 0:
+        return QStringLiteral("medium");
+    case 1:
+        return QStringLiteral("large");
+    case 2:
+        return QStringLiteral("x-large");
+    default:
+        return adjustment > 2 ? QStringLiteral("xx-large") : QStringLiteral("xx-small");
+    }
+}
+
+} // namespace
+
+// One write: walks frames, blocks and fragments.
+class WriteRun
+{
+public:
+    WriteRun(const ScriptWriter &writer)
+        : m_writer(writer)
+    { }
+
+    void writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &end);
+    QString out;
+
+private:
+    void writeTable(QTextTable *table);
+    // Returns whether the block went out without a tag of its own.
+    bool writeBlock(const QTextBlock &block, const Element *own, bool mustWrap);
+    void writeInline(const QTextBlock &block, const QString &probeBlock);
+    QString charStyle(const QTextCharFormat &f, const QTextCharFormat &base) const;
+    QString blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &base) const;
+    void closeList();
+
+    const ScriptWriter &m_writer;
+    QTextList *m_list = nullptr;
+
+public:
+    bool inCell = false;
+};
+
+void WriteRun::closeList()
+{
+    if (!m_list)
+        return;
+    out += m_list->format().style() < QTextListFormat::ListDisc ? QStringLiteral("</ol>")
+                                                                : QStringLiteral("</ul>");
+    m_list = nullptr;
+}
+
+QString WriteRun::charStyle(const QTextCharFormat &f, const QTextCharFormat &base) const
+{
+    QString css;
+    const auto differs = [&](int p) { return f.property(p) != base.property(p); };
+    const auto add
+        = [&](const QString &name, const QString &value) { css += name + u':' + value + u';'; };
+    if (differs(QTextFormat::FontWeight) && f.hasProperty(QTextFormat::FontWeight))
+        add(QStringLiteral("font-weight"), QString::number(f.fontWeight()));
+    if (differs(QTextFormat::FontItalic))
+        add(QStringLiteral("font-style"),
+            f.fontItalic() ? QStringLiteral("italic") : QStringLiteral("normal"));
+    if (differs(QTextFormat::TextUnderlineStyle) || differs(QTextFormat::FontUnderline)
+        || differs(QTextFormat::FontStrikeOut) || differs(QTextFormat::FontOverline)) {
+        QStringList lines;
+        if (f.fontUnderline())
+            lines.append(QStringLiteral("underline"));
+        if (f.fontStrikeOut())
+            lines.append(QStringLiteral("line-through"));
+        if (f.fontOverline())
+            lines.append(QStringLiteral("overline"));
+        add(QStringLiteral("text-decoration"),
+            lines.isEmpty() ? QStringLiteral("none") : lines.join(u' '));
+    }
+    if (differs(QTextFormat::ForegroundBrush) && f.hasProperty(QTextFormat::ForegroundBrush))
+        add(QStringLiteral("color"), colour(f.foreground()));
+    if (differs(QTextFormat::BackgroundBrush) && f.hasProperty(QTextFormat::BackgroundBrush))
+        add(QStringLiteral("background-color"), colour(f.background()));
+    if (differs(QTextFormat::FontPixelSize) && f.hasProperty(QTextFormat::FontPixelSize))
+        add(QStringLiteral("font-size"), px(f.intProperty(QTextFormat::FontPixelSize)));
+    else if (differs(QTextFormat::FontPointSize) && f.hasProperty(QTextFormat::FontPointSize))
+        add(QStringLiteral("font-size"), QString::number(f.fontPointSize()) + QStringLiteral("pt"));
+    else if (differs(QTextFormat::FontSizeAdjustment)
+             && f.hasProperty(QTextFormat::FontSizeAdjustment))
+        add(QStringLiteral("font-size"),
+            sizeKeyword(f.intProperty(QTextFormat::FontSizeAdjustment)));
+    if (differs(QTextFormat::FontFamilies) && f.hasProperty(QTextFormat::FontFamilies)) {
+        QStringList names;
+        for (const QString &family : f.property(QTextFormat::FontFamilies).toStringList())
+            names.append(u'\'' + family + u'\'');
+        add(QStringLiteral("font-family"), names.join(u','));
+    }
+    if (differs(QTextFormat::TextVerticalAlignment)) {
+        const auto a = f.verticalAlignment();
+        add(QStringLiteral("vertical-align"),
+            a == QTextCharFormat::AlignSubScript         ? QStringLiteral("sub")
+                : a == QTextCharFormat::AlignSuperScript ? QStringLiteral("super")
+                                                         : QStringLiteral("baseline"));
+    }
+    return css;
+}
+
+QString WriteRun::blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &base) const
+{
+    QString css;
+    const auto differs = [&](int p) { return f.property(p) != base.property(p); };
+    const auto add
+        = [&](const QString &name, const QString &value) { css += name + u':' + value + u';'; };
+    if (differs(QTextFormat::BlockAlignment)) {
+        const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+        add(QStringLiteral("text-align"),
+            a & Qt::AlignRight         ? QStringLiteral("right")
+                : a & Qt::AlignHCenter ? QStringLiteral("center")
+                : a & Qt::AlignJustify ? QStringLiteral("justify")
+                                       : QStringLiteral("left"));
+    }
+    const struct
+    {
+        int property;
+        const char *name;
+    } margins[] = {{QTextFormat::BlockTopMargin, "margin-top"},
+                   {QTextFormat::BlockBottomMargin, "margin-bottom"},
+                   {QTextFormat::BlockLeftMargin, "margin-left"},
+                   {QTextFormat::BlockRightMargin, "margin-right"},
+                   {QTextFormat::TextIndent, "text-indent"}};
+    for (const auto &m : margins)
+        if (f.doubleProperty(m.property) != base.doubleProperty(m.property))
+            add(QLatin1String(m.name), px(f.doubleProperty(m.property)));
+    if (f.indent() != base.indent())
+        add(QStringLiteral("-qt-block-indent"), QString::number(f.indent()));
+    if (differs(QTextFormat::BackgroundBrush) && f.hasProperty(QTextFormat::BackgroundBrush))
+        add(QStringLiteral("background-color"), colour(f.background()));
+    if ((f.lineHeight() != base.lineHeight() || f.lineHeightType() != base.lineHeightType())
+        && f.lineHeightType() != QTextBlockFormat::SingleHeight) {
+        if (f.lineHeightType() == QTextBlockFormat::ProportionalHeight)
+            add(QStringLiteral("line-height"), QString::number(f.lineHeight()) + u'%');
+        else if (f.lineHeightType() == QTextBlockFormat::FixedHeight)
+            add(QStringLiteral("line-height"), px(f.lineHeight()));
+    }
+    if (differs(QTextFormat::BlockNonBreakableLines) && f.nonBreakableLines())
+        add(QStringLiteral("white-space"), QStringLiteral("pre"));
+    return css;
+}
+
+void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
+{
+    QList<Element> open;
+    QList<qsizetype> openEnd; // where each open element's start tag ends in `out`
+    QString span; // the open formatting tag ("span" or "a"), empty when none
+    QString spanKey;
+    const auto closeSpan = [&] {
+        if (!span.isEmpty())
+            out += QStringLiteral("</") + span + u'>';
+        span.clear();
+        spanKey.clear();
+    };
+    const auto closeElement = [&] {
+        const Element e = open.takeLast();
+        const qsizetype end = openEnd.takeLast();
+        if (e.selfClosing && out.size() == end) {
+            // Nothing was written inside (an empty bookmark shows only its flag): <x/> again.
+            out.chop(1);
+            out += QStringLiteral("/>");
+            return;
+        }
+        out += QStringLiteral("</") + e.tag + u'>';
+    };
+
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat f = fragment.charFormat();
+        const QList<Element> stack = inlineElements(f);
+        qsizetype common = 0;
+        while (common < open.size() && common < stack.size()
+               && open[common].serial == stack[common].serial && open[common].is(stack[common].tag))
+            ++common;
+        if (common < open.size() || common < stack.size())
+            closeSpan();
+        while (open.size() > common)
+            closeElement();
+        QString probe = probeBlock;
+        for (qsizetype i = 0; i < stack.size(); ++i) {
+            probe += u'\x1e' + probeTag(stack[i]);
+            if (i >= common) {
+                out += stack[i].startTag().chopped(stack[i].selfClosing ? 2 : 1) + u'>';
+                openEnd.append(out.size());
+                open.append(stack[i]);
+            }
+        }
+        if (f.objectType() == AfterContentObject)
+            continue; // drawn from the style, not part of the script
+        if (f.objectType() == EmptyElementObject) {
+            closeSpan();
+            Element e = Element::decode(f.stringProperty(EmptyElement));
+            if (e.is(u"promptercursor"))
+                e.selfClosing = true;
+            out += e.startTag();
+            if (!e.selfClosing)
+                out += QStringLiteral("</") + e.tag + u'>';
+            continue;
+        }
+        const ScriptWriter::Baseline &base = m_writer.baseline(probe);
+        const QString css = charStyle(f, base.character);
+        QString tag;
+        QString attributes;
+        if (f.isAnchor() && !f.anchorHref().isEmpty()) {
+            tag = QStringLiteral("a");
+            attributes = QStringLiteral(" href=\"") + escapeAttribute(f.anchorHref()) + u'"';
+        } else if (!css.isEmpty()) {
+            tag = QStringLiteral("span");
+        }
+        if (!css.isEmpty())
+            attributes += QStringLiteral(" style=\"") + escapeAttribute(css) + u'"';
+        const QString key = tag + attributes;
+        if (key != spanKey) {
+            closeSpan();
+            if (!tag.isEmpty()) {
+                out += u'<' + tag + attributes + u'>';
+                span = tag;
+                spanKey = key;
+            }
+        }
+        if (f.isImageFormat()) {
+            const QTextImageFormat image = f.toImageFormat();
+            out += QStringLiteral("<img src=\"") + escapeAttribute(image.name()) + u'"';
+            if (image.hasProperty(QTextFormat::ImageWidth))
+                out += QStringLiteral(" width=\"") + QString::number(image.width()) + u'"';
+            if (image.hasProperty(QTextFormat::ImageHeight))
+                out += QStringLiteral(" height=\"") + QString::number(image.height()) + u'"';
+            out += u'>';
+            continue;
+        }
+        const QString text = fragment.text();
+        QChar previous;
+        for (const QChar c : text) {
+            switch (c.unicode()) {
+            case '&':
+                out += QStringLiteral("&amp;");
+                break;
+            case '<':
+                out += QStringLiteral("&lt;");
+                break;
+            case '>':
+                out += QStringLiteral("&gt;");
+                break;
+            case 0xA0:
+                out += QStringLiteral("&nbsp;");
+                break;
+            case QChar::LineSeparator:
+                out += QStringLiteral("<br>");
+                break;
+            case ' ':
+                // HTML folds a run of blanks: every blank after the first is kept as &nbsp;.
+                out += previous == u' ' ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+                break;
+            default:
+                out += c;
+            }
+            previous = c;
+        }
+    }
+    closeSpan();
+    while (!open.isEmpty())
+        closeElement();
+}
+
+bool WriteRun::writeBlock(const QTextBlock &block, const Element *own, bool mustWrap)
+{
+    const QTextBlockFormat bf = block.blockFormat();
+    QString tag;
+    QString attributes;
+    if (own) {
+        tag = own->tag;
+        for (const auto &[name, value] : own->attributes)
+            attributes += u' ' + name + QStringLiteral("=\"") + escapeAttribute(value) + u'"';
+    } else if (block.textList()) {
+        tag = QStringLiteral("li");
+    } else if (bf.headingLevel() > 0) {
+        tag = u'h' + QString::number(bf.headingLevel());
+    }
+    QString probeBlock;
+    if (own)
+        probeBlock = probeTag(*own);
+    else if (!tag.isEmpty())
+        probeBlock = u'<' + tag + u'>';
+    if (block.textList())
+        probeBlock = QStringLiteral("<ul>\x1e") + probeBlock;
+    else if (inCell)
+        probeBlock = QStringLiteral("<table>\x1e<tr>\x1e<td>\x1e") + probeBlock;
+    if (own && own->is(u"hr")) {
+        out += QStringLiteral("<hr>"); // the end bar is all style
+        return false;
+    }
+    const ScriptWriter::Baseline &base = m_writer.baseline(probeBlock);
+    const QString css = blockStyle(bf, base.block);
+    if (bf.property(QTextFormat::LayoutDirection)
+            != base.block.property(QTextFormat::LayoutDirection)
+        && bf.layoutDirection() != Qt::LayoutDirectionAuto)
+        attributes += bf.layoutDirection() == Qt::RightToLeft ? QStringLiteral(" dir=\"rtl\"")
+                                                              : QStringLiteral(" dir=\"ltr\"");
+    if (!css.isEmpty())
+        attributes += QStringLiteral(" style=\"") + escapeAttribute(css) + u'"';
+    // A block of no element (text between blocks) goes out bare, unless it follows another bare
+    // one, which it would join when read again.
+    const bool wrapped = !tag.isEmpty() || !attributes.isEmpty() || mustWrap;
+    if (wrapped) {
+        if (tag.isEmpty())
+            tag = QStringLiteral("div");
+        out += u'<' + tag + attributes + u'>';
+    }
+    writeInline(block, probeBlock);
+    if (wrapped)
+        out += QStringLiteral("</") + tag + u'>';
+    return !wrapped;
+}
+
+void WriteRun::writeTable(QTextTable *table)
+{
+    const QTextTableFormat tf = table->format();
+    out += QStringLiteral("<table");
+    if (tf.hasProperty(QTextFormat::FrameBorder))
+        out += QStringLiteral(" border=\"") + QString::number(tf.border()) + u'"';
+    if (tf.hasProperty(QTextFormat::TableCellSpacing))
+        out += QStringLiteral(" cellspacing=\"") + QString::number(tf.cellSpacing()) + u'"';
+    if (tf.hasProperty(QTextFormat::TableCellPadding))
+        out += QStringLiteral(" cellpadding=\"") + QString::number(tf.cellPadding()) + u'"';
+    out += u'>';
+    for (int row = 0; row < table->rows(); ++row) {
+        out += QStringLiteral("<tr>");
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue; // covered by a spanning cell
+            bool header = false;
+            for (const Element &e : blockElements(cell.firstCursorPosition().block().blockFormat()))
+                header = header || e.is(u"th");
+            const QString tag = header ? QStringLiteral("th") : QStringLiteral("td");
+            out += u'<' + tag;
+            if (cell.columnSpan() > 1)
+                out += QStringLiteral(" colspan=\"") + QString::number(cell.columnSpan()) + u'"';
+            if (cell.rowSpan() > 1)
+                out += QStringLiteral(" rowspan=\"") + QString::number(cell.rowSpan()) + u'"';
+            out += u'>';
+            WriteRun inner(m_writer);
+            inner.inCell = true;
+            inner.writeBlocks(cell.begin(), cell.end());
+            out += inner.out;
+            out += QStringLiteral("</") + tag + u'>';
+        }
+        out += QStringLiteral("</tr>");
+    }
+    out += QStringLiteral("</table>");
+}
+
+void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &end)
+{
+    QList<Element> containers; // open container elements (div around paragraphs, ...)
+    bool previousBare = false;
+    const auto setContainers = [&](const QList<Element> &wanted) {
+        qsizetype common = 0;
+        while (common < containers.size() && common < wanted.size()
+               && containers[common].serial == wanted[common].serial)
+            ++common;
+        if (common == containers.size() && common == wanted.size())
+            return;
+        closeList();
+        while (containers.size() > common)
+            out += QStringLiteral("</") + containers.takeLast().tag + u'>';
+        for (qsizetype i = common; i < wanted.size(); ++i) {
+            out += wanted[i].startTag();
+            containers.append(wanted[i]);
+        }
+    };
+    for (; !(it == end); ++it) {
+        if (QTextFrame *frame = it.currentFrame()) {
+            setContainers({});
+            closeList();
+            if (auto *table = qobject_cast<QTextTable *>(frame))
+                writeTable(table);
+            else
+                writeBlocks(frame->begin(), frame->end());
+            previousBare = false;
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        QList<Element> records = blockElements(block.blockFormat());
+        // Elements outside the cell this block stands in belong to the table's surroundings.
+        for (qsizetype i = records.size() - 1; i >= 0; --i)
+            if (records[i].is(u"td") || records[i].is(u"th")) {
+                records = records.mid(i + 1);
+                break;
+            }
+        std::optional<Element> own;
+        if (!records.isEmpty() && !(records.last().is(u"li") && !block.textList()))
+            own = records.takeLast();
+        if (own && isCellOrItem(*own) && !own->is(u"li"))
+            own.reset();
+        QList<Element> wanted;
+        for (const Element &e : std::as_const(records))
+            if (!isCellOrItem(e))
+                wanted.append(e);
+        if (containers.size() != wanted.size())
+            previousBare = false;
+        setContainers(wanted);
+        if (QTextList *list = block.textList()) {
+            if (list != m_list) {
+                closeList();
+                const QTextListFormat lf = list->format();
+                const bool ordered = lf.style() < QTextListFormat::ListDisc;
+                static const char *const types[]
+                    = {"",           "disc",        "circle",      "square",
+                       "decimal",    "lower-alpha", "upper-alpha", "lower-roman",
+                       "upper-roman"};
+                const int index = -int(lf.style());
+                QString style;
+                if (index > 0 && index < 9)
+                    style
+                        += QStringLiteral("list-style-type:") + QLatin1String(types[index]) + u';';
+                style += QStringLiteral("-qt-list-indent:") + QString::number(lf.indent()) + u';';
+                out += (ordered ? QStringLiteral("<ol") : QStringLiteral("<ul"))
+                    + QStringLiteral(" style=\"") + style + QStringLiteral("\">");
+                m_list = list;
+            }
+            if (own && !own->is(u"li"))
+                own.reset();
+        } else {
+            closeList();
+        }
+        previousBare = writeBlock(block, own ? &*own : nullptr, previousBare);
+    }
+    closeList();
+    setContainers({});
+}
+
+ScriptWriter::ScriptWriter(const ScriptStyle &style)
+    : m_style(style)
+{ }
+
+const ScriptWriter::Baseline &ScriptWriter::baseline(const QString &probe) const
+{
+    auto it = m_baselines.constFind(probe);
+    if (it != m_baselines.constEnd())
+        return *it;
+    // The probe: the block element, the inline elements inside it, and one character.
+    const QStringList parts = probe.split(u'\x1e');
+    QString html;
+    QStringList closes;
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            continue;
+        html += part;
+        const QString name
+            = part.mid(1, part.indexOf(QRegularExpression(QStringLiteral("[\\s>/]")), 1) - 1);
+        closes.prepend(QStringLiteral("</") + name + u'>');
+    }
+    html += QStringLiteral("X") + closes.join(QString());
+    QTextDocument doc;
+    readScript(&doc, html, m_style);
+    Baseline b;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const int at = block.text().indexOf(u'X');
+        if (at < 0)
+            continue;
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + at + 1);
+        b.character = cursor.charFormat();
+        b.block = block.blockFormat();
+        break;
+    }
+    return *m_baselines.insert(probe, b);
+}
+
+QString ScriptWriter::write(const QTextDocument *doc) const
+{
+    WriteRun run(*this);
+    QTextFrame *root = doc->rootFrame();
+    run.writeBlocks(root->begin(), root->end());
+    return run.out;
+}
+
+QString writeScript(const QTextDocument *doc, const ScriptStyle &style)
+{
+    return ScriptWriter(style).write(doc);
+}
+
+} // namespace script

@@ -1,0 +1,141 @@
+#include <script/scriptreader.h>
+
+#include <script/element.h>
+
+#include <common/editorstylesheet.h>
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace script;
+
+namespace {
+
+ScriptStyle prompterStyle()
+{
+    EditorStyleArgs a;
+    a.FontSize = 40;
+    a.CcColoured = true;
+    return ScriptStyle::fromCss(EditorStyleSheetText(a));
+}
+
+// "text[tag,tag]" for every fragment of the document, blocks joined by " | ".
+QString describe(const QTextDocument &doc)
+{
+    QStringList blocks;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QStringList tags;
+        for (const Element &e : blockElements(b.blockFormat()))
+            tags.append(e.tag);
+        QString s = tags.join(u'/') + u':';
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            QStringList inner;
+            for (const Element &e : inlineElements(f))
+                inner.append(e.tag);
+            QString text = it.fragment().text();
+            if (f.objectType() == EmptyElementObject)
+                text = u'<' + Element::decode(f.stringProperty(EmptyElement)).tag + u'>';
+            else if (f.objectType() == AfterContentObject)
+                text = QStringLiteral("<after>");
+            s += text + (inner.isEmpty() ? QString() : u'[' + inner.join(u',') + u']');
+        }
+        blocks.append(s);
+    }
+    return blocks.join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+TEST(ScriptReader, KeepsTheVocabularyOnBlocksAndCharacters)
+{
+    struct Case
+    {
+        const char *what;
+        QString html;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a heading keeps its element and its page number",
+         "<h1 id=\"abcdefghijkl\" name=\"12\"><pagenum>[12]</pagenum>Title</h1>",
+         "h1:[12][pagenum]Title"},
+        {"the cursor marker is an empty object and swallows nothing",
+         "<p>one<promptercursor/> two <cc>three</cc></p>", "p:one<promptercursor> two three[cc]"},
+        {"a cursor marker written as an open tag stays empty",
+         "<p>one<promptercursor>two</promptercursor> three</p>", "p:one<promptercursor>two three"},
+        {"unknown elements nest", "<p><storyPresenter>A<cc>B</cc></storyPresenter></p>",
+         "p:A[storyPresenter]B[storyPresenter,cc]"},
+        {"a bookmark gets its flag after its content", "<p>x<bookmark>y</bookmark>z</p>",
+         "p:xy[bookmark]<after>[bookmark]z"},
+        {"an empty bookmark is its flag", "<p>x<bookmark/>z</p>", "p:x<after>[bookmark]z"},
+        {"an empty paragraph keeps its block", "<p>a</p><p></p><p>b</p>", "p:a | p: | p:b"},
+        {"a container is recorded around its paragraphs", "<div class=\"x\"><p>a</p><p>b</p></div>",
+         "div/p:a | div/p:b"},
+        {"a heading inside a paragraph ends the paragraph", "<p>a<h1>T</h1>b</p>",
+         "p:a | h1:T | :b"},
+        {"a private-use character in the text survives", QStringLiteral("<p>a\uE001\uF8F0b</p>"),
+         QStringLiteral("p:a\uE001\uF8F0b")},
+        {"text that only looks like a tag is text", "<p>a < b &amp;&lt;x&gt; c</p>",
+         "p:a < b &<x> c"},
+    };
+    const ScriptStyle style = prompterStyle();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument doc;
+        readScript(&doc, c.html, style);
+        EXPECT_EQ(describe(doc), c.expected);
+    }
+}
+
+TEST(ScriptReader, KeepsAttributesOfTheVocabulary)
+{
+    QTextDocument doc;
+    readScript(&doc,
+               QStringLiteral("<h1 id=\"abcdefghijkl\" name=\"A &amp; B\">T</h1>"
+                              "<p type=\"comment\">[c]</p><p class=\"hidden\">h</p>"),
+               prompterStyle());
+    const std::optional<Element> h1 = ownElement(doc.begin());
+    ASSERT_TRUE(h1);
+    EXPECT_EQ(h1->attribute(u"id"), QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(h1->attribute(u"name"), QStringLiteral("A & B"));
+    EXPECT_EQ(ownElement(doc.begin().next())->attribute(u"type"), QStringLiteral("comment"));
+    EXPECT_TRUE(ownElement(doc.lastBlock())->hasClass(u"hidden"));
+}
+
+TEST(ScriptReader, AppliesTheStyleQtCannotReadItself)
+{
+    QTextDocument doc;
+    readScript(
+        &doc,
+        QStringLiteral("<h1 id=\"abcdefghijkl\">Title</h1><p type=\"comment\">[c]</p>"
+                       "<p><storyPresenter>ANNA</storyPresenter> <storyItem>i</storyItem></p>"),
+        prompterStyle());
+    const QTextBlock heading = doc.begin();
+    const QTextCharFormat title = heading.begin().fragment().charFormat();
+    EXPECT_EQ(title.font().pixelSize(), 40) << "heading size: 100 % of the text size";
+    EXPECT_EQ(title.foreground().color(), QColor(Qt::white)) << "heading drawn in page colour";
+    EXPECT_EQ(heading.blockFormat().colorProperty(BandColor), QColor(Qt::black));
+    const QTextBlock comment = heading.next();
+    EXPECT_EQ(comment.begin().fragment().charFormat().foreground().color(), QColor("orangered"));
+    EXPECT_EQ(comment.blockFormat().topMargin(), 20) << "0.5em of 40 px";
+    const QTextCharFormat presenter = comment.next().begin().fragment().charFormat();
+    EXPECT_EQ(presenter.foreground().color(), QColor(Qt::white));
+    EXPECT_EQ(presenter.background().color(), QColor(Qt::red));
+    EXPECT_EQ(doc.defaultFont().pixelSize(), 40);
+}
+
+TEST(ScriptReader, LeavesOutHiddenContentWhenAsked)
+{
+    QTextDocument doc;
+    ReadOptions options;
+    options.dropHidden = true;
+    readScript(
+        &doc,
+        QStringLiteral("<p>a<hidden>secret</hidden>b</p><p class=\"hidden\">gone"
+                       "<h1 id=\"abcdefghijkl\">T</h1><p>c<span class=\"hidden\">x</span></p>"
+                       "<p>d<hidden>unclosed</p><p>e</p>"),
+        prompterStyle(), options);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("ab\nT\nc\nd\ne"));
+}
