@@ -364,7 +364,7 @@ int FtpSession::run(void *easy, void *multiHandle)
         // would sleep a whole second each time; short waits keep every transfer prompt.
         long timeoutMs = -1;
         curl_multi_timeout(multi, &timeoutMs);
-        const int waitMs = timeoutMs < 0 ? 10 : int(std::min(timeoutMs, 10L));
+        const int waitMs = timeoutMs < 0 ? 5 : int(std::min(timeoutMs, 5L));
         curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
     }
     int left = 0;
