@@ -89,14 +89,19 @@ void TInewsFtpYonetim::BaglantiHazirla(const QString &Adres, int Port, const QSt
     options.binary = FtpBinary;
     FFTP.configure(options);
     FAktifDizin.clear();
+    FKoptu = false;
     FBagli.store(false);
 }
 
 bool TInewsFtpYonetim::BagliKontrol()
 {
     const bool bagli = FFTP.isConnected();
-    if (!bagli)
-        FAktifDizin.clear(); // the connection ended: no folder is entered any more
+    if (!bagli) {
+        // The connection ended: no folder is entered any more. When a rundown was in use, the
+        // next refresh says so instead of quietly doing nothing from then on.
+        FKoptu = FKoptu || !FAktifDizin.isEmpty();
+        FAktifDizin.clear();
+    }
     FBagli.store(bagli);
     return bagli;
 }
@@ -133,6 +138,7 @@ tessaris::Result<> TInewsFtpYonetim::SetAktif(bool Deger)
     if (!Deger) {
         FFTP.disconnect();
         FAktifDizin.clear();
+        FKoptu = false;
         FBagli.store(false);
         return {};
     }
@@ -279,6 +285,7 @@ bool TInewsFtpYonetim::IptalIstendi() const
 
 void TInewsFtpYonetim::IslemBitti()
 {
+    FKoptu = false; // whatever the connection did during the operation has been reported
     FIptal.store(false);
     FYukleniyor.store(false);
 }
@@ -348,7 +355,13 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisGuncelle()
     Islem islem(this, false);
     if (!islem.Acik() || FYukleniyor.load())
         return false;
-    if (FAktifDizin.isEmpty() || !BagliKontrol())
+    if (!FAktifDizin.isEmpty())
+        BagliKontrol();
+    if (FKoptu) {
+        FKoptu = false;
+        return tessaris::failure(QStringLiteral("The connection to the iNews server was lost."));
+    }
+    if (FAktifDizin.isEmpty())
         return false;
     FIptal.store(false);
     FYukleniyor.store(true);

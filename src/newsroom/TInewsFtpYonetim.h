@@ -62,8 +62,8 @@ public:
     // Loads the rundown folder (main thread). False when the folder cannot be entered.
     tessaris::Result<bool> AkisYukle(const QString &AkisDizin);
     // Refreshes the loaded rundown; true when anything changed. False without doing anything
-    // when busy, without a folder or without a connection, and when aborted (the rundown then
-    // stays as it was).
+    // when busy or without a folder, and when aborted (the rundown then stays as it was). A
+    // connection that ended while the rundown was in use is an error, once.
     tessaris::Result<bool> AkisGuncelle();
     // Aborts the load or refresh running on the calling thread at its next story: the loading
     // window's own Esc. A refresh on another thread (the loader) is not touched.
@@ -100,6 +100,7 @@ private:
 
     newsroom::FtpSession FFTP;
     QString FAktifDizin;
+    bool FKoptu = false; // the connection ended while a rundown was in use; not yet reported
     QList<newsroom::FtpListItem> FFtpListe;
 
     QMutex FIslemKilit; // one operation on the server at a time

@@ -219,6 +219,22 @@ TEST_F(InewsManagerTest, DropInTheMiddleOfARefreshLeavesTheRundownAsItWas)
     EXPECT_FALSE(*again);
 }
 
+// Regression: a connection that ended between refreshes left every later refresh doing nothing,
+// so auto-update stopped while it still showed as on.
+TEST_F(InewsManagerTest, ConnectionLostBetweenRefreshesIsReportedOnce)
+{
+    load();
+    m_server.reset(); // the server goes away and closes the connection
+    const auto refreshed = m_manager.AkisGuncelle();
+    ASSERT_FALSE(refreshed);
+    EXPECT_EQ(refreshed.error(), "The connection to the iNews server was lost.");
+    EXPECT_EQ(m_manager.Dosyalar().size(), 3) << "the rundown stays as it was";
+    const auto again = m_manager.AkisGuncelle();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(*again);
+    EXPECT_EQ(m_manager.AktifDizin(), "");
+}
+
 TEST_F(InewsManagerTest, EscDuringALoadKeepsTheStoriesLoadedSoFar)
 {
     QSignalSpy progress(&m_manager, &TInewsFtpYonetim::OnDurum);
