@@ -152,8 +152,10 @@ tessaris::Result<> TInewsFtpYonetim::SetAktif(bool Deger)
 QString TInewsFtpYonetim::AktifDizin()
 {
     Islem islem(this, true);
-    if (!islem.Acik() || !BagliKontrol() || FAktifDizin.isEmpty())
-        return islem.Acik() ? FAktifDizin : QString();
+    if (!islem.Acik())
+        return FAktifDizin; // asked from inside this thread's own operation
+    if (FAktifDizin.isEmpty() || !BagliKontrol())
+        return FAktifDizin;
     const auto dizin = FFTP.currentFolder();
     if (dizin)
         FAktifDizin = *dizin;

@@ -218,6 +218,10 @@ tessaris::Result<QString> FtpSession::list(const QString &arguments)
     if (!arguments.isEmpty())
         request.customRequest += ' ' + arguments.toUtf8();
     auto done = perform(request);
+    // Newsroom servers answer the listing of an empty queue with 550: that is an empty listing.
+    if (!done && isConnected() && !request.replies.isEmpty()
+        && request.replies.last().startsWith("550"))
+        return QString();
     if (!done)
         return tl::unexpected(done.error());
     return QString::fromUtf8(request.body);

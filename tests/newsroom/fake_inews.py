@@ -123,7 +123,12 @@ class InewsMixin:
         return "".join(s["line"] + "\r\n" for s in self.stories())
 
     def inews_LIST(self, arg):
-        self.push_dtp_data(self.listing().encode("utf-8"), cmd="LIST")
+        listing = self.listing()
+        if not listing:
+            # As newsroom servers do for an empty queue.
+            self.respond("550 Queue is empty.")
+            return
+        self.push_dtp_data(listing.encode("utf-8"), cmd="LIST")
 
     def inews_NLST(self, arg):
         self.inews_LIST(arg)
