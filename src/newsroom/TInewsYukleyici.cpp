@@ -5,6 +5,7 @@
 #include <common/TProYardimci_Gunluk.h>
 
 #include <QDeadlineTimer>
+#include <QPointer>
 
 TInewsYukleyici::TInewsYukleyici(TInewsFtpYonetim *AYonetici, QObject *parent)
     : QThread(parent)
@@ -67,7 +68,10 @@ void TInewsYukleyici::Devret()
     QMetaObject::invokeMethod(
         this,
         [this] {
+            const QPointer<TInewsYukleyici> self(this);
             Q_EMIT OnGuncellendi();
+            if (!self)
+                return; // a receiver destroyed the loader; its destructor released the thread
             QMutexLocker kilit(&FKilit);
             FDevredildi = true;
             FUyari.wakeAll();

@@ -174,3 +174,15 @@ TEST_F(InewsLoaderTest, ClosingWhileAHandOverWaitsDoesNotDeadlock)
     QCoreApplication::processEvents();
     EXPECT_EQ(updated.size(), 0);
 }
+
+TEST_F(InewsLoaderTest, AReceiverMayDestroyTheLoader)
+{
+    m_server->setQueue(kQueue, {story(0), story(1, 2)});
+    QPointer<TInewsYukleyici> loader = new TInewsYukleyici(&m_manager);
+    QSignalSpy destroyed(loader.data(), &QObject::destroyed);
+    QObject::connect(loader, &TInewsYukleyici::OnGuncellendi, &m_manager,
+                     [&] { delete loader.data(); });
+    loader->Start();
+    ASSERT_TRUE(destroyed.wait(15000));
+    EXPECT_TRUE(m_manager.AkisMetinGetir().contains("Version 2"));
+}
