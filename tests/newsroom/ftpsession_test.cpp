@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
+
 using newsroom::FtpOptions;
 using newsroom::FtpSession;
 using testsupport::FakeInews;
@@ -156,6 +158,21 @@ TEST_F(FtpSessionTest, DropInTheMiddleOfARetrieveIsReported)
     EXPECT_FALSE(session.list());
 }
 
+TEST_F(FtpSessionTest, ServerThatStopsAnsweringEndsTheCommand)
+{
+    startServer();
+    QList<FakeInews::Story> stories = twoStories();
+    stories[0].delay = 60;
+    m_server->setQueue(kQueue, stories);
+    FtpSession session;
+    FtpOptions o = options();
+    o.responseTimeoutMs = 1000;
+    session.configure(o);
+    ASSERT_TRUE(session.connect());
+    ASSERT_TRUE(session.changeFolder(kQueue));
+    EXPECT_FALSE(session.retrieveText("040CE84D"));
+}
+
 TEST_F(FtpSessionTest, CancelEndsTheCommand)
 {
     startServer();
@@ -213,4 +230,21 @@ TEST_F(FtpSessionTest, SecureSessionRefusesUntrustedServers)
         EXPECT_EQ(m_server->count("USER"), 0) << "no login over an unprotected channel";
         m_server.reset();
     }
+}
+
+TEST(FtpSession, ConnectGivesUpAfterItsTimeOut)
+{
+    // A server that takes the connection and never greets.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    FtpSession session;
+    FtpOptions o;
+    o.host = QStringLiteral("127.0.0.1");
+    o.port = silent.serverPort();
+    o.connectTimeoutMs = 300;
+    session.configure(o);
+    const auto connected = session.connect();
+    ASSERT_FALSE(connected);
+    EXPECT_EQ(session.state(), FtpSession::State::Disconnected);
+    EXPECT_EQ(FtpOptions().connectTimeoutMs, 10000);
 }
