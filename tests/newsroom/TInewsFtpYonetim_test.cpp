@@ -409,6 +409,22 @@ TEST_F(InewsManagerTest, DumpsEveryStoryWithTheServerAddress)
     EXPECT_EQ(log.files("Ftp").size(), 3);
 }
 
+TEST_F(InewsManagerTest, ListsFoldersForTheRundownPicker)
+{
+    m_server->setQueue("SHOW.1800.RUNDOWN", {});
+    ASSERT_TRUE(m_manager.FtpListele("/"));
+    const auto items = m_manager.FtpListe();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].name, kQueue);
+    EXPECT_TRUE(items[0].folder);
+    EXPECT_EQ(items[1].name, "SHOW.1800.RUNDOWN");
+
+    QSignalSpy messages(&m_manager, &TInewsFtpYonetim::OnMesaj);
+    EXPECT_FALSE(m_manager.FtpListele("NO.SUCH.QUEUE"));
+    EXPECT_TRUE(m_manager.FtpListe().isEmpty());
+    EXPECT_EQ(messages.size(), 1);
+}
+
 TEST_F(InewsManagerTest, BadPasswordIsReportedWithoutIt)
 {
     m_manager.BaglantiHazirla("127.0.0.1", m_server->port(), "user", "N0tThePa55", false, true,
