@@ -112,22 +112,25 @@ QByteArray IniFile::toText() const
 
 Result<> IniFile::save(const QString &path, int permissions) const
 {
+    const auto failed = [&path](const QString &why) {
+        return failure(QStringLiteral("Cannot write the settings file %1: %2").arg(path, why));
+    };
+    // Unbuffered, so that a short write shows at once and is never committed; the permissions are
+    // set on the temporary file, so the settings never exist under looser ones.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return failure(
-            QStringLiteral("Cannot write the settings file %1: %2").arg(path, f.errorString()));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(f.errorString());
+    const auto bit = [permissions](int mask, QFileDevice::Permission p) {
+        return (permissions & mask) ? p : QFileDevice::Permission(0);
+    };
+    f.setPermissions(bit(0400, QFileDevice::ReadOwner) | bit(0200, QFileDevice::WriteOwner)
+                     | bit(0040, QFileDevice::ReadGroup) | bit(0020, QFileDevice::WriteGroup)
+                     | bit(0004, QFileDevice::ReadOther) | bit(0002, QFileDevice::WriteOther));
     const QByteArray bytes = toText();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        return failure(
-            QStringLiteral("Cannot write the settings file %1: %2").arg(path, f.errorString()));
-    QFile::setPermissions(
-        path,
-        QFileDevice::Permissions(((permissions & 0400) ? QFileDevice::ReadOwner : 0)
-                                 | ((permissions & 0200) ? QFileDevice::WriteOwner : 0)
-                                 | ((permissions & 0040) ? QFileDevice::ReadGroup : 0)
-                                 | ((permissions & 0020) ? QFileDevice::WriteGroup : 0)
-                                 | ((permissions & 0004) ? QFileDevice::ReadOther : 0)
-                                 | ((permissions & 0002) ? QFileDevice::WriteOther : 0)));
+    if (f.write(bytes) != bytes.size())
+        return failed(f.errorString());
+    if (!f.commit())
+        return failed(f.errorString());
     return {};
 }
 

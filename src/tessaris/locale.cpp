@@ -18,12 +18,24 @@ QString countryCodeOf(const QLocale &locale)
 
 } // namespace tessaris
 
+QString GetLocaleString(tessaris::LocaleInfo LocaleType)
+{
+    const QLocale locale = QLocale::system();
+    switch (LocaleType) {
+    case tessaris::LocaleInfo::Iso639LanguageName:
+        return tessaris::languageCodeOf(locale).trimmed();
+    case tessaris::LocaleInfo::Iso3166CountryName:
+        return tessaris::countryCodeOf(locale).trimmed();
+    }
+    return {};
+}
+
 QString GetUserLanguageCode()
 {
-    return tessaris::languageCodeOf(QLocale::system());
+    return GetLocaleString(tessaris::LocaleInfo::Iso639LanguageName).toUpper();
 }
 
 QString GetUserCountryCode()
 {
-    return tessaris::countryCodeOf(QLocale::system());
+    return GetLocaleString(tessaris::LocaleInfo::Iso3166CountryName).toUpper();
 }

@@ -117,6 +117,15 @@ TEST(IniFile, SaveSetsPermissions)
     testsupport::TempDir dir;
     IniFile file;
     file.writeString("S", "K", "v");
-    ASSERT_TRUE(file.save(dir.filePath("p.ini"), 0600));
-    EXPECT_EQ(QFile::permissions(dir.filePath("p.ini")) & 0x0077, QFileDevice::Permissions());
+    for (const char *name : {"new.ini", "existing.ini"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        if (QByteArray(name) == "existing.ini") {
+            dir.write(name, "[S]\r\nK=old\r\n");
+            QFile::setPermissions(path, QFileDevice::Permissions(0x6644));
+        }
+        ASSERT_TRUE(file.save(path, 0600));
+        EXPECT_EQ(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+        EXPECT_EQ(IniFile::load(path).readString("S", "K"), "v");
+    }
 }

@@ -1,0 +1,109 @@
+#include "secretstore.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace common {
+
+namespace {
+
+// Marks the stored form and its layout: base64 of nonce followed by the sealed bytes.
+const QString kPrefix = QStringLiteral("sb1:");
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+QByteArray readKey(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray key = file.read(crypto_secretbox_KEYBYTES + 1);
+    return key.size() == crypto_secretbox_KEYBYTES ? key : QByteArray();
+}
+
+// A new random key, written to a file that is private from its creation on.
+tessaris::Result<QByteArray> createKey(const QString &path)
+{
+    QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
+    randombytes_buf(key.data(), size_t(key.size()));
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData()); // an unusable old key; what it sealed is lost with it
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return tessaris::failure(QStringLiteral("Cannot create the key file %1: %2")
+                                     .arg(path, QString::fromLocal8Bit(strerror(errno))));
+    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size();
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(name.constData());
+        return tessaris::failure(QStringLiteral("Cannot write the key file %1.").arg(path));
+    }
+    return key;
+}
+
+} // namespace
+
+SecretStore::SecretStore(QString keyFile)
+    : m_keyFile(std::move(keyFile))
+{ }
+
+tessaris::Result<QString> SecretStore::seal(const QString &secret) const
+{
+    if (secret.isEmpty())
+        return QString();
+    if (!sodiumReady())
+        return tessaris::failure(QStringLiteral("The encryption library cannot start."));
+    QByteArray key = readKey(m_keyFile);
+    if (key.isEmpty()) {
+        auto created = createKey(m_keyFile);
+        if (!created)
+            return tessaris::failure(created.error());
+        key = *created;
+    }
+    const QByteArray plain = secret.toUtf8();
+    QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
+                      Qt::Uninitialized);
+    auto *nonce = reinterpret_cast<unsigned char *>(sealed.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(plain.constData()),
+                          quint64(plain.size()), nonce,
+                          reinterpret_cast<const unsigned char *>(key.constData()));
+    sodium_memzero(key.data(), size_t(key.size()));
+    return kPrefix + QString::fromLatin1(sealed.toBase64());
+}
+
+QString SecretStore::open(const QString &stored) const
+{
+    if (!stored.startsWith(kPrefix) || !sodiumReady())
+        return {};
+    const QByteArray sealed = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
+    const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (sealed.size() < overhead)
+        return {};
+    QByteArray key = readKey(m_keyFile);
+    if (key.isEmpty())
+        return {};
+    QByteArray plain(sealed.size() - overhead, Qt::Uninitialized);
+    const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
+    const int failed = crypto_secretbox_open_easy(
+        reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+        quint64(sealed.size() - crypto_secretbox_NONCEBYTES), nonce,
+        reinterpret_cast<const unsigned char *>(key.constData()));
+    sodium_memzero(key.data(), size_t(key.size()));
+    return failed ? QString() : QString::fromUtf8(plain);
+}
+
+} // namespace common

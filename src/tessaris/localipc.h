@@ -1,0 +1,99 @@
+#pragma once
+
+#include <tessaris/result.h>
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+class QLocalSocket;
+
+namespace tessaris {
+
+// The name of the engine's single-instance socket; the studio probes it with MutexExists.
+inline constexpr char kEngineInstanceName[] = "QuillonEngine_SingleInstance";
+
+// The studio's notices from the engine.
+enum EngineNotice : int {
+    EngineMsgCreated = 10,
+    EngineMsgClosing = 11,
+    EngineMsgListening = 20,
+};
+
+// The engine's single-instance guard. The running engine listens on an abstract local socket:
+// claiming the name is one bind(), so of two engines that start at the same moment exactly one
+// wins, and the name vanishes with the process (a crashed engine leaves nothing behind). A
+// second engine connects and asks the first to come forward. Lives on the main thread.
+class SingleInstanceGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        First, // this process holds the name now
+        AnotherRuns, // another process holds it and has been asked to come forward
+    };
+
+    explicit SingleInstanceGuard(QObject *parent = nullptr);
+
+    Result<Outcome> claim(const QString &name = QString::fromLatin1(kEngineInstanceName));
+
+Q_SIGNALS:
+    // Another engine asked this one to come forward.
+    void activationRequested();
+
+private:
+    void acceptConnections();
+
+    QLocalServer m_server;
+};
+
+// Whether a process holds the single-instance name (a connection to it is accepted). Only a
+// name that nobody listens on counts as missing: any other failure, such as a connection that
+// does not complete in time, counts as existing. Any thread.
+bool MutexExists(const QString &name);
+
+// The studio's message channel, in place of a registered window message and WM_COPYDATA. The
+// running studio listens on an abstract local socket named for the user and accepts only
+// connections of processes of the same user. The engine posts its notices there without
+// waiting; a second studio hands over the file it was started with and waits until the first
+// has taken it. The listening side lives on the main thread and emits on it.
+class StudioChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StudioChannel(QObject *parent = nullptr);
+
+    // "QuillonStudio_" followed by the user id.
+    static QString defaultName();
+
+    // Listens on the name; an error when another studio listens there already.
+    Result<> listen(const QString &name = defaultName());
+
+    // Start-up of a studio: listen, or, when another studio listens already, hand FilePath over
+    // to it (an empty path only brings it forward). True when handed over: this process ends.
+    Result<bool> listenOrHandOver(const QString &filePath, const QString &name = defaultName());
+
+    // Hands FilePath (or nothing, when empty) to the running studio and waits until it has taken
+    // it, however long that takes (it may ask the user first). False when no studio listens or it
+    // went away before taking the file.
+    static bool handOverToRunning(const QString &filePath, const QString &name = defaultName());
+
+    // The engine's notice: written to the running studio without waiting for it to read; nothing
+    // happens when no studio listens.
+    static void postNotice(int notice, const QString &name = defaultName());
+
+Q_SIGNALS:
+    void noticeReceived(int notice);
+    // The sending studio waits until every connected slot has returned.
+    void handOverReceived(const QString &filePath);
+
+private:
+    void acceptConnections();
+    void readLines(QLocalSocket *socket);
+
+    QLocalServer m_server;
+};
+
+} // namespace tessaris

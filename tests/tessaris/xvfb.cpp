@@ -1,0 +1,148 @@
+#include "xvfb.h"
+
+#include <QStandardPaths>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace testsupport {
+
+std::unique_ptr<Xvfb> Xvfb::start()
+{
+    const QString program = QStandardPaths::findExecutable("Xvfb");
+    if (program.isEmpty())
+        return nullptr;
+    std::unique_ptr<Xvfb> server(new Xvfb);
+    // -displayfd 1: the server picks a free display and writes its number to our pipe.
+    server->m_process.start(program,
+                            {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+    if (!server->m_process.waitForStarted(10000))
+        return nullptr;
+    while (!server->m_process.canReadLine()) {
+        if (!server->m_process.waitForReadyRead(30000))
+            return nullptr;
+    }
+    server->m_display = ':' + server->m_process.readLine().trimmed();
+    server->m_previousDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", server->m_display);
+    return server;
+}
+
+Xvfb::~Xvfb()
+{
+    if (m_previousDisplay.isEmpty())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", m_previousDisplay);
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000))
+        m_process.kill();
+    m_process.waitForFinished();
+}
+
+XClient::XClient()
+    : m_connection(xcb_connect(nullptr, nullptr))
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    m_root = screen->root;
+    m_rootVisual = screen->root_visual;
+}
+
+XClient::~XClient()
+{
+    xcb_disconnect(m_connection);
+}
+
+quint32 XClient::createWindow(int width, int height, quint32 color, quint32 parent)
+{
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    const uint32_t values[] = {color, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, parent ? parent : m_root, 0, 0,
+                      uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      m_rootVisual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(m_connection, window);
+    if (parent)
+        xcb_map_window(m_connection, parent);
+    xcb_flush(m_connection);
+    waitForExpose(window);
+    return window;
+}
+
+void XClient::setClass(quint32 window, const QByteArray &instance, const QByteArray &className)
+{
+    const QByteArray value = instance + '\0' + className + '\0';
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, uint32_t(value.size()), value.constData());
+    xcb_flush(m_connection);
+}
+
+void XClient::setTitle(quint32 window, const QByteArray &utf8Title)
+{
+    auto atom = [this](const char *name) {
+        auto *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply->atom;
+        free(reply);
+        return result;
+    };
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"),
+                        atom("UTF8_STRING"), 8, uint32_t(utf8Title.size()), utf8Title.constData());
+    // Round trip: the property is set before the caller looks.
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+void XClient::focusForKeys(quint32 window)
+{
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+void XClient::freeFunctionKeys()
+{
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
+    for (xcb_keysym_t keysym = 0xffbe; keysym <= 0xffc9; ++keysym) {
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        if (codes && *codes != XCB_NO_SYMBOL) {
+            const xcb_keysym_t plain[] = {keysym, keysym};
+            xcb_change_keyboard_mapping(m_connection, 1, *codes, 2, plain);
+        }
+        free(codes);
+    }
+    xcb_key_symbols_free(symbols);
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+quint32 XClient::nextKeyPress()
+{
+    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
+    quint32 keysym = 0;
+    while (xcb_generic_event_t *event = xcb_wait_for_event(m_connection)) {
+        const bool press = (event->response_type & 0x7f) == XCB_KEY_PRESS;
+        if (press) {
+            auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+            keysym = xcb_key_symbols_get_keysym(symbols, key->detail, 0);
+        }
+        free(event);
+        if (press)
+            break;
+    }
+    xcb_key_symbols_free(symbols);
+    return keysym;
+}
+
+void XClient::waitForExpose(quint32 window)
+{
+    while (xcb_generic_event_t *event = xcb_wait_for_event(m_connection)) {
+        const bool exposed = (event->response_type & 0x7f) == XCB_EXPOSE
+            && reinterpret_cast<xcb_expose_event_t *>(event)->window == window;
+        free(event);
+        if (exposed)
+            return;
+    }
+}
+
+} // namespace testsupport

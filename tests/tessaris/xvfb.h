@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+
+#include <memory>
+
+struct xcb_connection_t;
+
+namespace testsupport {
+
+// A private X server for one test suite: Xvfb on a free display (it reports the number it
+// took), DISPLAY pointed at it while the object lives. Started and stopped by the tests.
+class Xvfb
+{
+public:
+    // Null when Xvfb is not installed or did not start.
+    static std::unique_ptr<Xvfb> start();
+    ~Xvfb();
+
+    QByteArray display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QByteArray m_display;
+    QByteArray m_previousDisplay;
+};
+
+// A client of the test's own on the X server: creates windows as another program would.
+class XClient
+{
+public:
+    XClient();
+    ~XClient();
+
+    xcb_connection_t *connection() const { return m_connection; }
+    quint32 root() const { return m_root; }
+
+    // A mapped top-level (or child of Parent) window filled with Color; waits until it shows.
+    quint32 createWindow(int width, int height, quint32 color, quint32 parent = 0);
+    void setClass(quint32 window, const QByteArray &instance, const QByteArray &className);
+    void setTitle(quint32 window, const QByteArray &utf8Title);
+    // Selects key presses on the window and gives it the keyboard focus.
+    void focusForKeys(quint32 window);
+    // Gives the function keys F1 to F12 plain symbols only: the X server's default keymap turns
+    // Ctrl+Alt+F1..F12 into console switches and swallows those presses before any client.
+    void freeFunctionKeys();
+    // The key symbol of the next key press on this client's windows; 0 when the connection ends.
+    quint32 nextKeyPress();
+
+private:
+    void waitForExpose(quint32 window);
+
+    xcb_connection_t *m_connection = nullptr;
+    quint32 m_root = 0;
+    quint32 m_rootVisual = 0;
+};
+
+} // namespace testsupport
