@@ -670,3 +670,40 @@ TEST_F(CommandServerTest, ConnectionPolicyWithItsLogLines)
         EXPECT_EQ(log.take(), c.messages);
     }
 }
+
+// A command that opens a modal window runs a nested event loop: the other clients go on, the
+// asking client's next lines wait for the window to close, and a client that leaves meanwhile is
+// freed only after its command has returned.
+TEST_F(CommandServerTest, AModalWindowHoldsBackOnlyTheAskingClientsLines)
+{
+    auto asker = connect();
+    auto other = connect();
+    auto leaver = connect();
+    ASSERT_TRUE(waitForClients(3));
+    bool otherServed = false;
+    bool leaverGone = false;
+    m_target.onKeyDown = [&](int key) {
+        if (key == 112) {
+            // While the settings window is open: the other client's lines are carried out...
+            other->send("PROMPT BASLAT \r\n");
+            otherServed = other->barrier();
+            // ...the asker's next line is not...
+            EXPECT_FALSE(m_target.calls.contains("PrompterDurdur:"));
+        } else {
+            // ...and a client whose own command opened a window may leave meanwhile.
+            leaver.reset();
+            leaverGone = waitForClients(2);
+        }
+    };
+    asker->send("TUS 112 \r\nPROMPT DURDUR \r\n");
+    ASSERT_TRUE(asker->barrier());
+    EXPECT_TRUE(otherServed);
+    EXPECT_EQ(m_target.calls, QStringList({"KeyDown:112", "PrompterBaslat:", "PrompterDurdur:"}));
+
+    m_target.calls.clear();
+    leaver->send("TUS 113 \r\nPROMPT DURDUR \r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leaverGone; }, kWaitMs));
+    EXPECT_TRUE(asker->barrier());
+    EXPECT_EQ(m_target.calls, QStringList({"KeyDown:113"}));
+    EXPECT_EQ(m_server->clientAddresses().size(), 2);
+}

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include <functional>
+
 // A command target that writes down every operation that changes something, in order, as
 // "Name:argument"; queries answer from its fields and are not written down.
 class RecordingTarget final : public engine::CommandTarget
@@ -52,6 +54,8 @@ public:
     tessaris::Result<> KeyDown(int Key) override
     {
         record("KeyDown", QString::number(Key));
+        if (onKeyDown)
+            onKeyDown(Key);
         return {};
     }
 
@@ -101,6 +105,7 @@ public:
     double position = -120;
     bool blankScreenFails = false;
     bool settingsOpen = false;
+    std::function<void(int)> onKeyDown; // runs inside KeyDown, e.g. a modal window's event loop
     QImage picture;
     double blockHeight = 4000;
     double windowHeight = 1080;
