@@ -2,7 +2,8 @@
 // the server on the main thread. One studio's DURUM BILGI round trip while all 50 receive the
 // status frame; and 50 studios each polling every 500 ms for 10 s while the text moves at speed
 // 15 (renderer, motion and frame composition on the main thread), measuring the longest stall of
-// the main thread and how long a studio waits from its request to the next status frame.
+// the main thread (against a control run in which the studios stay silent) and how long a studio
+// waits from its request to the next status frame.
 #include <engine/TAyarEngine.h>
 #include <engine/TKayanBelgeYonetim.h>
 #include <engine/commandserver.h>
@@ -11,6 +12,7 @@
 #include <engine/motionclock.h>
 #include <engine/scrollmotion.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -181,7 +183,8 @@ public:
         studio.socket.write("DURUM BILGI\r\n");
     }
 
-    void poll(int seconds)
+    // For `seconds`, every studio asks every 500 ms (or, without `asking`, only listens).
+    void poll(int seconds, bool asking)
     {
         m_figures = {};
         m_waitSumMs = 0;
@@ -194,7 +197,8 @@ public:
                     studio->asked.start();
                 studio->socket.write("DURUM BILGI\r\n");
             });
-            QTimer::singleShot(i * 10, &studio->timer, qOverload<>(&QTimer::start));
+            if (asking)
+                QTimer::singleShot(i * 10, &studio->timer, qOverload<>(&QTimer::start));
             studio->polling = true;
         }
         QTimer::singleShot(seconds * 1000, this, [this] {
@@ -284,6 +288,7 @@ public:
     }
 
     BenchEngine &engine() { return m_engine; }
+    engine::CommandServer &server() { return m_server; }
     Studios &studios() { return m_studios; }
 
 private:
@@ -311,9 +316,24 @@ void BM_StatusRoundTrip50Studios(benchmark::State &state)
 }
 BENCHMARK(BM_StatusRoundTrip50Studios)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The main thread's share of one status request: the block built and written to 50 studios.
+void BM_SendStatusTo50Studios(benchmark::State &state)
+{
+    Bench bench;
+    for (auto _ : state) {
+        bench.server().SendStatus();
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["studios"] = double(bench.server().clientAddresses().size());
+}
+BENCHMARK(BM_SendStatusTo50Studios)->Unit(benchmark::kMicrosecond);
+
 void BM_Polling50StudiosWhileMoving(benchmark::State &state)
 {
     const int seconds = int(state.range(0));
+    const bool asking = state.range(1) != 0;
     Bench bench;
     for (auto _ : state) {
         // The longest stall: the largest lateness of a 1 ms probe timer on the main thread.
@@ -339,8 +359,8 @@ void BM_Polling50StudiosWhileMoving(benchmark::State &state)
         bench.engine().motion().setPosition(0);
         bench.engine().motion().setSpeed(15);
         probe.start();
-        QMetaObject::invokeMethod(&bench.studios(),
-                                  [&bench, seconds] { bench.studios().poll(seconds); });
+        QMetaObject::invokeMethod(
+            &bench.studios(), [&bench, seconds, asking] { bench.studios().poll(seconds, asking); });
         loop.exec();
         bench.engine().motion().stop();
 
@@ -352,7 +372,12 @@ void BM_Polling50StudiosWhileMoving(benchmark::State &state)
         state.counters["frames_composed"] = bench.engine().frames;
     }
 }
-BENCHMARK(BM_Polling50StudiosWhileMoving)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+// The second argument 0 is the control: the same run with the studios connected and silent.
+BENCHMARK(BM_Polling50StudiosWhileMoving)
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
