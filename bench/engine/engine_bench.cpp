@@ -2,6 +2,7 @@
 // 140 px text), offscreen: new script to first frame, frame composition, and a run of 60 s at
 // speed 15 with factor 4 (1800 px/s, pages crossing) measuring the longest stall of the main
 // thread, the page pictures alive and the motion's distance from the ideal line.
+#include <common/editorstylesheet.h>
 #include <engine/TAyarEngine.h>
 #include <engine/TKayanBelgeYonetim.h>
 #include <engine/frameticker.h>
@@ -20,6 +21,9 @@
 
 #include <cmath>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace {
 
 constexpr double kWidth = 1920;
@@ -32,7 +36,8 @@ QString LongScript()
         "two years later than planned. ");
     QString html;
     for (int story = 0; story < 300; ++story) {
-        html += QStringLiteral("<h1 id=\"story%1abcde\" name=\"%1\">Story %1</h1>")
+        html += QStringLiteral("<h1 id=\"story%1abcde\" name=\"%1\"><pagenum>%1</pagenum>Story "
+                               "%1</h1><storyPresenter>Presenter</storyPresenter>")
                     .arg(story, 3, 10, QLatin1Char('0'));
         for (int p = 0; p < 10; ++p)
             html += QStringLiteral("<p>") + sentence + QStringLiteral("</p>");
@@ -40,9 +45,31 @@ QString LongScript()
     return html;
 }
 
+// The studio's style: white 140 px text on black.
 QString Style()
 {
-    return QStringLiteral("body { margin:8 8; } p { font-size:140px; } h1 { font-size:140px; }");
+    EditorStyleArgs args;
+    args.Background = 0xFF000000;
+    args.TextColor = 0xFFFFFFFF;
+    args.FontSize = 140;
+    return EditorStyleSheetText(args);
+}
+
+// Processor time of the whole process (every thread) in milliseconds.
+double ProcessCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Processor time of the calling thread in milliseconds.
+double ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 void LoadScript(TKayanBelgeYonetim &renderer, const QString &html)
@@ -70,15 +97,19 @@ void BM_NewScriptToFirstFrame(benchmark::State &state)
     const QString html = LongScript();
     TKayanBelgeYonetim renderer;
     double layout = 0;
+    double layoutCpu = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = ProcessCpuMs();
         LoadScript(renderer, html + QStringLiteral(" ")); // a new text every time
         layout = timer.nsecsElapsed() / 1e6;
+        layoutCpu = ProcessCpuMs() - cpuBefore;
         WaitForPage(renderer, 0);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
     }
     state.counters["layout_ms"] = layout;
+    state.counters["layout_cpu_ms"] = layoutCpu; // all threads: the work a loaded machine shares
     state.counters["height_px"] = renderer.BlokYukseklik();
     state.counters["pages"] = renderer.ToplamSayfalar;
 }
@@ -92,7 +123,7 @@ void BM_ComposeFrame(benchmark::State &state)
     renderer.SetGorunenAlan(top, top + kFrameHeight);
     WaitForPage(renderer, 0);
     WaitForPage(renderer, 1);
-    QImage frame(int(kWidth), int(kFrameHeight), QImage::Format_ARGB32_Premultiplied);
+    QImage frame(int(kWidth), int(kFrameHeight), QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&frame);
         painter.fillRect(frame.rect(), Qt::black);
@@ -101,13 +132,28 @@ void BM_ComposeFrame(benchmark::State &state)
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond);
 
+// The system clock, remembering its last reading (the time of the motion's last step).
+class RecordingClock final : public engine::MotionClock
+{
+public:
+    qint64 ticks() const override
+    {
+        last = m_clock.ticks();
+        return last;
+    }
+    mutable qint64 last = 0;
+
+private:
+    engine::ElapsedMotionClock m_clock;
+};
+
 // The window's side of the motion: the renderer follows each move, and each frame is composed.
 class OffscreenWindow final : public engine::ScrollTarget
 {
 public:
     explicit OffscreenWindow(TKayanBelgeYonetim &renderer)
         : m_renderer(renderer)
-        , m_frame(int(kWidth), int(kFrameHeight), QImage::Format_ARGB32_Premultiplied)
+        , m_frame(int(kWidth), int(kFrameHeight), QImage::Format_RGB32)
     { }
 
     double frameHeight() const override { return kFrameHeight; }
@@ -124,12 +170,14 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = ThreadCpuMs();
         QPainter painter(&m_frame);
         painter.fillRect(m_frame.rect(), Qt::black);
         m_renderer.SayfalariCiz(painter, -m_y, kFrameHeight);
         painter.end();
         const double ms = timer.nsecsElapsed() / 1e6;
         maxComposeMs = qMax(maxComposeMs, ms);
+        maxComposeCpuMs = qMax(maxComposeCpuMs, ThreadCpuMs() - cpuBefore);
         ++frames;
     }
     void refreshPages(bool) override { m_renderer.AktifResimleriOlustur(); }
@@ -138,6 +186,7 @@ public:
 
     int maxPictures = 0;
     double maxComposeMs = 0;
+    double maxComposeCpuMs = 0; // processor time: what the work costs without preemption
     int frames = 0;
 
 private:
@@ -157,7 +206,7 @@ void BM_RunAtSpeed15Factor4(benchmark::State &state)
     for (auto _ : state) {
         TAyarEngine settings;
         settings.PromptHizCarpan = 4;
-        engine::ElapsedMotionClock clock;
+        RecordingClock clock;
         engine::FrameTicker ticker;
         OffscreenWindow window(renderer);
         engine::ScrollMotion motion(window, settings, clock, ticker);
@@ -179,7 +228,7 @@ void BM_RunAtSpeed15Factor4(benchmark::State &state)
         double maxErrorPx = 0;
         qint64 startTicks = 0;
         QObject::connect(&ticker, &engine::FrameTicker::tick, [&] {
-            const double seconds = double(clock.ticks() - startTicks) / engine::kTicksPerSecond;
+            const double seconds = double(clock.last - startTicks) / engine::kTicksPerSecond;
             maxErrorPx = qMax(maxErrorPx, std::abs(motion.position() + 1800 * seconds));
         });
 
@@ -193,6 +242,7 @@ void BM_RunAtSpeed15Factor4(benchmark::State &state)
 
         state.counters["longest_stall_ms"] = longestGapMs - 1;
         state.counters["max_compose_ms"] = window.maxComposeMs;
+        state.counters["max_compose_cpu_ms"] = window.maxComposeCpuMs;
         state.counters["max_pictures"] = window.maxPictures;
         state.counters["frames"] = window.frames;
         state.counters["distance_px"] = -motion.position();

@@ -10,10 +10,10 @@
 
 namespace {
 
-const QString kPrompt = QStringLiteral("Prompt");
-const QString kNetwork = QStringLiteral("Network");
-const QString kNdi = QStringLiteral("NDI");
-const QString kVarsayilanNdiAdi = QStringLiteral("Quillon Studio #NDI");
+constexpr QLatin1String kPrompt {"Prompt"};
+constexpr QLatin1String kNetwork {"Network"};
+constexpr QLatin1String kNdi {"NDI"};
+constexpr QLatin1String kVarsayilanNdiAdi {"Quillon Studio #NDI"};
 
 int Sinirla(int Deger, int Alt, int Ust)
 {

@@ -51,8 +51,10 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
 {
     ++FNesil;
     // The old pictures stay on show until every active page of the new script is there.
-    if (!FResimler.isEmpty())
+    if (!FResimler.isEmpty()) {
+        ResimleriBirak(std::move(FEskiResimler));
         FEskiResimler = std::move(FResimler);
+    }
     FResimler.clear();
 
     engine::PageScript script;
@@ -71,10 +73,7 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
                                   });
     }
 
-    FBelge.setStyle(script::ScriptStyle::fromCss(script.css));
-    FBelge.setScript(QString()); // the old stories go before the width changes
-    FBelge.setWidth(FGenislik);
-    FBelge.setScript(script.html);
+    FBelge.setScript(script.html, script::ScriptStyle::fromCss(script.css), FGenislik);
     FYukseklik = FBelge.height();
     ToplamSayfalar = engine::pageCount(FYukseklik);
 
@@ -109,12 +108,26 @@ void TKayanBelgeYonetim::AktifResimleriOlustur()
 
 void TKayanBelgeYonetim::AktifOlmayanResimleriSil()
 {
+    QHash<int, QImage> birakilan;
     for (auto it = FResimler.begin(); it != FResimler.end();) {
-        if (it.key() < AktifSayfaBas || it.key() > AktifSayfaSon)
+        if (it.key() < AktifSayfaBas || it.key() > AktifSayfaSon) {
+            birakilan.insert(it.key(), it.value());
             it = FResimler.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+    ResimleriBirak(std::move(birakilan));
+}
+
+// A page picture is tens of megabytes: giving its memory back takes the system a few
+// milliseconds, so the painter's thread does it rather than the main thread during a run.
+void TKayanBelgeYonetim::ResimleriBirak(QHash<int, QImage> &&Resimler)
+{
+    if (Resimler.isEmpty())
+        return;
+    QMetaObject::invokeMethod(FPainter,
+                              [resimler = std::move(Resimler)]() mutable { resimler.clear(); });
 }
 
 bool TKayanBelgeYonetim::AktifResimlerHazir() const
@@ -161,10 +174,10 @@ void TKayanBelgeYonetim::SiradakiSayfayiIste()
 void TKayanBelgeYonetim::SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim)
 {
     FIstenenSayfa = -1;
-    if (Nesil == FNesil && Sayfa >= AktifSayfaBas && Sayfa <= AktifSayfaSon) {
+    if (Nesil == FNesil && !Resim.isNull() && Sayfa >= AktifSayfaBas && Sayfa <= AktifSayfaSon) {
         FResimler.insert(Sayfa, Resim);
         if (AktifResimlerHazir())
-            FEskiResimler.clear();
+            ResimleriBirak(std::move(FEskiResimler));
         Q_EMIT SayfaHazir(Sayfa);
     }
     SiradakiSayfayiIste();
@@ -172,9 +185,7 @@ void TKayanBelgeYonetim::SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim)
 
 void TKayanBelgeYonetim::BasliklariOlustur()
 {
-    Basliklar.clear();
-    for (const script::HeadingPosition &baslik : FBelge.headings())
-        Basliklar.append({baslik.id, baslik.y});
+    Basliklar = FBelge.headings();
 }
 
 double TKayanBelgeYonetim::BaslikKonumBul(const QString &Kod) const

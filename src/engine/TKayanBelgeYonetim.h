@@ -1,8 +1,7 @@
 #pragma once
 
 #include "pagegeometry.h"
-
-#include <script/storydocuments.h>
+#include "storystack.h"
 
 #include <QHash>
 #include <QImage>
@@ -20,13 +19,18 @@ class PagePainter;
 // The engine's renderer of the script: lays the script out (one document per story, stacked at
 // double-precision offsets), cuts it into page pictures 8192 pixels tall and keeps pictures only
 // of the pages near the visible stretch. It answers the navigation questions: where the story
-// headings are, which story is in view, where an id or the reading-cursor marker stands.
+// headings are, which story is in view, where an id or the reading-cursor marker stands. Only
+// inline (data:) resources are shown: other addresses are taken out of the text and the style
+// before anything is laid out, since the picture goes to every connected studio.
 //
-// The layout runs synchronously (the stories side by side on the thread pool), whenever the script,
-// style or width has changed (DoBelgeDegisti), so that jumps can follow at once. Page pictures are
-// painted on the painter's own thread from documents of its own; the main thread never paints a
-// page. One page is asked for at a time, pages in view first. After a new script the pictures of
-// the old one keep showing until every active page of the new one is ready.
+// The layout runs synchronously (the stories side by side on the thread pool) whenever the
+// script, style or width has changed (DoBelgeDegisti), so that jumps can follow at once. Page
+// pictures are painted on the painter's own thread from documents of its own; the main thread
+// never paints a page. The painter starts on the page in view while the layout runs; after that
+// one page is asked for at a time, pages in view first. After a new script the pictures of the
+// old one keep showing until every active page of the new one is ready. At most the active pages
+// (four) and, for that while, the old script's (four more) exist as pictures, whatever the
+// script's length.
 //
 // Document rows grow downward from the script's top; the scroll offset (the negative of the
 // block's position) is the row at the frame's top edge. Main thread, except the painter.
@@ -37,10 +41,9 @@ class TKayanBelgeYonetim : public QObject
 public:
     using TBaslik = engine::Heading; // Kod: id, Konum: top
 
-    static inline const QString kVarsayilanStil
-        = QStringLiteral("body { margin:8 8; font-size:40px;} ");
-    static inline const QString kIlkMetin = QStringLiteral("Quillon Studio");
-    static inline const QString kSonKural = QStringLiteral("\r\n<hr>\r\n");
+    static constexpr QLatin1String kVarsayilanStil {"body { margin:8 8; font-size:40px;} "};
+    static constexpr QLatin1String kIlkMetin {"Quillon Studio"};
+    static constexpr QLatin1String kSonKural {"\r\n<hr>\r\n"};
 
     explicit TKayanBelgeYonetim(QObject *parent = nullptr);
     ~TKayanBelgeYonetim() override;
@@ -101,11 +104,12 @@ private:
     void BasliklariOlustur();
     void SiradakiSayfayiIste();
     void SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim);
+    void ResimleriBirak(QHash<int, QImage> &&Resimler);
 
     QString FYerlesikMetin; // the text laid out: the script followed by the rule
     double FGenislik = 500;
     double FYukseklik = 0;
-    script::StoryDocuments FBelge;
+    engine::StoryStack FBelge;
     double FGorunenUst = 0;
     double FGorunenAlt = 0;
 

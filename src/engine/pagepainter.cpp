@@ -3,14 +3,10 @@
 #include "pagegeometry.h"
 
 #include <script/scriptgeometry.h>
-#include <script/scriptreader.h>
 #include <script/storydocuments.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFrame>
 
 #include <cmath>
 
@@ -23,20 +19,17 @@ void PagePainter::setScript(const PageScript &script)
     m_script = script;
     m_style = script::ScriptStyle::fromCss(script.css);
     m_pieces = script::splitStories(script.html);
-    m_firstIsEmpty = m_pieces.size() > 1 && m_pieces[0].trimmed().isEmpty();
     m_stories.clear();
 }
 
 void PagePainter::paint(int generation, int page)
 {
-    if (generation != m_script.generation)
-        return;
-    Q_EMIT painted(generation, page, paintPage(page));
+    // A request for a script that has been replaced is answered without a picture, so that the
+    // owner never waits for it.
+    Q_EMIT painted(generation, page,
+                   generation == m_script.generation ? paintPage(page) : QImage());
 }
 
-// Each story is read, margined and stacked as script::StoryDocuments does it: only the script's
-// first story keeps the top page margin and only its last the bottom one; the frame holds the top
-// margin of a story's first block, which Qt would drop.
 void PagePainter::layOutTo(double row)
 {
     while (m_stories.size() < size_t(m_pieces.size())) {
@@ -44,23 +37,7 @@ void PagePainter::layOutTo(double row)
         if (top >= row)
             return;
         const qsizetype i = qsizetype(m_stories.size());
-        const QString &html = m_pieces[i];
-        Story story;
-        story.doc = std::make_unique<QTextDocument>();
-        script::ReadOptions options;
-        options.dropHidden = true;
-        script::readScript(story.doc.get(), html, m_style, options);
-        story.empty = html.trimmed().isEmpty();
-        const bool first = i == (m_firstIsEmpty ? 1 : 0);
-        const bool last = i == m_pieces.size() - 1;
-        QTextFrameFormat frame = story.doc->rootFrame()->frameFormat();
-        const qreal firstMargin = story.doc->begin().blockFormat().topMargin();
-        frame.setTopMargin((first ? frame.topMargin() : 0) + firstMargin);
-        if (!last)
-            frame.setBottomMargin(0);
-        story.doc->rootFrame()->setFrameFormat(frame);
-        story.doc->setTextWidth(m_script.width);
-        story.height = story.empty ? 0 : story.doc->documentLayout()->documentSize().height();
+        LaidStory story = layOutStory(m_pieces[i], m_style, m_script.width, storyEnds(m_pieces, i));
         story.top = top;
         m_stories.push_back(std::move(story));
     }
@@ -77,7 +54,7 @@ QImage PagePainter::paintPage(int page)
                    opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     picture.fill(opaque ? pageColour : QColor(Qt::transparent));
     QPainter painter(&picture);
-    for (const Story &story : m_stories) {
+    for (const LaidStory &story : m_stories) {
         if (story.empty || story.top + story.height <= top || story.top >= top + kPageHeight)
             continue;
         painter.save();

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "storystack.h"
+
 #include <script/scriptstyle.h>
 
 #include <QImage>
 #include <QObject>
 #include <QStringList>
 
-#include <memory>
 #include <vector>
-
-#include <QTextDocument>
 
 namespace engine {
 
@@ -26,7 +25,7 @@ struct PageScript
 // Paints 8192-pixel page pictures of a script on its own thread, from story documents of its own.
 // Stories are read and laid out in script order only as far as the pages asked for reach, so the
 // first page of a new script is ready long before the whole script is laid out; they are stacked
-// as the main thread's script::StoryDocuments stacks them. The owner moves the painter to a worker
+// as the main thread's StoryStack stacks them. The owner moves the painter to a worker
 // thread and calls it queued only; each picture goes back with its script's generation, so that
 // the owner drops pictures of a script it has replaced.
 class PagePainter : public QObject
@@ -38,7 +37,7 @@ public:
     ~PagePainter() override;
 
     void setScript(const engine::PageScript &script);
-    // Paints the page of the script of that generation (nothing for another generation).
+    // Paints the page of the script of that generation (an empty picture for another generation).
     void paint(int generation, int page);
     // The picture of rows page x 8192 .. (page + 1) x 8192; rows below the script stay
     // transparent, or take the page colour when the style sets an opaque one.
@@ -48,22 +47,13 @@ Q_SIGNALS:
     void painted(int generation, int page, const QImage &picture);
 
 private:
-    struct Story
-    {
-        std::unique_ptr<QTextDocument> doc;
-        double top = 0;
-        double height = 0;
-        bool empty = false;
-    };
-
     // Reads and lays out stories until the stack reaches the row or the script ends.
     void layOutTo(double row);
 
     PageScript m_script;
     script::ScriptStyle m_style;
     QStringList m_pieces;
-    bool m_firstIsEmpty = false;
-    std::vector<Story> m_stories; // the stories laid out so far, in script order
+    std::vector<LaidStory> m_stories; // the stories laid out so far, in script order
 };
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include <engine/TKayanBelgeYonetim.h>
+#include <engine/pagepainter.h>
 #include <script/storydocuments.h>
 
 #include <support/tempdir.h>
@@ -303,4 +304,16 @@ TEST_F(TKayanBelgeYonetimTest, OnlyInlineResourcesAreLoaded)
     EXPECT_LT(renderer.BlokYukseklik(), 1000);
     load(QStringLiteral("<p><img src=\"%1\"></p>").arg(DataImage(10, 3000, Qt::blue)));
     EXPECT_GT(renderer.BlokYukseklik(), 3000);
+}
+
+TEST(PagePainter, ARequestForAReplacedScriptIsAnsweredWithoutAPicture)
+{
+    engine::PagePainter painter;
+    painter.setScript({2, "<p>x</p>", "", 300});
+    QSignalSpy painted(&painter, &engine::PagePainter::painted);
+    painter.paint(1, 0);
+    painter.paint(2, 0);
+    ASSERT_EQ(painted.size(), 2);
+    EXPECT_TRUE(painted[0][2].value<QImage>().isNull());
+    EXPECT_EQ(painted[1][2].value<QImage>().size(), QSize(300, 8192));
 }

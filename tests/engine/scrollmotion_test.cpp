@@ -4,6 +4,7 @@
 #include <engine/scrollmotion.h>
 
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -337,4 +338,25 @@ TEST_F(ScrollMotionTest, ShutdownDuringARunLeavesTheBlockWithoutEndSteps)
     EXPECT_FALSE(ticker.isActive());
     motion.start();
     EXPECT_FALSE(ticker.isActive());
+}
+
+// The whole chain headless: the ticker's timer paces the run on the system clock, and the run
+// ends by itself past the end of the document.
+TEST(ScrollMotionDriven, ATimedRunCrossesTheDocumentAndStops)
+{
+    TAyarEngine settings;
+    settings.PromptHizCarpan = 4;
+    engine::ElapsedMotionClock clock;
+    engine::FrameTicker ticker;
+    RecordingTarget target;
+    target.block = 600;
+    target.frame = 400;
+    engine::ScrollMotion motion(target, settings, clock, ticker);
+    motion.setSpeed(15); // 1800 px/s: the 690 px to the end take under half a second
+    EXPECT_TRUE(ticker.isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !motion.isActive(); }, 20000));
+    EXPECT_FALSE(ticker.isActive());
+    EXPECT_EQ(motion.position(), 0);
+    EXPECT_EQ(motion.lastSpeed(), 15);
+    EXPECT_GT(target.calls.count("frame"), 5);
 }
