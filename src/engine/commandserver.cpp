@@ -141,13 +141,11 @@ void CommandServer::SunucuConnect()
         if (verdict == ConnectionVerdict::RejectedRemote
             || verdict == ConnectionVerdict::RejectedNotListed) {
             socket->abort();
-            if (verdict == ConnectionVerdict::RejectedRemote)
-                Log(QStringLiteral("Client rejected! Remote connections are not allowed. (") + ip
-                    + u')');
-            else if (verdict == ConnectionVerdict::RejectedNotListed)
-                Log(QStringLiteral(
-                        "Client rejected! Only addresses specified in settings are allowed. (")
-                    + ip + u')');
+            Log(QStringLiteral("Client rejected! ")
+                + (verdict == ConnectionVerdict::RejectedRemote
+                       ? QStringLiteral("Remote connections are not allowed.")
+                       : QStringLiteral("Only addresses specified in settings are allowed."))
+                + QStringLiteral(" (") + ip + u')');
             Log(QStringLiteral("Client Disconnected: ") + ip);
             socket->deleteLater();
             continue;
