@@ -6,14 +6,90 @@
 #include <script/storydocuments.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextFrame>
+#include <QTextObjectInterface>
 #include <QThread>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <numeric>
 
 namespace engine {
+
+namespace {
+
+// Every resource of a story comes through here: only data: addresses give anything
+// ("data:[type][;base64],payload").
+class InlineOnlyDocument final : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &name) override
+    {
+        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+            return {};
+        const QByteArray encoded = name.toEncoded();
+        const qsizetype comma = encoded.indexOf(',');
+        if (comma < 0)
+            return {};
+        const QByteArray header = encoded.left(comma).toLower();
+        const QByteArray payload = QByteArray::fromPercentEncoding(encoded.mid(comma + 1));
+        return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+    }
+};
+
+// Pictures from the document's resources only: Qt's own picture handler reads the file a source
+// names when the resource gives nothing.
+class InlineImages final : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    using QObject::QObject;
+
+    QSizeF intrinsicSize(QTextDocument *doc, int, const QTextFormat &format) override
+    {
+        const QTextImageFormat image = format.toImageFormat();
+        const QSizeF own = picture(doc, image).size();
+        double width = image.width() > 0 ? image.width() : -1;
+        double height = image.height() > 0 ? image.height() : -1;
+        if (width < 0 && height < 0)
+            return own;
+        if (width < 0)
+            width = own.height() > 0 ? own.width() * height / own.height() : 0;
+        if (height < 0)
+            height = own.width() > 0 ? own.height() * width / own.width() : 0;
+        return {width, height};
+    }
+
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int,
+                    const QTextFormat &format) override
+    {
+        const QImage image = picture(doc, format.toImageFormat());
+        if (!image.isNull())
+            painter->drawImage(rect, image);
+    }
+
+private:
+    static QImage picture(QTextDocument *doc, const QTextImageFormat &format)
+    {
+        const QVariant data = doc->resource(QTextDocument::ImageResource, QUrl(format.name()));
+        if (data.userType() == QMetaType::QImage)
+            return data.value<QImage>();
+        QImage image;
+        if (data.userType() == QMetaType::QByteArray)
+            image.loadFromData(data.toByteArray());
+        return image;
+    }
+};
+
+} // namespace
 
 StoryEnds storyEnds(const QStringList &pieces, qsizetype index)
 {
@@ -25,7 +101,9 @@ LaidStory layOutStory(const QString &piece, const script::ScriptStyle &style, do
                       StoryEnds ends)
 {
     LaidStory story;
-    story.doc = std::make_unique<QTextDocument>();
+    story.doc = std::make_unique<InlineOnlyDocument>();
+    story.doc->documentLayout()->registerHandler(QTextFormat::ImageObject,
+                                                 new InlineImages(story.doc.get()));
     script::ReadOptions options;
     options.dropHidden = true;
     script::readScript(story.doc.get(), piece, style, options);
@@ -111,3 +189,5 @@ double StoryStack::cursorY() const
 }
 
 } // namespace engine
+
+#include "storystack.moc"

@@ -6,6 +6,9 @@
 // script::StoryDocuments stacks them. The stories of a new script are read side by side on the
 // thread pool, and the documents then belong to the thread that asked; the page painter lays out
 // the same stories one by one on its own thread with layOutStory.
+// A story document loads only inline (data:) resources: never a file or the network, whatever the
+// script or its style names (pictures, backgrounds, linked or imported style sheets), since the
+// engine's picture goes to every connected studio.
 
 #include "pagegeometry.h"
 
