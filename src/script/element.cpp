@@ -77,21 +77,28 @@ QString Element::startTag() const
     return s;
 }
 
+constexpr QChar kListSep = QChar(0x1E);
+
 void setElements(QTextFormat &format, int property, const QStringList &encoded)
 {
     if (encoded.isEmpty())
         format.clearProperty(property);
     else
-        format.setProperty(property, encoded);
+        format.setProperty(property, encoded.join(kListSep));
+}
+
+QStringList encodedElements(const QTextFormat &format, int property)
+{
+    const QString value = format.stringProperty(property);
+    if (value.isEmpty())
+        return {};
+    return value.split(kListSep);
 }
 
 static QList<Element> decodeList(const QTextFormat &format, int property)
 {
     QList<Element> list;
-    const QVariant v = format.property(property);
-    if (!v.isValid())
-        return list;
-    const QStringList items = v.toStringList();
+    const QStringList items = encodedElements(format, property);
     list.reserve(items.size());
     for (const QString &item : items)
         list.append(Element::decode(item));
@@ -110,7 +117,7 @@ QList<Element> blockElements(const QTextFormat &format)
 
 std::optional<Element> ownElement(const QTextBlock &block)
 {
-    const QStringList items = block.blockFormat().property(BlockElements).toStringList();
+    const QStringList items = encodedElements(block.blockFormat(), BlockElements);
     if (items.isEmpty())
         return std::nullopt;
     return Element::decode(items.last());

@@ -20,10 +20,12 @@ namespace script {
 
 // User properties and object types of the layer.
 enum Property : int {
-    // QStringList: encoded inline elements around a character, outermost first.
+    // Encoded inline elements around a character, outermost first. Element lists are stored as
+    // one QString (items separated by U+001E): Qt hashes a QStringList property by its type
+    // name only, and every distinct format would then be compared with every other.
     InlineElements = QTextFormat::UserProperty + 0x5100,
-    // QStringList: encoded block-level elements around a block, outermost first; the last one is
-    // the block's own element (p, h1, div, li, ...).
+    // Encoded block-level elements around a block, outermost first; the last one is the block's
+    // own element (p, h1, div, li, ...).
     BlockElements,
     // QColor: a band painted behind the block's lines (the heading band, the end bar).
     BandColor,
@@ -73,6 +75,8 @@ struct Element
 
 // Sets or, for an empty list, clears an element-list property.
 void setElements(QTextFormat &format, int property, const QStringList &encoded);
+// The encoded elements of an element-list property.
+QStringList encodedElements(const QTextFormat &format, int property);
 
 // Decoded element lists of a format (empty when the property is absent).
 QList<Element> inlineElements(const QTextFormat &format);

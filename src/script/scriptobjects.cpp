@@ -15,10 +15,11 @@ namespace script {
 namespace {
 
 // A family that holds every character of the text: symbols such as the flag are missing from
-// the text fonts, and the platform's own fallback draws them far too small. Main thread.
+// the text fonts, and the platform's own fallback draws them far too small. One cache per
+// thread: pages are painted on a worker thread too.
 QString familyFor(const QFont &font, const QString &text)
 {
-    static QHash<QString, QString> families;
+    thread_local QHash<QString, QString> families;
     const QString key = font.family() + u'\n' + text;
     const auto found = families.constFind(key);
     if (found != families.constEnd())

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <vector>
 
@@ -73,7 +74,7 @@ bool qtHandles(QStringView tag, QStringView attr)
     if (tag == u"font")
         return oneOf(attr, {"color", "size", "face"});
     if (tag == u"a")
-        return oneOf(attr, {"href", "name"});
+        return attr == u"href"; // an anchor's name rides with the element: Qt keeps no names
     if (tag == u"img")
         return oneOf(attr, {"src", "width", "height", "alt"});
     if (oneOf(tag, {"table", "td", "th", "tr"}))
@@ -116,6 +117,7 @@ private:
     void closeTop();
     void closeImplicitParagraph(QStringView newTag);
     void flushContent();
+    void closeInline(int element);
     void marker(char16_t kind, int index);
     bool startsSkip(const HtmlToken &t, const QString &name, const Element &e);
 
@@ -123,6 +125,7 @@ private:
     const ScriptStyle &m_style;
     ReadOptions m_options;
     QString m_out;
+    QString m_pending; // inline markers waiting for the next content
     std::vector<Open> m_stack;
     bool m_blockBoundary = true;
     int m_flushes = 0;
@@ -133,38 +136,65 @@ private:
     bool m_skipEndsAtBlock = false;
 };
 
+QString markerText(char16_t kind, int index)
+{
+    QString s(3, Qt::Uninitialized);
+    s[0] = QChar(kind);
+    s[1] = QChar(char16_t(0xE000 + ((index >> 12) & 0xFFF)));
+    s[2] = QChar(char16_t(0xE000 + (index & 0xFFF)));
+    return s;
+}
+
 void Emitter::marker(char16_t kind, int index)
 {
-    m_out += QChar(kind);
-    m_out += QChar(char16_t(0xE000 + ((index >> 12) & 0xFFF)));
-    m_out += QChar(char16_t(0xE000 + (index & 0xFFF)));
+    m_out += markerText(kind, index);
 }
 
 void Emitter::flushContent()
 {
-    if (!m_blockBoundary)
-        return;
-    QStringList context;
-    for (Open &o : m_stack)
-        if (o.kind == Kind::Block)
-            context.append(elements[o.element].encode());
-    contexts.push_back(context);
-    marker(kBlock, int(contexts.size() - 1));
-    m_blockBoundary = false;
-    ++m_flushes;
+    if (m_blockBoundary) {
+        QStringList context;
+        for (Open &o : m_stack)
+            if (o.kind == Kind::Block)
+                context.append(elements[o.element].encode());
+        contexts.push_back(context);
+        marker(kBlock, int(contexts.size() - 1));
+        m_blockBoundary = false;
+        ++m_flushes;
+    }
+    m_out += m_pending;
+    m_pending.clear();
+}
+
+void Emitter::closeInline(int element)
+{
+    const QString open = markerText(kOpen, element);
+    const qsizetype at = m_pending.indexOf(open);
+    if (at >= 0) {
+        // Nothing inside: the empty element stands here.
+        m_pending.remove(at, open.size());
+        flushContent();
+        m_out += open;
+        marker(kClose, element);
+    } else if (m_blockBoundary) {
+        // Between blocks: the element ends where the next content begins, so that no block
+        // is made for the marker alone.
+        m_pending += markerText(kClose, element);
+    } else {
+        marker(kClose, element);
+    }
 }
 
 void Emitter::text(QStringView raw)
 {
-    bool content = false;
-    for (const QChar c : raw)
-        if (!c.isSpace()) {
-            content = true;
-            break;
-        }
-    if (content)
-        flushContent();
-    for (const QChar c : raw) {
+    // Leading blanks go before the block marker, where Qt drops them at a block's start.
+    qsizetype content = 0;
+    while (content < raw.size() && raw[content].isSpace())
+        ++content;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (i == content)
+            flushContent();
+        const QChar c = raw[i];
         if (isPrivateUse(c.unicode()))
             marker(kLiteral, c.unicode() - 0xE000);
         else if (c == u'<')
@@ -209,14 +239,14 @@ void Emitter::closeTop()
         m_blockBoundary = true;
         break;
     case Kind::InlineRecord:
-        marker(kClose, o.element);
+        closeInline(o.element);
         m_out += QStringLiteral("</") + o.name + u'>';
         break;
     case Kind::Plain:
         m_out += QStringLiteral("</") + o.name + u'>';
         break;
     case Kind::Carrier:
-        marker(kClose, o.element);
+        closeInline(o.element);
         if (o.spanned)
             m_out += QStringLiteral("</span>");
         break;
@@ -276,8 +306,8 @@ void Emitter::start(const HtmlToken &t)
         if (blockLevel) {
             closeImplicitParagraph(name);
             m_blockBoundary = true;
-        } else {
-            flushContent();
+        } else if (isVoid(name)) {
+            flushContent(); // a line break or a picture is content; other inline tags are not
         }
         if (isVoid(name)) {
             m_out += qtTag(true);
@@ -299,16 +329,17 @@ void Emitter::start(const HtmlToken &t)
             elements.push_back(e);
         }
         if (o.kind == Kind::InlineRecord)
-            marker(kOpen, o.element);
+            m_pending += markerText(kOpen, o.element);
         m_stack.push_back(o);
         return;
     }
 
-    // An element Qt does not know: carried by markers, styled through a span.
-    flushContent();
+    // An element Qt does not know: carried by markers, styled through a span. Its start marker
+    // waits for its first content (an element around blocks must not make a block of its own).
     const int index = int(elements.size());
     elements.push_back(e);
     if (name == u"promptercursor" || t.selfClosing) {
+        flushContent();
         marker(kEmpty, index);
         return;
     }
@@ -316,7 +347,7 @@ void Emitter::start(const HtmlToken &t)
     if (o.spanned)
         m_out
             += QStringLiteral("<span style=\"") + escapeAttribute(st.qtCss) + QStringLiteral("\">");
-    marker(kOpen, index);
+    m_pending += markerText(kOpen, index);
     m_stack.push_back(o);
 }
 
@@ -448,7 +479,7 @@ void applyMarkers(QTextDocument *doc, const Emitter &em, const ScriptStyle &styl
             cursor.setPosition(previous);
             cursor.setPosition(e.pos, QTextCursor::KeepAnchor);
             QTextCharFormat f;
-            f.setProperty(InlineElements, encodeStack(em.elements, stack));
+            setElements(f, InlineElements, encodeStack(em.elements, stack));
             cursor.mergeCharFormat(f);
         }
         previous = e.pos + kMarkerLength;
@@ -517,7 +548,7 @@ void applyMarkers(QTextDocument *doc, const Emitter &em, const ScriptStyle &styl
                 lastBlockNumber = block.blockNumber();
                 cursor.setPosition(e.pos);
                 QTextBlockFormat f;
-                f.setProperty(BlockElements, em.contexts[e.index]);
+                setElements(f, BlockElements, em.contexts[e.index]);
                 cursor.mergeBlockFormat(f);
             }
             edits.push_back({e.pos, kMarkerLength, {}, {}});
@@ -570,9 +601,9 @@ void applyBlockStyle(QTextDocument *doc, const ScriptStyle &style)
             const ElementStyle st = style.elementStyle(hr);
             if (st.fixedHeight > 0 || st.band.isValid()) {
                 bf.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
-                QStringList context = bf.property(BlockElements).toStringList();
+                QStringList context = encodedElements(bf, BlockElements);
                 context.append(hr.encode());
-                bf.setProperty(BlockElements, context);
+                setElements(bf, BlockElements, context);
                 if (st.fixedHeight > 0) {
                     bf.setLineHeight(st.fixedHeight, QTextBlockFormat::FixedHeight);
                     bf.setProperty(BandHeight, st.fixedHeight);
@@ -629,20 +660,39 @@ void applyBlockStyle(QTextDocument *doc, const ScriptStyle &style)
 
 } // namespace
 
-void readScript(QTextDocument *doc, const QString &html, const ScriptStyle &style,
-                const ReadOptions &options)
+std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle &style,
+                                          const ReadOptions &options)
 {
     Emitter emitter(html, style, options);
     const QString marked = emitter.run();
-    registerScriptObjects(doc);
+    auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
-    style.applyToDocument(doc);
+    style.applyToDocument(doc.get());
     doc->setHtml(marked);
-    style.applyToDocument(doc);
-    applyMarkers(doc, emitter, style);
-    applyBlockStyle(doc, style);
+    style.applyToDocument(doc.get());
+    {
+        // One edit block: inside it a cursor never asks for the layout (which would then be
+        // created and re-laid on every edit that follows).
+        QTextCursor batch(doc.get());
+        batch.beginEditBlock();
+        applyMarkers(doc.get(), emitter, style);
+        applyBlockStyle(doc.get(), style);
+        batch.endEditBlock();
+    }
+    // Qt drops the top margin of a document's first block, where a heading's band needs it: the
+    // page keeps it.
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setTopMargin((options.pageTop ? frame.topMargin() : 0)
+                       + doc->begin().blockFormat().topMargin());
+    if (!options.pageBottom)
+        frame.setBottomMargin(0);
+    doc->rootFrame()->setFrameFormat(frame);
+    doc->setTextWidth(options.textWidth);
+    // Last: the handlers need the layout, and a layout re-lays the document on every edit.
+    registerScriptObjects(doc.get());
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
+    return doc;
 }
 
 } // namespace script

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QTextDocument;
 
 namespace script {
@@ -18,11 +20,17 @@ struct ReadOptions
 {
     // Leaves out every element the style hides (display:none): the renderer shows none of it.
     bool dropHidden = false;
+    // The layout width, set before the document is first laid out (-1: none).
+    qreal textWidth = -1;
+    // Stacked stories: without a page margin above (below), the document continues another one.
+    bool pageTop = true;
+    bool pageBottom = true;
 };
 
-// Replaces the document's content with the script; the undo history is cleared and the document
-// is unmodified afterwards.
-void readScript(QTextDocument *doc, const QString &html, const ScriptStyle &style,
-                const ReadOptions &options = {});
+// A new document holding the script, unmodified, with an empty undo history. The document is
+// built before it has a layout (every marker removed from a laid-out document would re-lay it),
+// so an editor shows a new script by taking the new document (QTextEdit::setDocument).
+std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle &style,
+                                          const ReadOptions &options = {});
 
 } // namespace script

@@ -76,11 +76,70 @@ public:
 private:
     void writeTable(QTextTable *table);
     // Returns whether the block went out without a tag of its own.
-    bool writeBlock(const QTextBlock &block, const Element *own, bool mustWrap);
+    // own: the block's element with its attributes as written and its probe, or none.
+    struct Own
+    {
+        const Element *element = nullptr;
+        QString attributes;
+        QString probe;
+    };
+    bool writeBlock(const QTextBlock &block, const Own &own, bool mustWrap);
     void writeInline(const QTextBlock &block, const QString &probeBlock);
+    using FragmentInfo = ScriptWriter::Fragment;
+    FragmentInfo &fragmentInfo(const QString &probeBlock, int formatIndex,
+                               const QTextCharFormat &f);
     QString charStyle(const QTextCharFormat &f, const QTextCharFormat &base) const;
     QString blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &base) const;
     void closeList();
+    // Text as HTML: markup characters escaped, line separators as <br>, and every blank after the
+    // first of a run as &nbsp; (HTML would fold the run). Unchanged runs are copied whole.
+    void appendText(const QString &text)
+    {
+        qsizetype run = 0;
+        const auto flush = [&](qsizetype upTo) {
+            out.append(QStringView(text).mid(run, upTo - run));
+            run = upTo + 1;
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            switch (text[i].unicode()) {
+            case '&':
+                flush(i);
+                out += u"&amp;";
+                break;
+            case '<':
+                flush(i);
+                out += u"&lt;";
+                break;
+            case '>':
+                flush(i);
+                out += u"&gt;";
+                break;
+            case 0xA0:
+                flush(i);
+                out += u"&nbsp;";
+                break;
+            case QChar::LineSeparator:
+                flush(i);
+                out += u"<br>";
+                break;
+            case ' ':
+                if (i > 0 && text[i - 1] == u' ') {
+                    flush(i);
+                    out += u"&nbsp;";
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        flush(text.size());
+    }
+    void endTag(const QString &tag)
+    {
+        out += u"</";
+        out += tag;
+        out += u'>';
+    }
 
     const ScriptWriter &m_writer;
     QTextList *m_list = nullptr;
@@ -191,6 +250,30 @@ QString WriteRun::blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &
     return css;
 }
 
+WriteRun::FragmentInfo &WriteRun::fragmentInfo(const QString &probeBlock, int formatIndex,
+                                               const QTextCharFormat &f)
+{
+    QHash<int, FragmentInfo> &byFormat = m_writer.m_fragments[probeBlock];
+    auto it = byFormat.find(formatIndex);
+    // The same document written again shares its formats: the comparison is a pointer test.
+    if (it != byFormat.end() && it->format == f)
+        return *it;
+    if (byFormat.size() > 100000)
+        byFormat.clear();
+    FragmentInfo info;
+    info.format = f;
+    const ScriptWriter::Decoded &d = m_writer.decoded(f.stringProperty(InlineElements));
+    info.stack = d.elements;
+    info.startTags = d.startTags;
+    QString probe = probeBlock;
+    for (const QString &p : d.probes) {
+        probe += u'\x1e';
+        probe += p;
+    }
+    info.css = charStyle(f, m_writer.baseline(probe).character);
+    return *byFormat.insert(formatIndex, info);
+}
+
 void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
 {
     QList<Element> open;
@@ -199,7 +282,7 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
     QString spanKey;
     const auto closeSpan = [&] {
         if (!span.isEmpty())
-            out += QStringLiteral("</") + span + u'>';
+            endTag(span);
         span.clear();
         spanKey.clear();
     };
@@ -212,13 +295,15 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
             out += QStringLiteral("/>");
             return;
         }
-        out += QStringLiteral("</") + e.tag + u'>';
+        endTag(e.tag);
     };
 
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat f = fragment.charFormat();
-        const QList<Element> stack = inlineElements(f);
+        // Fragments of one format in one kind of block look alike: decoded and compared once.
+        FragmentInfo &info = fragmentInfo(probeBlock, fragment.charFormatIndex(), f);
+        const QList<Element> &stack = info.stack;
         qsizetype common = 0;
         while (common < open.size() && common < stack.size()
                && open[common].serial == stack[common].serial && open[common].is(stack[common].tag))
@@ -227,11 +312,9 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
             closeSpan();
         while (open.size() > common)
             closeElement();
-        QString probe = probeBlock;
         for (qsizetype i = 0; i < stack.size(); ++i) {
-            probe += u'\x1e' + probeTag(stack[i]);
             if (i >= common) {
-                out += stack[i].startTag().chopped(stack[i].selfClosing ? 2 : 1) + u'>';
+                out += info.startTags[i];
                 openEnd.append(out.size());
                 open.append(stack[i]);
             }
@@ -245,11 +328,10 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
                 e.selfClosing = true;
             out += e.startTag();
             if (!e.selfClosing)
-                out += QStringLiteral("</") + e.tag + u'>';
+                endTag(e.tag);
             continue;
         }
-        const ScriptWriter::Baseline &base = m_writer.baseline(probe);
-        const QString css = charStyle(f, base.character);
+        const QString &css = info.css;
         QString tag;
         QString attributes;
         if (f.isAnchor() && !f.anchorHref().isEmpty()) {
@@ -279,49 +361,22 @@ void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
             out += u'>';
             continue;
         }
-        const QString text = fragment.text();
-        QChar previous;
-        for (const QChar c : text) {
-            switch (c.unicode()) {
-            case '&':
-                out += QStringLiteral("&amp;");
-                break;
-            case '<':
-                out += QStringLiteral("&lt;");
-                break;
-            case '>':
-                out += QStringLiteral("&gt;");
-                break;
-            case 0xA0:
-                out += QStringLiteral("&nbsp;");
-                break;
-            case QChar::LineSeparator:
-                out += QStringLiteral("<br>");
-                break;
-            case ' ':
-                // HTML folds a run of blanks: every blank after the first is kept as &nbsp;.
-                out += previous == u' ' ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
-                break;
-            default:
-                out += c;
-            }
-            previous = c;
-        }
+        appendText(fragment.text());
     }
     closeSpan();
     while (!open.isEmpty())
         closeElement();
 }
 
-bool WriteRun::writeBlock(const QTextBlock &block, const Element *own, bool mustWrap)
+bool WriteRun::writeBlock(const QTextBlock &block, const Own &ownInfo, bool mustWrap)
 {
+    const Element *own = ownInfo.element;
     const QTextBlockFormat bf = block.blockFormat();
     QString tag;
     QString attributes;
     if (own) {
         tag = own->tag;
-        for (const auto &[name, value] : own->attributes)
-            attributes += u' ' + name + QStringLiteral("=\"") + escapeAttribute(value) + u'"';
+        attributes = ownInfo.attributes;
     } else if (block.textList()) {
         tag = QStringLiteral("li");
     } else if (bf.headingLevel() > 0) {
@@ -329,7 +384,7 @@ bool WriteRun::writeBlock(const QTextBlock &block, const Element *own, bool must
     }
     QString probeBlock;
     if (own)
-        probeBlock = probeTag(*own);
+        probeBlock = ownInfo.probe;
     else if (!tag.isEmpty())
         probeBlock = u'<' + tag + u'>';
     if (block.textList())
@@ -359,7 +414,7 @@ bool WriteRun::writeBlock(const QTextBlock &block, const Element *own, bool must
     }
     writeInline(block, probeBlock);
     if (wrapped)
-        out += QStringLiteral("</") + tag + u'>';
+        endTag(tag);
     return !wrapped;
 }
 
@@ -394,7 +449,7 @@ void WriteRun::writeTable(QTextTable *table)
             inner.inCell = true;
             inner.writeBlocks(cell.begin(), cell.end());
             out += inner.out;
-            out += QStringLiteral("</") + tag + u'>';
+            endTag(tag);
         }
         out += QStringLiteral("</tr>");
     }
@@ -414,7 +469,7 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
             return;
         closeList();
         while (containers.size() > common)
-            out += QStringLiteral("</") + containers.takeLast().tag + u'>';
+            endTag(containers.takeLast().tag);
         for (qsizetype i = common; i < wanted.size(); ++i) {
             out += wanted[i].startTag();
             containers.append(wanted[i]);
@@ -432,7 +487,14 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        QList<Element> records = blockElements(block.blockFormat());
+        const ScriptWriter::Decoded &decoded
+            = m_writer.decoded(block.blockFormat().stringProperty(BlockElements));
+        QList<Element> records = decoded.elements;
+        Own ownInfo;
+        if (!decoded.elements.isEmpty()) {
+            ownInfo.attributes = decoded.attributes.last();
+            ownInfo.probe = decoded.probes.last();
+        }
         // Elements outside the cell this block stands in belong to the table's surroundings.
         for (qsizetype i = records.size() - 1; i >= 0; --i)
             if (records[i].is(u"td") || records[i].is(u"th")) {
@@ -475,7 +537,8 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
         } else {
             closeList();
         }
-        previousBare = writeBlock(block, own ? &*own : nullptr, previousBare);
+        ownInfo.element = own ? &*own : nullptr;
+        previousBare = writeBlock(block, ownInfo, previousBare);
     }
     closeList();
     setContainers({});
@@ -503,10 +566,9 @@ const ScriptWriter::Baseline &ScriptWriter::baseline(const QString &probe) const
         closes.prepend(QStringLiteral("</") + name + u'>');
     }
     html += QStringLiteral("X") + closes.join(QString());
-    QTextDocument doc;
-    readScript(&doc, html, m_style);
+    const std::unique_ptr<QTextDocument> doc = readScript(html, m_style);
     Baseline b;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const int at = block.text().indexOf(u'X');
         if (at < 0)
             continue;
@@ -519,9 +581,35 @@ const ScriptWriter::Baseline &ScriptWriter::baseline(const QString &probe) const
     return *m_baselines.insert(probe, b);
 }
 
+const ScriptWriter::Decoded &ScriptWriter::decoded(const QString &encoded) const
+{
+    // Element lists are decoded once: the same document is written again and again (every push),
+    // and its element texts stay the same between writes.
+    auto it = m_decoded.constFind(encoded);
+    if (it != m_decoded.constEnd())
+        return *it;
+    if (m_decoded.size() > 200000)
+        m_decoded.clear();
+    Decoded d;
+    if (!encoded.isEmpty()) {
+        for (const QString &item : encoded.split(QChar(0x1E))) {
+            const Element e = Element::decode(item);
+            d.elements.append(e);
+            d.probes.append(probeTag(e));
+            d.startTags.append(e.startTag().chopped(e.selfClosing ? 2 : 1) + u'>');
+            QString attributes;
+            for (const auto &[name, value] : e.attributes)
+                attributes += u' ' + name + QStringLiteral("=\"") + escapeAttribute(value) + u'"';
+            d.attributes.append(attributes);
+        }
+    }
+    return *m_decoded.insert(encoded, d);
+}
+
 QString ScriptWriter::write(const QTextDocument *doc) const
 {
     WriteRun run(*this);
+    run.out.reserve(doc->characterCount() * 3);
     QTextFrame *root = doc->rootFrame();
     run.writeBlocks(root->begin(), root->end());
     return run.out;

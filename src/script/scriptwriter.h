@@ -7,6 +7,7 @@
 // same element, found by reading a small probe once per kind of element. QTextDocument::toHtml()
 // is never the save or push format.
 
+#include <script/element.h>
 #include <script/scriptstyle.h>
 
 #include <QHash>
@@ -33,9 +34,29 @@ private:
     };
     friend class WriteRun;
     const Baseline &baseline(const QString &probe) const;
+    // An element list with what writing needs of each element, computed once.
+    struct Decoded
+    {
+        QList<Element> elements;
+        QStringList probes; // the element as a baseline probe sees it
+        QStringList startTags; // the start tag to write, "<x ...>" also for a self-closing one
+        QStringList attributes; // the attributes as written, " a=\"v\"" each
+    };
+    const Decoded &decoded(const QString &encoded) const;
+    // What writing one character format in one kind of block takes. Kept between writes by
+    // probe and format index, and used while the format is still the same.
+    struct Fragment
+    {
+        QTextCharFormat format;
+        QList<Element> stack;
+        QStringList startTags;
+        QString css;
+    };
 
     ScriptStyle m_style;
     mutable QHash<QString, Baseline> m_baselines;
+    mutable QHash<QString, Decoded> m_decoded;
+    mutable QHash<QString, QHash<int, Fragment>> m_fragments;
 };
 
 // Convenience: ScriptWriter(style).write(doc).

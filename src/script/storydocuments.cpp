@@ -92,23 +92,16 @@ void StoryDocuments::setStyle(const ScriptStyle &style)
 
 void StoryDocuments::readStory(Story &story, const QString &html, bool first, bool last)
 {
-    if (!story.doc)
-        story.doc = std::make_unique<QTextDocument>();
     ReadOptions options;
     options.dropHidden = true;
-    readScript(story.doc.get(), html, m_style, options);
+    options.textWidth = m_width;
+    // Stacked stories share the page margins: only the first keeps the top one and only the
+    // last the bottom one, so the stack is as tall as the script in one piece.
+    options.pageTop = first;
+    options.pageBottom = last;
+    story.doc = readScript(html, m_style, options);
     // A piece without any tag or text (before a first heading) takes no room.
     story.empty = html.trimmed().isEmpty();
-    // Stacked stories share the page margins: only the first keeps the top one and only the
-    // last the bottom one, so the stack is as tall as the script in one piece. Qt drops the top
-    // margin of a document's first block, which a story's heading needs: the frame holds it.
-    QTextFrameFormat frame = story.doc->rootFrame()->frameFormat();
-    const qreal firstMargin = story.doc->begin().blockFormat().topMargin();
-    frame.setTopMargin((first ? frame.topMargin() : 0) + firstMargin);
-    if (!last)
-        frame.setBottomMargin(0);
-    story.doc->rootFrame()->setFrameFormat(frame);
-    story.doc->setTextWidth(m_width);
     story.height = story.empty ? 0 : story.doc->documentLayout()->documentSize().height();
 }
 

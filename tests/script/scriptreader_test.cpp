@@ -83,36 +83,32 @@ TEST(ScriptReader, KeepsTheVocabularyOnBlocksAndCharacters)
     const ScriptStyle style = prompterStyle();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QTextDocument doc;
-        readScript(&doc, c.html, style);
-        EXPECT_EQ(describe(doc), c.expected);
+        const auto doc = readScript(c.html, style);
+        EXPECT_EQ(describe(*doc), c.expected);
     }
 }
 
 TEST(ScriptReader, KeepsAttributesOfTheVocabulary)
 {
-    QTextDocument doc;
-    readScript(&doc,
-               QStringLiteral("<h1 id=\"abcdefghijkl\" name=\"A &amp; B\">T</h1>"
-                              "<p type=\"comment\">[c]</p><p class=\"hidden\">h</p>"),
-               prompterStyle());
-    const std::optional<Element> h1 = ownElement(doc.begin());
+    const auto doc
+        = readScript(QStringLiteral("<h1 id=\"abcdefghijkl\" name=\"A &amp; B\">T</h1>"
+                                    "<p type=\"comment\">[c]</p><p class=\"hidden\">h</p>"),
+                     prompterStyle());
+    const std::optional<Element> h1 = ownElement(doc->begin());
     ASSERT_TRUE(h1);
     EXPECT_EQ(h1->attribute(u"id"), QStringLiteral("abcdefghijkl"));
     EXPECT_EQ(h1->attribute(u"name"), QStringLiteral("A & B"));
-    EXPECT_EQ(ownElement(doc.begin().next())->attribute(u"type"), QStringLiteral("comment"));
-    EXPECT_TRUE(ownElement(doc.lastBlock())->hasClass(u"hidden"));
+    EXPECT_EQ(ownElement(doc->begin().next())->attribute(u"type"), QStringLiteral("comment"));
+    EXPECT_TRUE(ownElement(doc->lastBlock())->hasClass(u"hidden"));
 }
 
 TEST(ScriptReader, AppliesTheStyleQtCannotReadItself)
 {
-    QTextDocument doc;
-    readScript(
-        &doc,
+    const auto doc = readScript(
         QStringLiteral("<h1 id=\"abcdefghijkl\">Title</h1><p type=\"comment\">[c]</p>"
                        "<p><storyPresenter>ANNA</storyPresenter> <storyItem>i</storyItem></p>"),
         prompterStyle());
-    const QTextBlock heading = doc.begin();
+    const QTextBlock heading = doc->begin();
     const QTextCharFormat title = heading.begin().fragment().charFormat();
     EXPECT_EQ(title.font().pixelSize(), 40) << "heading size: 100 % of the text size";
     EXPECT_EQ(title.foreground().color(), QColor(Qt::white)) << "heading drawn in page colour";
@@ -123,19 +119,47 @@ TEST(ScriptReader, AppliesTheStyleQtCannotReadItself)
     const QTextCharFormat presenter = comment.next().begin().fragment().charFormat();
     EXPECT_EQ(presenter.foreground().color(), QColor(Qt::white));
     EXPECT_EQ(presenter.background().color(), QColor(Qt::red));
-    EXPECT_EQ(doc.defaultFont().pixelSize(), 40);
+    EXPECT_EQ(doc->defaultFont().pixelSize(), 40);
 }
 
 TEST(ScriptReader, LeavesOutHiddenContentWhenAsked)
 {
-    QTextDocument doc;
     ReadOptions options;
     options.dropHidden = true;
-    readScript(
-        &doc,
+    const auto doc = readScript(
         QStringLiteral("<p>a<hidden>secret</hidden>b</p><p class=\"hidden\">gone"
                        "<h1 id=\"abcdefghijkl\">T</h1><p>c<span class=\"hidden\">x</span></p>"
                        "<p>d<hidden>unclosed</p><p>e</p>"),
         prompterStyle(), options);
-    EXPECT_EQ(doc.toPlainText(), QStringLiteral("ab\nT\nc\nd\ne"));
+    EXPECT_EQ(doc->toPlainText(), QStringLiteral("ab\nT\nc\nd\ne"));
+}
+
+TEST(ScriptReader, ToleratesBrokenHtml)
+{
+    struct Case
+    {
+        QString html;
+        QString text;
+    };
+    const Case cases[] = {
+        {"<p>unclosed <cc>caption", "unclosed caption"},
+        {"</p></cc>stray end tags</div>", "stray end tags"},
+        {"text <", "text <"},
+        {"<p title=\"unterminated>x</p>", "<p title=\"unterminated>x"},
+        {"<promptercursor", "<promptercursor"},
+        {"a</>b<>c", "a</>b<>c"},
+        {"<cc><p>block inside inline</p></cc>", "block inside inline"},
+        {"<hidden><hidden>nested</hidden>still</hidden>after", "nestedstillafter"},
+        {"<table><tr><td>cell<td>next</table>tail",
+         "\ncell\nnext\ntail"}, // Qt: a block before a table
+        {"<ul><li>one<li>two</ul>", "one\ntwo"},
+        {"<!-- comment --><!DOCTYPE html><p>x</p>", "x"},
+        {"<style>p { color: red }</style><p>y</p>", "y"},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.html.toStdString());
+        const auto doc = readScript(c.html, prompterStyle());
+        EXPECT_EQ(doc->toPlainText(), c.text);
+    }
 }

@@ -23,9 +23,8 @@ ScriptStyle prompterStyle()
 
 QString roundTrip(const QString &html, const ScriptStyle &style)
 {
-    QTextDocument doc;
-    readScript(&doc, html, style);
-    return writeScript(&doc, style);
+    const auto doc = readScript(html, style);
+    return writeScript(doc.get(), style);
 }
 
 } // namespace
@@ -46,6 +45,7 @@ TEST(ScriptWriter, WritesTheVocabularyBackAsItCame)
         "<div class=\"k\"><p>a</p><p>b</p></div>",
         "<p></p>",
         "<hr>",
+        "<p><a name=\"top\">anchor</a> <span id=\"s\" class=\"c\">span</span></p>",
         "<p>a</p><storyPresenter>B</storyPresenter><p>c</p>",
     };
     const ScriptStyle style = prompterStyle();
@@ -83,6 +83,10 @@ TEST(ScriptWriter, WritesImportedFormattingEquivalently)
          "<table border=\"1\" cellspacing=\"2\" "
          "cellpadding=\"0\"><tr><td>a</td><td>b</td></tr></table>"},
         {"<p>a  b</p>", "<p>a b</p>"},
+        {"<p><img src=\"a.png\" width=\"10\" height=\"20\"></p>",
+         "<p><img src=\"a.png\" width=\"10\" height=\"20\"></p>"},
+        {"<div>\n  <p>\n    indented\n  </p>\n</div>", "<div><p>indented </p></div>"},
+        {"<p>\n  <cc>x</cc> y</p>", "<p><cc>x</cc> y</p>"},
         {"<p>a&nbsp;&nbsp;b</p>", "<p>a&nbsp;&nbsp;b</p>"},
     };
     const ScriptStyle style = prompterStyle();

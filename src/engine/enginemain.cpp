@@ -1,0 +1,98 @@
+#include "enginemain.h"
+
+#include "TAyarEngine.h"
+#include "TQNEngine.h"
+
+#include <common/TProYardimci_Gunluk.h>
+#include <remote/regcontour.h>
+#include <tessaris/display.h>
+#include <tessaris/localipc.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+int g_sinyalSoket[2] = {-1, -1};
+
+extern "C" void SinyalGeldi(int)
+{
+    const char bayt = 1;
+    [[maybe_unused]] const ssize_t yazilan = ::write(g_sinyalSoket[0], &bayt, 1);
+}
+
+// SIGTERM and SIGINT reach the main thread through a socket pair and close the window there.
+void KapatmaSinyalleriniBagla(TQNEngine &Pencere)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_sinyalSoket) != 0)
+        return;
+    auto *bildirici = new QSocketNotifier(g_sinyalSoket[1], QSocketNotifier::Read, &Pencere);
+    QObject::connect(bildirici, &QSocketNotifier::activated, &Pencere, [&Pencere] {
+        char bayt = 0;
+        [[maybe_unused]] const ssize_t okunan = ::read(g_sinyalSoket[1], &bayt, 1);
+        Pencere.close();
+    });
+    struct sigaction eylem = {};
+    eylem.sa_handler = SinyalGeldi;
+    sigemptyset(&eylem.sa_mask);
+    eylem.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &eylem, nullptr);
+    sigaction(SIGINT, &eylem, nullptr);
+}
+
+QString OrtamAdi(const char *Degisken, const QString &Varsayilan)
+{
+    const QString deger = qEnvironmentVariable(Degisken);
+    return deger.isEmpty() ? Varsayilan : deger;
+}
+
+} // namespace
+
+int QuillonEngineMain(int argc, char **argv)
+{
+    tessaris::preferXcbPlatform();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QuillonEngine"));
+
+    if (const auto kod = ProcessCommandLineOptions(QCoreApplication::arguments().mid(1)))
+        return *kod;
+
+    tessaris::SingleInstanceGuard koruma;
+    const auto sahip = koruma.claim(
+        OrtamAdi("QUILLON_ENGINE_INSTANCE", QString::fromLatin1(tessaris::kEngineInstanceName)));
+    if (!sahip) {
+        std::fprintf(stderr, "QuillonEngine: %s\n", qPrintable(sahip.error()));
+        return 1;
+    }
+    if (*sahip == tessaris::SingleInstanceGuard::Outcome::AnotherRuns)
+        return 0;
+
+    TAyarEngine ayar;
+    TAyar::SetGlobal(&ayar);
+    if (const auto init = ayar.Init(); !init) {
+        std::fprintf(stderr, "QuillonEngine: %s\n", qPrintable(init.error()));
+        return 1;
+    }
+    if (const auto getir = ayar.AyarlariGetir(); !getir)
+        std::fprintf(stderr, "QuillonEngine: %s\n", qPrintable(getir.error()));
+    TProYardimci::GunlukAyarla(ayar);
+
+    int sonuc = 0;
+    {
+        TQNEngine pencere(ayar, {OrtamAdi("QUILLON_STUDIO_CHANNEL", QString())});
+        QObject::connect(&koruma, &tessaris::SingleInstanceGuard::activationRequested, &pencere,
+                         &TQNEngine::OneGetir);
+        KapatmaSinyalleriniBagla(pencere);
+        pencere.show();
+        sonuc = app.exec();
+    }
+    ayar.Kapat();
+    ayar.Free();
+    return sonuc;
+}

@@ -1,0 +1,148 @@
+#include "scenepainter.h"
+
+#include "FmxYardimci.h"
+#include "TAyarEngine.h"
+#include "TKayanBelgeYonetim.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace engine {
+
+PointerLayout pointerLayout(const TAyarEngine &settings, QSizeF frameSize)
+{
+    PointerLayout layout;
+    const double width = frameSize.width();
+    const double height = frameSize.height();
+    if (settings.IsaretciGoster && settings.IsaretciTurSira == 0) {
+        layout.kind = PointerLayout::Kind::Arrow;
+        const double top = settings.IsaretciOkKonum / 100.0 * (height - kArrowHeight);
+        layout.pointsLeft = settings.IsaretciSagda;
+        const double left = settings.IsaretciSagda ? width - kArrowWidth - settings.IsaretciMarjin
+                                                   : double(settings.IsaretciMarjin);
+        layout.arrow = QRectF(left, top, kArrowWidth, kArrowHeight);
+        layout.blockLeft = settings.IsaretciSagda ? 0 : kArrowWidth;
+        layout.layoutWidth = std::nearbyint(width) - kArrowWidth;
+        return layout;
+    }
+    layout.layoutWidth = std::nearbyint(width);
+    if (settings.IsaretciGoster && settings.IsaretciTurSira == 1) {
+        layout.kind = PointerLayout::Kind::Bar;
+        layout.barCenter = 1 - settings.IsaretciBarKonum / 100.0;
+        layout.barGap = 1 - settings.IsaretciBarBoyut / 100.0;
+        layout.barOpacity = 1 - settings.IsaretciBarAlfa / 100.0;
+    }
+    return layout;
+}
+
+QRectF spotRect(QSizeF frameSize)
+{
+    return QRectF(frameSize.width() - kSpotRight - kSpotSize.width(),
+                  frameSize.height() - kSpotBottom - kSpotSize.height(), kSpotSize.width(),
+                  kSpotSize.height());
+}
+
+QRectF fitFrame(QSizeF client, QSizeF frameSize)
+{
+    if (client.isEmpty() || frameSize.isEmpty())
+        return {};
+    const double ratio = frameSize.width() / frameSize.height();
+    QSizeF size;
+    if (client.width() / client.height() > ratio) {
+        size.setHeight(client.height() - 8);
+        size.setWidth(size.height() * ratio);
+    } else {
+        size.setWidth(client.width() - 8);
+        size.setHeight(size.width() / ratio);
+    }
+    return QRectF(
+        QPointF((client.width() - size.width()) / 2, (client.height() - size.height()) / 2), size);
+}
+
+namespace {
+
+// A triangle in Box pointing right, or left; the symbol glyph's proportions.
+QPolygonF ArrowShape(const QRectF &box, bool pointsLeft)
+{
+    const double inset = box.width() * 0.1;
+    const double top = box.top() + box.height() * 0.15;
+    const double bottom = box.bottom() - box.height() * 0.15;
+    const double mid = box.center().y();
+    if (pointsLeft)
+        return QPolygonF({QPointF(box.right() - inset, top), QPointF(box.left() + inset, mid),
+                          QPointF(box.right() - inset, bottom)});
+    return QPolygonF({QPointF(box.left() + inset, top), QPointF(box.right() - inset, mid),
+                      QPointF(box.left() + inset, bottom)});
+}
+
+} // namespace
+
+void paintScene(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim *pages)
+{
+    const QRectF frame(QPointF(0, 0), scene.frameSize);
+    painter.save();
+    painter.setClipRect(frame);
+    painter.fillRect(frame, scene.pageColour);
+    if (scene.flip) {
+        painter.translate(0, frame.height());
+        painter.scale(1, -1);
+    }
+    if (scene.mirror) {
+        painter.translate(frame.width(), 0);
+        painter.scale(-1, 1);
+    }
+
+    if (scene.blockShown && pages != nullptr) {
+        painter.save();
+        painter.translate(scene.pointer.blockLeft, scene.blockY);
+        pages->SayfalariCiz(painter, -scene.blockY, frame.height());
+        painter.restore();
+    }
+
+    const PointerLayout &pointer = scene.pointer;
+    if (pointer.kind == PointerLayout::Kind::Bar) {
+        // From the frame's bottom (offset 0) to its top (offset 1).
+        QLinearGradient gradient(QPointF(0.5, 1), QPointF(0.5, 0));
+        gradient.setCoordinateMode(QGradient::ObjectMode);
+        SetReadingBarGradient(gradient, pointer.barCenter, pointer.barGap, qRgb(0, 0, 0) & 0xFFFFFF,
+                              pointer.barOpacity);
+        painter.fillRect(frame, gradient);
+    } else if (pointer.kind == PointerLayout::Kind::Arrow && !scene.blankShown) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x77, 0x88, 0x99)); // light slate grey
+        painter.drawPolygon(ArrowShape(pointer.arrow, pointer.pointsLeft));
+        painter.restore();
+    }
+
+    if (scene.blankShown) {
+        if (scene.blankPicture.isNull())
+            painter.fillRect(frame, Qt::black);
+        else
+            painter.drawImage(frame, scene.blankPicture);
+    }
+
+    if (scene.spotShown) {
+        const QRectF box = spotRect(scene.frameSize);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xDC, 0xDC, 0xDC)); // gainsboro
+        painter.drawRoundedRect(box, 12, 12);
+        painter.setClipRect(box, Qt::IntersectClip);
+        QFont font = painter.font();
+        font.setPixelSize(52);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(box.adjusted(8, -8, -8, 0), Qt::AlignCenter, scene.spotText);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+} // namespace engine

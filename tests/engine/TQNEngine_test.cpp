@@ -1,0 +1,526 @@
+#include <engine/TAyarEngine.h>
+#include <engine/TEylem.h>
+#include <engine/TKayanBelgeYonetim.h>
+#include <engine/TQNEngine.h>
+#include <engine/motionclock.h>
+#include <engine/spotbox.h>
+#include <remote/TKumandaMesaj.h>
+
+#include <support/tempdir.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Nothing moves by itself: the clock stands still.
+class StillClock final : public engine::MotionClock
+{
+public:
+    qint64 ticks() const override { return 1000; }
+};
+
+QString Script()
+{
+    QString html;
+    for (const char *id : {"aaaaaaaaaaa1", "bbbbbbbbbbb2", "ccccccccccc3"}) {
+        html += QStringLiteral("<h1 id=\"%1\" name=\"x\">Story</h1>").arg(QLatin1String(id));
+        for (int i = 0; i < 40; ++i)
+            html += QStringLiteral("<p>Line %1 of the story.</p>").arg(i);
+    }
+    return html;
+}
+
+void SavePicture(const QString &path, Qt::GlobalColor colour)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path));
+}
+
+class EngineWindowTest : public ::testing::Test
+{
+protected:
+    EngineWindowTest()
+    {
+        ayar.Program = TAyar::TProgram::Engine;
+        ayar.DizinProgram = dir.path() + u'/';
+        ayar.DizinCalisma = dir.path() + QStringLiteral("/data/");
+        ayar.AyarDosyaEngine = ayar.DizinCalisma + QStringLiteral("QN Engine Settings.ini");
+        ayar.YayinCerceveGenislik = 1920;
+        ayar.YayinCerceveYukseklik = 1080;
+        ayar.PromptHizCarpan = 1;
+        ayar.PromptBosEkran = QStringLiteral("Black");
+        ayar.NetPort = 0; // any free port
+        TAyar::SetGlobal(&ayar);
+    }
+
+    TQNEngine &Create()
+    {
+        w.reset();
+        w = std::make_unique<TQNEngine>(
+            ayar, TQNEngine::Kanallar {QUuid::createUuid().toString(QUuid::WithoutBraces)}, &clock);
+        return *w;
+    }
+
+    TQNEngine &CreateWithScript()
+    {
+        TQNEngine &e = Create();
+        e.BelgeMetinUygula(Script());
+        e.IsaretciAyarla();
+        return e;
+    }
+
+    void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+               QPoint at = {300, 300})
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &event);
+    }
+
+    void Wheel(int delta, Qt::MouseButtons buttons)
+    {
+        QWheelEvent event(QPointF(300, 300), QPointF(w->mapToGlobal(QPoint(300, 300))), QPoint(),
+                          QPoint(0, delta), buttons, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.get(), &event);
+    }
+
+    QRgb FrameCentre() const
+    {
+        QImage image(1920, 1080, QImage::Format_RGB32);
+        QPainter painter(&image);
+        engine::paintScene(painter, w->Sahne(), w->KayanBelgeYonetim());
+        painter.end();
+        return image.pixel(960, 540);
+    }
+
+    testsupport::TempDir dir;
+    TAyarEngine ayar;
+    StillClock clock;
+    std::unique_ptr<TQNEngine> w;
+};
+
+struct KeyCase
+{
+    const char *what;
+    double startSpeed;
+    int key; // Qt key
+    char text; // 0: the key alone
+    Qt::KeyboardModifiers mods;
+    bool reversed;
+    double speed;
+};
+
+const KeyCase kKeys[] = {
+    {"up", 0, Qt::Key_Up, 0, Qt::NoModifier, false, 1},
+    {"down", 0, Qt::Key_Down, 0, Qt::NoModifier, false, -1},
+    {"up with reversed keys", 0, Qt::Key_Up, 0, Qt::NoModifier, true, -1},
+    {"up adds to the speed", 4, Qt::Key_Up, 0, Qt::NoModifier, false, 5},
+    {"shift up is full speed", 0, Qt::Key_Up, 0, Qt::ShiftModifier, false, 15},
+    {"shift up reversed", 0, Qt::Key_Up, 0, Qt::ShiftModifier, true, -15},
+    {"shift down", 0, Qt::Key_Down, 0, Qt::ShiftModifier, false, -15},
+    {"ctrl up", 5, Qt::Key_Up, 0, Qt::ControlModifier, false, 1},
+    {"ctrl down", 5, Qt::Key_Down, 0, Qt::ControlModifier, false, -1},
+    {"ctrl shift up acts as ctrl up", 5, Qt::Key_Up, 0, Qt::ControlModifier | Qt::ShiftModifier,
+     false, 1},
+    {"ctrl 7", 0, Qt::Key_7, 0, Qt::ControlModifier, false, 14},
+    {"ctrl shift 3", 0, Qt::Key_3, 0, Qt::ControlModifier | Qt::ShiftModifier, false, -6},
+    {"ctrl 8 does nothing", 4, Qt::Key_8, 0, Qt::ControlModifier, false, 4},
+    {"ctrl space halves 3 to -2", 3, Qt::Key_Space, 0, Qt::ControlModifier, false, -2},
+    {"ctrl space halves 5 to -2", 5, Qt::Key_Space, 0, Qt::ControlModifier, false, -2},
+    {"ctrl space turns 1 to -1", 1, Qt::Key_Space, 0, Qt::ControlModifier, false, -1},
+    {"ctrl space turns -3 to 2", -3, Qt::Key_Space, 0, Qt::ControlModifier, false, 2},
+    {"ctrl space at rest", 0, Qt::Key_Space, 0, Qt::ControlModifier, false, 0},
+    {"space starts at speed 1", 0, Qt::Key_Space, ' ', Qt::NoModifier, false, 1},
+    {"space stops", 4, Qt::Key_Space, ' ', Qt::NoModifier, false, 0},
+    {"the letter a starts", 0, Qt::Key_A, 'a', Qt::NoModifier, false, 1},
+    {"the letter b is down", 0, Qt::Key_B, 'b', Qt::NoModifier, false, -1},
+    {"the letter c is up", 0, Qt::Key_C, 'c', Qt::NoModifier, false, 1},
+    {"another letter does nothing", 2, Qt::Key_D, 'd', Qt::NoModifier, false, 2},
+    {"escape stops", 5, Qt::Key_Escape, 0, Qt::NoModifier, false, 0},
+    {"alt is not looked at", 0, Qt::Key_Up, 0, Qt::AltModifier, false, 1},
+    {"shift with another key does nothing", 3, Qt::Key_Space, ' ', Qt::ShiftModifier, false, 3},
+    {"an unmapped key does nothing", 3, Qt::Key_F2, 0, Qt::NoModifier, false, 3},
+};
+
+} // namespace
+
+TEST_F(EngineWindowTest, KeysDriveTheSpeed)
+{
+    for (const KeyCase &c : kKeys) {
+        SCOPED_TRACE(c.what);
+        ayar.KontrolTersTuslar = c.reversed;
+        TQNEngine &e = Create();
+        if (c.startSpeed != 0)
+            e.SetPrompterHiz(c.startSpeed);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods,
+                        c.text != 0 ? QString(QChar::fromLatin1(c.text)) : QString());
+        QApplication::sendEvent(&e, &press);
+        EXPECT_EQ(e.PrompterHiz(), c.speed);
+    }
+}
+
+TEST_F(EngineWindowTest, CtrlShiftDigitCountsByTheDigitRowWhateverTheLayoutWrites)
+{
+    TQNEngine &e = Create();
+    // Ctrl+Shift+3 on a US layout arrives as "#"; its key code is the digit row's 3 (12).
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_NumberSign, Qt::ControlModifier | Qt::ShiftModifier,
+                    12, 0, 0);
+    QApplication::sendEvent(&e, &press);
+    EXPECT_EQ(e.PrompterHiz(), -6);
+}
+
+TEST_F(EngineWindowTest, KeyCodesWithoutCharacterActLikeTheStudiosKeys)
+{
+    TQNEngine &e = Create();
+    e.KeyDown('B', QChar(), Qt::NoModifier); // the letter's key code alone
+    EXPECT_EQ(e.PrompterHiz(), 0);
+    EXPECT_FALSE(e.PrompterAktif());
+    e.KeyDown(40, QChar(), Qt::NoModifier);
+    EXPECT_EQ(e.PrompterHiz(), -1);
+    e.KeyDown(32, QChar(), Qt::NoModifier);
+    EXPECT_EQ(e.PrompterHiz(), 0);
+    e.KeyDown(0, QChar(u'b'), Qt::NoModifier);
+    EXPECT_EQ(e.PrompterHiz(), -1);
+}
+
+TEST_F(EngineWindowTest, KeysMoveThroughTheScript)
+{
+    TQNEngine &e = CreateWithScript();
+    const QList<TKayanBelgeYonetim::TBaslik> basliklar = e.KayanBelgeYonetim()->Basliklar;
+    ASSERT_EQ(basliklar.size(), 3);
+    ASSERT_GT(e.KayanBelgeYonetim()->BlokYukseklik(), 3000);
+
+    e.KeyDown(39, QChar(), Qt::NoModifier); // Right: next story
+    const double ilk = basliklar.at(0).top > 0 ? basliklar.at(0).top : basliklar.at(1).top;
+    EXPECT_EQ(e.PrompterKonum(), -ilk);
+    e.KeyDown(39, QChar(), Qt::NoModifier);
+    e.KeyDown(39, QChar(), Qt::NoModifier);
+    e.KeyDown(39, QChar(), Qt::NoModifier); // past the last story: the end
+    EXPECT_TRUE(e.SayfaSondami());
+    e.KeyDown(37, QChar(), Qt::NoModifier); // Left: the story before
+    EXPECT_EQ(e.PrompterKonum(), -basliklar.last().top);
+    e.KeyDown(36, QChar(), Qt::NoModifier); // Home
+    EXPECT_TRUE(e.SayfaBastami());
+    e.KeyDown(34, QChar(), Qt::NoModifier); // Page Down
+    EXPECT_DOUBLE_EQ(e.PrompterKonum(), -0.85 * 1080);
+    e.KeyDown(33, QChar(), Qt::NoModifier); // Page Up
+    EXPECT_DOUBLE_EQ(e.PrompterKonum(), 0);
+    e.KeyDown(35, QChar(), Qt::NoModifier); // End
+    EXPECT_TRUE(e.SayfaSondami());
+
+    e.SetPrompterHiz(6);
+    e.KeyDown(37, QChar(), Qt::NoModifier); // a jump stops the speed
+    EXPECT_EQ(e.PrompterHiz(), 0);
+}
+
+TEST_F(EngineWindowTest, KeysForSpotBlankScreenSettingsAndDisplay)
+{
+    TQNEngine &e = Create();
+    QSignalSpy settings(&e, &TQNEngine::AyarPenceresiIstendi);
+    e.KeyDown(45, QChar(), Qt::NoModifier); // Insert
+    EXPECT_TRUE(e.Spot().isVisible());
+    e.KeyDown(45, QChar(), Qt::NoModifier);
+    EXPECT_FALSE(e.Spot().isVisible());
+
+    e.SetPrompterHiz(3);
+    e.KeyDown(19, QChar(), Qt::NoModifier); // Pause
+    EXPECT_TRUE(e.BosEkranGorunur());
+    EXPECT_EQ(e.PrompterHiz(), 0);
+    e.KeyDown(19, QChar(), Qt::NoModifier);
+    EXPECT_FALSE(e.BosEkranGorunur());
+
+    e.KeyDown(112, QChar(), Qt::NoModifier); // F1
+    EXPECT_EQ(settings.count(), 1);
+
+    e.show();
+    e.KeyDown(122, QChar(), Qt::NoModifier); // F11: the next (here the only) display
+    EXPECT_TRUE(e.TamEkran());
+    EXPECT_EQ(e.AktifMonitor(), 0);
+}
+
+TEST_F(EngineWindowTest, LeftButtonStartsAndStopsAndDoubleClickSwitchesFullScreen)
+{
+    TQNEngine &e = Create();
+    e.show();
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(e.PrompterAktif());
+    EXPECT_EQ(e.PrompterHiz(), 1);
+    EXPECT_FALSE(e.MenuBtnGorunur());
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(e.PrompterHiz(), 0); // the second button-down stopped it
+    EXPECT_TRUE(e.MenuBtnGorunur());
+    EXPECT_TRUE(e.TamEkran());
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(e.TamEkran());
+    EXPECT_TRUE(e.isVisible());
+}
+
+TEST_F(EngineWindowTest, DraggingMovesTheWindowOnlyPastTheThreshold)
+{
+    TQNEngine &e = Create();
+    e.setGeometry(100, 100, 800, 600);
+    e.show();
+    const QPoint start = e.pos();
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {300, 300});
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {301, 300});
+    EXPECT_EQ(e.pos(), start);
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {340, 320});
+    EXPECT_EQ(e.pos(), start + QPoint(40, 20));
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(EngineWindowTest, WheelChangesTheSpeedOrTheStoryWithTheRightButtonHeld)
+{
+    {
+        TQNEngine &e = Create();
+        Wheel(120, Qt::NoButton);
+        EXPECT_EQ(e.PrompterHiz(), 1);
+        Wheel(-120, Qt::NoButton);
+        Wheel(-120, Qt::NoButton);
+        EXPECT_EQ(e.PrompterHiz(), -1);
+    }
+    ayar.KontrolTersFare = true;
+    {
+        TQNEngine &e = Create();
+        Wheel(120, Qt::NoButton);
+        EXPECT_EQ(e.PrompterHiz(), -1);
+    }
+    ayar.KontrolTersFare = false;
+    TQNEngine &e = CreateWithScript();
+    const double last = e.KayanBelgeYonetim()->Basliklar.last().top;
+    e.SetPrompterKonum(-last - 50);
+    e.SetPrompterHiz(2);
+    Wheel(120, Qt::RightButton); // forward with the right button: the story before
+    EXPECT_EQ(e.PrompterHiz(), 0);
+    EXPECT_EQ(e.PrompterKonum(), -last);
+    Wheel(-120, Qt::RightButton);
+    EXPECT_TRUE(e.SayfaSondami());
+}
+
+TEST_F(EngineWindowTest, BlankScreenShowsItsPictureAndLoadsItOnce)
+{
+    const QString folder = dir.path() + QStringLiteral("/Material/Blank Screen/");
+    SavePicture(folder + QStringLiteral("White.png"), Qt::white);
+    SavePicture(folder + QStringLiteral("Black.png"), Qt::blue); // tells the fallback apart
+    ayar.PromptBosEkran = QStringLiteral("White");
+    TQNEngine &e = Create();
+    TEylem::EkranBosGir();
+    EXPECT_TRUE(e.BosEkranGorunur());
+    EXPECT_EQ(FrameCentre(), qRgb(255, 255, 255));
+
+    SavePicture(folder + QStringLiteral("White.png"), Qt::red);
+    TEylem::EkranBosCik();
+    TEylem::EkranBosGir();
+    EXPECT_EQ(FrameCentre(), qRgb(255, 255, 255)); // kept from the first entry
+
+    ayar.PromptBosEkran = QStringLiteral("Missing");
+    e.BosEkranYukle();
+    EXPECT_EQ(FrameCentre(), qRgb(0, 0, 255));
+}
+
+// A blank screen without any picture used to fail and leave the script on screen.
+TEST_F(EngineWindowTest, MissingBlankPictureStillBlanksWithSolidBlack)
+{
+    ayar.PromptBosEkran = QStringLiteral("White");
+    TQNEngine &e = CreateWithScript();
+    e.SetZeminRenk(0xFFFFFFFF);
+    EXPECT_EQ(FrameCentre(), qRgb(255, 255, 255));
+    e.SetPrompterHiz(2);
+    TEylem::EkranBosGirCik();
+    EXPECT_TRUE(e.BosEkranGorunur());
+    EXPECT_FALSE(e.PrompterAktif() && e.PrompterHiz() != 0);
+    EXPECT_EQ(FrameCentre(), qRgb(0, 0, 0));
+    TEylem::EkranBosGirCik();
+    EXPECT_FALSE(e.BosEkranGorunur());
+}
+
+TEST_F(EngineWindowTest, StartingToScrollLeavesTheBlankScreen)
+{
+    TQNEngine &e = Create();
+    TEylem::EkranBosGir();
+    e.PrompterBaslat();
+    EXPECT_FALSE(e.BosEkranGorunur());
+}
+
+TEST_F(EngineWindowTest, WindowKeepsItsMinimumSizeAndFitsTheFrame)
+{
+    TQNEngine &e = Create();
+    e.show();
+    e.resize(500, 300);
+    EXPECT_EQ(e.size(), QSize(600, 400));
+    e.resize(1000, 1000);
+    EXPECT_EQ(e.OlcekCerceve(), QRectF(4, 221, 992, 558));
+    EXPECT_EQ(e.windowTitle(), "Quillon Engine");
+}
+
+TEST_F(EngineWindowTest, StatusSnapshotAndPageColour)
+{
+    TQNEngine &e = CreateWithScript();
+    e.SetPrompterKonum(-500);
+    const TQNEngineDurum d = e.Durum();
+    EXPECT_EQ(d.PrompterHiz, 0);
+    EXPECT_EQ(d.BlokKonum, -500);
+    EXPECT_EQ(d.CerceveYukseklik, 1080);
+    EXPECT_EQ(d.BlokYukseklik, e.KayanBelgeYonetim()->BlokYukseklik());
+    EXPECT_DOUBLE_EQ(d.PrompterKonumOran, 500 * 100 / d.BlokYukseklik);
+    EXPECT_EQ(d.AktifHaber, "aaaaaaaaaaa1");
+    e.SetZeminRenk(0xFF102030);
+    EXPECT_EQ(FrameCentre(), qRgb(0x10, 0x20, 0x30));
+}
+
+TEST_F(EngineWindowTest, PointerSettingsLayTheScriptOut)
+{
+    ayar.IsaretciGoster = true;
+    ayar.IsaretciTurSira = 0;
+    TQNEngine &e = CreateWithScript();
+    EXPECT_EQ(e.Isaretci().kind, engine::PointerLayout::Kind::Arrow);
+    EXPECT_EQ(e.KayanBelgeYonetim()->BlokGenislik(), 1820);
+    ayar.IsaretciGoster = false;
+    e.IsaretciAyarla();
+    EXPECT_EQ(e.KayanBelgeYonetim()->BlokGenislik(), 1920);
+}
+
+TEST_F(EngineWindowTest, SpotCommandsReachTheBox)
+{
+    TQNEngine &e = Create();
+    e.SpotKomutIsle(QStringLiteral("YAZI"), QStringLiteral("Stand by"));
+    EXPECT_TRUE(e.Sahne().spotShown);
+    EXPECT_EQ(e.Sahne().spotText, "Stand by");
+    e.SpotKomutIsle(QStringLiteral("AL"), QString());
+    EXPECT_FALSE(e.Sahne().spotShown);
+    EXPECT_EQ(e.SpotAktifKomut(), "AL");
+}
+
+TEST_F(EngineWindowTest, ClosingSavesTheSettings)
+{
+    TQNEngine &e = Create();
+    e.show();
+    ayar.IsaretciSagda = true;
+    e.close();
+    QFile file(ayar.AyarDosyaEngine);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("PointerOnRight=1"));
+}
+
+TEST_F(EngineWindowTest, SerialControllerMessages)
+{
+    TKumandaMesaj rf;
+    rf.CihazTur = ktRfAlici;
+    rf.Elcik.Tur = ktRfElcik;
+    rf.HizVeriMevcut = true;
+    rf.Hiz = 7;
+    {
+        SCOPED_TRACE("information only does nothing");
+        TQNEngine &e = Create();
+        TKumandaMesaj bilgi = rf;
+        bilgi.VeriTur = QStringLiteral("Bilgi");
+        bilgi.TusAsagi = true;
+        e.KumandaYonetim_OnKumandaOkundu(bilgi);
+        EXPECT_FALSE(e.PrompterAktif());
+        EXPECT_EQ(e.PrompterHiz(), 0);
+    }
+    {
+        SCOPED_TRACE("the down button only starts; its speed value is not applied");
+        TQNEngine &e = Create();
+        TKumandaMesaj asagi = rf;
+        asagi.TusAsagi = true;
+        e.KumandaYonetim_OnKumandaOkundu(asagi);
+        EXPECT_EQ(e.PrompterHiz(), 1);
+    }
+    {
+        SCOPED_TRACE("an RF handset sets its speed and leaves the blank screen");
+        TQNEngine &e = Create();
+        TEylem::EkranBosGir();
+        e.KumandaYonetim_OnKumandaOkundu(rf);
+        EXPECT_EQ(e.PrompterHiz(), 7);
+        EXPECT_FALSE(e.BosEkranGorunur());
+    }
+    {
+        SCOPED_TRACE("jog: a turn changes the speed; the pot button toggles, then moves");
+        TQNEngine &e = CreateWithScript();
+        TKumandaMesaj jog;
+        jog.CihazTur = ktJog;
+        jog.HizFark = 3;
+        e.KumandaYonetim_OnKumandaOkundu(jog);
+        EXPECT_EQ(e.PrompterHiz(), 1);
+        jog.TusPot = true; // first pressed: start or stop, whatever the turn
+        e.KumandaYonetim_OnKumandaOkundu(jog);
+        EXPECT_EQ(e.PrompterHiz(), 0);
+        e.SetPrompterKonum(-300);
+        jog.HizFark = -2; // held: a small move
+        e.KumandaYonetim_OnKumandaOkundu(jog);
+        EXPECT_DOUBLE_EQ(e.PrompterKonum(), -300 + 1080.0 / 36);
+    }
+}
+
+TEST_F(EngineWindowTest, JogClientEvents)
+{
+    struct Case
+    {
+        int code;
+        double start;
+        double speed;
+    };
+    for (const Case &c : {Case {60, 0, 15}, Case {61, 2, 3}, Case {62, 0, -1}, Case {63, 0, -15},
+                          Case {66, 0, 1}, Case {66, 4, 0}, Case {72, 3, -2}, Case {99, 3, 3}}) {
+        SCOPED_TRACE(c.code);
+        TQNEngine &e = Create();
+        if (c.start != 0)
+            e.SetPrompterHiz(c.start);
+        e.JogContour_OnJogButon(c.code);
+        EXPECT_EQ(e.PrompterHiz(), c.speed);
+    }
+    TQNEngine &e = Create();
+    e.JogContour_OnJogButon(70);
+    EXPECT_TRUE(e.Spot().isVisible());
+    e.JogContour_OnJog(3);
+    EXPECT_EQ(e.PrompterHiz(), -6);
+    e.JogContour_OnJogFark(-1);
+    EXPECT_EQ(e.PrompterHiz(), -5);
+    ayar.KontrolTersJOG = true;
+    e.JogContour_OnJog(3);
+    EXPECT_EQ(e.PrompterHiz(), 6);
+}
+
+TEST(EngineStartDisplay, PicksTheSecondDisplayOrTheChosenOne)
+{
+    struct Case
+    {
+        int displays;
+        int setting;
+        int index;
+    };
+    for (const Case &c : {Case {1, 0, 0}, Case {3, 0, 1}, Case {2, 5, 1}, Case {3, 1, 0},
+                          Case {3, 3, 2}, Case {1, 2, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.displays << " displays, setting " << c.setting);
+        EXPECT_EQ(TQNEngine::BaslangicEkrani(c.displays, c.setting), c.index);
+    }
+}
+
+TEST(EylemTersHiz, HalvesToEvenAndTurns)
+{
+    for (const auto &[from, to] : {std::pair {3.0, -2.0},
+                                   {5.0, -2.0},
+                                   {1.0, -1.0},
+                                   {-3.0, 2.0},
+                                   {2.0, -1.0},
+                                   {-1.0, 1.0},
+                                   {15.0, -8.0}}) {
+        SCOPED_TRACE(from);
+        EXPECT_EQ(TEylem::TersHiz(from), to);
+    }
+}
