@@ -6,10 +6,10 @@
 #include <script/storydocuments.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
-#include <QTextFrame>
 #include <QTextObjectInterface>
 #include <QThread>
 #include <QUrl>
@@ -21,30 +21,23 @@ namespace engine {
 
 namespace {
 
-// Every resource of a story comes through here: only data: addresses give anything
-// ("data:[type][;base64],payload").
-class InlineOnlyDocument final : public QTextDocument
+// The bytes of a data: address ("data:[type][;base64],payload"); nothing for any other address.
+QByteArray InlineData(const QString &address)
 {
-public:
-    using QTextDocument::QTextDocument;
+    const QUrl url(address);
+    if (url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QByteArray encoded = url.toEncoded();
+    const qsizetype comma = encoded.indexOf(',');
+    if (comma < 0)
+        return {};
+    const QByteArray header = encoded.left(comma).toLower();
+    const QByteArray payload = QByteArray::fromPercentEncoding(encoded.mid(comma + 1));
+    return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+}
 
-protected:
-    QVariant loadResource(int, const QUrl &name) override
-    {
-        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
-            return {};
-        const QByteArray encoded = name.toEncoded();
-        const qsizetype comma = encoded.indexOf(',');
-        if (comma < 0)
-            return {};
-        const QByteArray header = encoded.left(comma).toLower();
-        const QByteArray payload = QByteArray::fromPercentEncoding(encoded.mid(comma + 1));
-        return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
-    }
-};
-
-// Pictures from the document's resources only: Qt's own picture handler reads the file a source
-// names when the resource gives nothing.
+// Pictures from data: addresses only: Qt's own picture handler would read the file or fetch the
+// address a source names. Each picture is decoded once and kept with the document.
 class InlineImages final : public QObject, public QTextObjectInterface
 {
     Q_OBJECT
@@ -77,17 +70,25 @@ public:
     }
 
 private:
-    static QImage picture(QTextDocument *doc, const QTextImageFormat &format)
+    QImage picture(QTextDocument *, const QTextImageFormat &format)
     {
-        const QVariant data = doc->resource(QTextDocument::ImageResource, QUrl(format.name()));
-        if (data.userType() == QMetaType::QImage)
-            return data.value<QImage>();
-        QImage image;
-        if (data.userType() == QMetaType::QByteArray)
-            image.loadFromData(data.toByteArray());
-        return image;
+        const QString name = format.name();
+        auto found = m_pictures.constFind(name);
+        if (found == m_pictures.constEnd())
+            found = m_pictures.insert(name, QImage::fromData(InlineData(name)));
+        return *found;
     }
+
+    QHash<QString, QImage> m_pictures;
 };
+
+// A story shows only the pictures it carries inline: Qt's own handler would read the file or
+// fetch the address a source names. The story is laid out again with the inline pictures alone.
+void KeepInlinePicturesOnly(QTextDocument *doc)
+{
+    doc->documentLayout()->registerHandler(QTextFormat::ImageObject, new InlineImages(doc));
+    doc->markContentsDirty(0, doc->characterCount());
+}
 
 } // namespace
 
@@ -101,20 +102,14 @@ LaidStory layOutStory(const QString &piece, const script::ScriptStyle &style, do
                       StoryEnds ends)
 {
     LaidStory story;
-    story.doc = std::make_unique<InlineOnlyDocument>();
-    story.doc->documentLayout()->registerHandler(QTextFormat::ImageObject,
-                                                 new InlineImages(story.doc.get()));
     script::ReadOptions options;
     options.dropHidden = true;
-    script::readScript(story.doc.get(), piece, style, options);
+    options.textWidth = width;
+    options.pageTop = ends.first;
+    options.pageBottom = ends.last;
+    story.doc = script::readScript(piece, style, options);
+    KeepInlinePicturesOnly(story.doc.get());
     story.empty = piece.trimmed().isEmpty();
-    QTextFrameFormat frame = story.doc->rootFrame()->frameFormat();
-    const qreal firstMargin = story.doc->begin().blockFormat().topMargin();
-    frame.setTopMargin((ends.first ? frame.topMargin() : 0) + firstMargin);
-    if (!ends.last)
-        frame.setBottomMargin(0);
-    story.doc->rootFrame()->setFrameFormat(frame);
-    story.doc->setTextWidth(width);
     story.height = story.empty ? 0 : story.doc->documentLayout()->documentSize().height();
     return story;
 }
