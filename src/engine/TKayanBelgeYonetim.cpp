@@ -1,6 +1,5 @@
 #include "TKayanBelgeYonetim.h"
 
-#include "inlineresources.h"
 #include "pagepainter.h"
 
 #include <QPainter>
@@ -59,8 +58,8 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
 
     engine::PageScript script;
     script.generation = FNesil;
-    script.html = engine::inlineResourcesOnly(FYerlesikMetin);
-    script.css = engine::inlineResourcesOnlyCss(BelgeStil);
+    script.html = FYerlesikMetin;
+    script.css = BelgeStil;
     script.width = FGenislik;
     QMetaObject::invokeMethod(FPainter,
                               [painter = FPainter, script] { painter->setScript(script); });

@@ -20,8 +20,8 @@ class PagePainter;
 // double-precision offsets), cuts it into page pictures 8192 pixels tall and keeps pictures only
 // of the pages near the visible stretch. It answers the navigation questions: where the story
 // headings are, which story is in view, where an id or the reading-cursor marker stands. Only
-// inline (data:) resources are shown: other addresses are taken out of the text and the style
-// before anything is laid out, since the picture goes to every connected studio.
+// pictures carried inline (data:) are shown (see StoryStack), since the picture goes to every
+// connected studio.
 //
 // The layout runs synchronously (the stories side by side on the thread pool) whenever the
 // script, style or width has changed (DoBelgeDegisti), so that jumps can follow at once. Page

@@ -6,6 +6,8 @@
 // script::StoryDocuments stacks them. The stories of a new script are read side by side on the
 // thread pool, and the documents then belong to the thread that asked; the page painter lays out
 // the same stories one by one on its own thread with layOutStory.
+// A story shows only pictures carried inline (data: addresses), never one from a file or the
+// network, since the engine's picture goes to every connected studio.
 
 #include "pagegeometry.h"
 
@@ -39,8 +41,8 @@ struct StoryEnds
 StoryEnds storyEnds(const QStringList &pieces, qsizetype index);
 
 // Reads one story and lays it out at the width; only the script's first story keeps the top page
-// margin and only its last the bottom one, and the frame holds the top margin of the story's first
-// block (which Qt would drop), so that the stack is as tall as the script in one piece.
+// margin and only its last the bottom one, so that the stack is as tall as the script in one
+// piece.
 LaidStory layOutStory(const QString &piece, const script::ScriptStyle &style, double width,
                       StoryEnds ends);
 

@@ -293,7 +293,7 @@ TEST_F(TKayanBelgeYonetimTest, TheOldScriptShowsUntilTheNewPagesAreReady)
     EXPECT_EQ(renderer.ResimSayisi(), 1);
 }
 
-TEST_F(TKayanBelgeYonetimTest, OnlyInlineResourcesAreLoaded)
+TEST_F(TKayanBelgeYonetimTest, OnlyInlinePicturesAreShown)
 {
     testsupport::TempDir dir;
     QImage tall(10, 3000, QImage::Format_RGB32);
@@ -304,6 +304,11 @@ TEST_F(TKayanBelgeYonetimTest, OnlyInlineResourcesAreLoaded)
     EXPECT_LT(renderer.BlokYukseklik(), 1000);
     load(QStringLiteral("<p><img src=\"%1\"></p>").arg(DataImage(10, 3000, Qt::blue)));
     EXPECT_GT(renderer.BlokYukseklik(), 3000);
+
+    // Painted, the page shows the inline picture.
+    renderer.SetGorunenAlan(0, 1080);
+    waitForPages();
+    EXPECT_EQ(QColor(renderer.SayfaResim(0).pixel(12, 500)), QColor(Qt::blue));
 }
 
 TEST(PagePainter, ARequestForAReplacedScriptIsAnsweredWithoutAPicture)
