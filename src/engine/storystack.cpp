@@ -6,91 +6,13 @@
 #include <script/storydocuments.h>
 
 #include <QAbstractTextDocumentLayout>
-#include <QHash>
-#include <QImage>
-#include <QPainter>
 #include <QTextBlock>
-#include <QTextObjectInterface>
 #include <QThread>
-#include <QUrl>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <numeric>
 
 namespace engine {
-
-namespace {
-
-// The bytes of a data: address ("data:[type][;base64],payload"); nothing for any other address.
-QByteArray InlineData(const QString &address)
-{
-    const QUrl url(address);
-    if (url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
-        return {};
-    const QByteArray encoded = url.toEncoded();
-    const qsizetype comma = encoded.indexOf(',');
-    if (comma < 0)
-        return {};
-    const QByteArray header = encoded.left(comma).toLower();
-    const QByteArray payload = QByteArray::fromPercentEncoding(encoded.mid(comma + 1));
-    return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
-}
-
-// Pictures from data: addresses only: Qt's own picture handler would read the file or fetch the
-// address a source names. Each picture is decoded once and kept with the document.
-class InlineImages final : public QObject, public QTextObjectInterface
-{
-    Q_OBJECT
-    Q_INTERFACES(QTextObjectInterface)
-
-public:
-    using QObject::QObject;
-
-    QSizeF intrinsicSize(QTextDocument *doc, int, const QTextFormat &format) override
-    {
-        const QTextImageFormat image = format.toImageFormat();
-        const QSizeF own = picture(doc, image).size();
-        double width = image.width() > 0 ? image.width() : -1;
-        double height = image.height() > 0 ? image.height() : -1;
-        if (width < 0 && height < 0)
-            return own;
-        if (width < 0)
-            width = own.height() > 0 ? own.width() * height / own.height() : 0;
-        if (height < 0)
-            height = own.width() > 0 ? own.height() * width / own.width() : 0;
-        return {width, height};
-    }
-
-    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int,
-                    const QTextFormat &format) override
-    {
-        const QImage image = picture(doc, format.toImageFormat());
-        if (!image.isNull())
-            painter->drawImage(rect, image);
-    }
-
-private:
-    QImage picture(QTextDocument *, const QTextImageFormat &format)
-    {
-        const QString name = format.name();
-        auto found = m_pictures.constFind(name);
-        if (found == m_pictures.constEnd())
-            found = m_pictures.insert(name, QImage::fromData(InlineData(name)));
-        return *found;
-    }
-
-    QHash<QString, QImage> m_pictures;
-};
-
-// A story shows only the pictures it carries inline: Qt's own handler would read the file or
-// fetch the address a source names. The story is laid out again with the inline pictures alone.
-void KeepInlinePicturesOnly(QTextDocument *doc)
-{
-    doc->documentLayout()->registerHandler(QTextFormat::ImageObject, new InlineImages(doc));
-    doc->markContentsDirty(0, doc->characterCount());
-}
-
-} // namespace
 
 StoryEnds storyEnds(const QStringList &pieces, qsizetype index)
 {
@@ -104,11 +26,11 @@ LaidStory layOutStory(const QString &piece, const script::ScriptStyle &style, do
     LaidStory story;
     script::ReadOptions options;
     options.dropHidden = true;
+    options.inlineResourcesOnly = true;
     options.textWidth = width;
     options.pageTop = ends.first;
     options.pageBottom = ends.last;
     story.doc = script::readScript(piece, style, options);
-    KeepInlinePicturesOnly(story.doc.get());
     story.empty = piece.trimmed().isEmpty();
     story.height = story.empty ? 0 : story.doc->documentLayout()->documentSize().height();
     return story;
@@ -184,5 +106,3 @@ double StoryStack::cursorY() const
 }
 
 } // namespace engine
-
-#include "storystack.moc"

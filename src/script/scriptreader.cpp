@@ -1,5 +1,7 @@
 #include "scriptreader.h"
 
+#include "inlinedocument.h"
+
 #include <script/htmltokenizer.h>
 #include <script/scriptobjects.h>
 
@@ -665,7 +667,9 @@ std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle
 {
     Emitter emitter(html, style, options);
     const QString marked = emitter.run();
-    auto doc = std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> doc = options.inlineResourcesOnly
+        ? std::make_unique<InlineDocument>()
+        : std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
     style.applyToDocument(doc.get());
     doc->setHtml(marked);
@@ -690,6 +694,8 @@ std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle
     doc->setTextWidth(options.textWidth);
     // Last: the handlers need the layout, and a layout re-lays the document on every edit.
     registerScriptObjects(doc.get());
+    if (options.inlineResourcesOnly)
+        registerInlineImages(doc.get());
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
     return doc;

@@ -20,6 +20,9 @@ struct ReadOptions
 {
     // Leaves out every element the style hides (display:none): the renderer shows none of it.
     bool dropHidden = false;
+    // Takes pictures, backgrounds and linked style sheets from data: addresses only, never from a
+    // file or the network (script::InlineDocument): the renderer's case.
+    bool inlineResourcesOnly = false;
     // The layout width, set before the document is first laid out (-1: none).
     qreal textWidth = -1;
     // Stacked stories: without a page margin above (below), the document continues another one.
