@@ -94,6 +94,7 @@ void StoryDocuments::readStory(Story &story, const QString &html, bool first, bo
 {
     ReadOptions options;
     options.dropHidden = true;
+    options.inlineResourcesOnly = true;
     options.textWidth = m_width;
     // Stacked stories share the page margins: only the first keeps the top one and only the
     // last the bottom one, so the stack is as tall as the script in one piece.
