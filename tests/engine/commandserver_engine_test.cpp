@@ -1,16 +1,18 @@
-// The command server in front of the engine's own renderer and motion: a studio pushes a script,
-// starts it, and follows the text through the status frames.
+// The engine window with its command server, end to end: a studio connects on the configured
+// port, pushes a script, sets the page colour, starts the text and follows it through the status
+// frames; the picture it asks for is the output frame at the asked size.
+#include <common/TProYardimci_Goruntu.h>
 #include <engine/TAyarEngine.h>
 #include <engine/TKayanBelgeYonetim.h>
+#include <engine/TQNEngine.h>
 #include <engine/commandserver.h>
-#include <engine/commandtarget.h>
-#include <engine/frameticker.h>
-#include <engine/motionclock.h>
-#include <engine/scrollmotion.h>
+
+#include <support/tempdir.h>
 
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -18,100 +20,9 @@
 
 namespace {
 
-constexpr double kWidth = 800;
-constexpr double kFrameHeight = 600;
+constexpr int kFrameWidth = 800;
+constexpr int kFrameHeight = 600;
 constexpr int kWaitMs = 20000;
-
-// The window's part, reduced to what the commands of this test reach: the renderer, the motion
-// and the status.
-class Engine final : public engine::CommandTarget, public engine::ScrollTarget
-{
-public:
-    Engine()
-        : m_motion(*this, m_settings, m_clock, m_ticker)
-    {
-        m_settings.PromptHizCarpan = 4;
-    }
-
-    // ScrollTarget
-    double frameHeight() const override { return kFrameHeight; }
-    double blockHeight() const override { return m_renderer.BlokYukseklik(); }
-    bool isShown() const override { return false; }
-    void moveBlock(double y) override
-    {
-        if (m_renderer.SetGorunenAlan(-y, kFrameHeight - y))
-            m_renderer.AktifOlmayanResimleriSil();
-    }
-    void sendFrame(bool) override { }
-    void refreshPages(bool) override { m_renderer.AktifResimleriOlustur(); }
-    void runStarting() override { }
-    void setCursorHidden(bool) override { }
-
-    // CommandTarget
-    void BelgeMetinUygula(const QString &Html) override { m_renderer.BelgeMetinUygula(Html); }
-    void BelgeStilUygula(const QString &Stil) override { m_renderer.BelgeStilUygula(Stil); }
-    QString BelgeMetin() const override { return m_renderer.BelgeMetin; }
-    double BaslikKonumBul(const QString &Kod) const override
-    {
-        return m_renderer.BaslikKonumBul(Kod);
-    }
-    double KonumImlec() const override { return m_renderer.KonumImlec(); }
-    void IsaretciAyarla() override
-    {
-        m_renderer.CerceveHazirla(kWidth);
-        m_renderer.DoBelgeDegisti();
-        m_motion.setPosition(m_motion.position());
-    }
-    double PrompterHiz() const override { return m_motion.speed(); }
-    void SetPrompterHiz(double Hiz) override { m_motion.setSpeed(Hiz); }
-    double PrompterKonum() const override { return m_motion.position(); }
-    void SetPrompterKonum(double Konum) override { m_motion.setPosition(Konum); }
-    void PrompterBaslat() override { m_motion.start(); }
-    void PrompterDurdur() override { m_motion.stop(); }
-    void HareketBaslaDur() override { }
-    void BelgeBas() override { m_motion.goToStart(); }
-    void BelgeSon() override { m_motion.goToEnd(); }
-    void HaberOnceki() override { }
-    void HaberSonraki() override { }
-    void EkranMonitorTasi() override { }
-    tessaris::Result<> EkranBosGir() override { return {}; }
-    void EkranBosCik() override { }
-    tessaris::Result<> KeyDown(int) override { return {}; }
-    bool settingsWindowOpen() const override { return false; }
-    void raiseSettingsWindow() override { }
-    void setPageColor(quint32) override { }
-    void RenderOutputPicture(bool) override { }
-    QImage YayinGoruntu() const override { return {}; }
-    double scrolledBlockHeight() const override { return m_renderer.BlokYukseklik(); }
-    double mainWindowHeight() const override { return kFrameHeight; }
-    double pointerArrowBottom() const override { return 0; }
-    void SetSpotAktifKomut(const QString &) override { }
-    void SpotSayacBaslat(qint32) override { }
-    void SetSpotYazi(const QString &) override { }
-    void setSpotVisible(bool) override { }
-    void setSpotClockRunning(bool) override { }
-    void SpotSaatTimer() override { }
-    void DoSpotGuncellendi() override { }
-    engine::StatusSnapshot statusSnapshot() const override
-    {
-        engine::StatusSnapshot status;
-        status.speed = m_motion.speed();
-        status.positionPercent = m_motion.percent();
-        status.activeStory = m_renderer.KonumGorunenBaslikKodGetir();
-        status.frameHeight = kFrameHeight;
-        status.blockHeight = m_renderer.BlokYukseklik();
-        status.scrollOffset = -m_motion.position();
-        return status;
-    }
-    void invalidateWindow() override { }
-
-private:
-    TAyarEngine m_settings;
-    TKayanBelgeYonetim m_renderer;
-    engine::ElapsedMotionClock m_clock;
-    engine::FrameTicker m_ticker;
-    engine::ScrollMotion m_motion;
-};
 
 struct Status
 {
@@ -138,10 +49,10 @@ public:
         m_socket.flush();
     }
 
-    // Asks for the status and reads the DURUM element of the answer.
-    Status status()
+    // The body of the next frame of group and sub-command, waiting for it.
+    QByteArray frame(const QByteArray &komut, const QByteArray &param)
     {
-        send("DURUM BILGI");
+        const QByteArray head = "<quillon komut=\"" + komut + "\" param=\"" + param + "\">";
         static const QByteArray kEnd = "</quillon>\r\n";
         (void)QTest::qWaitFor(
             [&] {
@@ -150,11 +61,22 @@ public:
             },
             kWaitMs);
         const qsizetype end = m_received.indexOf(kEnd);
-        const QString frame = QString::fromUtf8(m_received.left(end));
+        if (end < 0)
+            return {};
+        const QByteArray whole = m_received.left(end);
         m_received.remove(0, end + kEnd.size());
-        const auto value = [&frame](const char *name) {
+        EXPECT_TRUE(whole.startsWith(head)) << whole.left(80).toStdString();
+        return whole.mid(head.size());
+    }
+
+    // Asks for the status and reads the DURUM element of the answer.
+    Status status()
+    {
+        send("DURUM BILGI");
+        const QString body = QString::fromUtf8(frame("DURUM", "BILGI"));
+        const auto value = [&body](const char *name) {
             const QRegularExpression pattern(QStringLiteral(" %1=\"([^\"]*)\"").arg(name));
-            return pattern.match(frame).captured(1);
+            return pattern.match(body).captured(1);
         };
         return {value("PrompterHiz").toInt(), value("PrompterKonumOran").toInt(),
                 value("PrompterAktifHaber"), value("YayinKayanYuk").toInt(),
@@ -181,25 +103,45 @@ QByteArray Script()
     return html.toUtf8().toBase64();
 }
 
+class EngineServerTest : public ::testing::Test
+{
+protected:
+    EngineServerTest()
+    {
+        ayar.Program = TAyar::TProgram::Engine;
+        ayar.DizinProgram = dir.path() + u'/';
+        ayar.DizinCalisma = dir.path() + QStringLiteral("/data/");
+        ayar.AyarDosyaEngine = ayar.DizinCalisma + QStringLiteral("QN Engine Settings.ini");
+        ayar.YayinCerceveGenislik = kFrameWidth;
+        ayar.YayinCerceveYukseklik = kFrameHeight;
+        ayar.PromptHizCarpan = 4;
+        ayar.NetPort = 0; // any free port
+        TAyar::SetGlobal(&ayar);
+    }
+
+    testsupport::TempDir dir;
+    TAyarEngine ayar;
+};
+
 } // namespace
 
-TEST(CommandServerWithEngine, AStudioPushesStartsAndFollowsTheText)
+TEST_F(EngineServerTest, AStudioPushesStartsAndFollowsTheText)
 {
-    Engine engine;
-    TAyarEngine settings;
-    settings.NetPort = 0;
-    engine::CommandServer server(settings, engine);
-    ASSERT_TRUE(server.listen());
-    Studio studio(server.serverPort());
+    TQNEngine window(ayar, {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    window.show();
+    ASSERT_TRUE(window.Sunucu()->serverPort() != 0);
+    Studio studio(window.Sunucu()->serverPort());
     ASSERT_TRUE(studio.connected());
 
     studio.send("ICERIK YAZI " + Script());
     studio.send("ICERIK STIL " + QByteArray("p, h1 { font-size:40px; }").toBase64());
     studio.send("ICERIK UYGULA ");
+    studio.send("GORUNUM ZEMINRENK " + QByteArray::number(0xFF204060u));
     const Status pushed = studio.status();
     EXPECT_EQ(pushed.offset, 0);
     EXPECT_EQ(pushed.story, "story000000xxxxxx");
     ASSERT_GT(pushed.blockHeight, 8 * kFrameHeight);
+    EXPECT_EQ(window.ZeminRenk(), 0xFF204060u);
 
     studio.send("PROMPT HIZ 15");
     studio.send("PROMPT BASLAT ");
@@ -219,8 +161,30 @@ TEST(CommandServerWithEngine, AStudioPushesStartsAndFollowsTheText)
     const Status jumped = studio.status();
     EXPECT_EQ(jumped.speed, 0);
     EXPECT_EQ(jumped.story, "story000005xxxxxx");
-    EXPECT_EQ(jumped.offset, int(std::nearbyint(engine.BaslikKonumBul("story000005xxxxxx"))));
+    EXPECT_EQ(jumped.offset,
+              int(std::nearbyint(window.KayanBelgeYonetim()->BaslikKonumBul(
+                  QStringLiteral("story000005xxxxxx")))));
 
+    // The output picture at half size, in the page colour where no text stands.
     studio.send("GIT KONUM 0");
+    studio.send("YAYIN GORUNTU 50");
+    const QImage picture = TProYardimci::GoruntuKodCoz(studio.frame("YAYIN", "GORUNTU"));
+    EXPECT_EQ(picture.size(), QSize(kFrameWidth / 2, kFrameHeight / 2));
+    EXPECT_EQ(picture.pixel(picture.width() - 2, 1), 0xFF204060u);
     EXPECT_EQ(studio.status().offset, 0);
+}
+
+TEST_F(EngineServerTest, ClosingTheWindowClosesTheStudiosConnections)
+{
+    TQNEngine window(ayar, {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    window.show();
+    QTcpSocket studio;
+    studio.connectToHost(QHostAddress::LocalHost, window.Sunucu()->serverPort());
+    ASSERT_TRUE(studio.waitForConnected(kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window.Sunucu()->clientAddresses().isEmpty(); }, kWaitMs));
+    window.close();
+    EXPECT_TRUE(studio.state() == QAbstractSocket::UnconnectedState
+                || studio.waitForDisconnected(kWaitMs));
+    EXPECT_TRUE(window.Sunucu()->clientAddresses().isEmpty());
 }
