@@ -3,16 +3,20 @@
 #include "TAyarEngine.h"
 #include "TEylem.h"
 #include "TKayanBelgeYonetim.h"
+#include "commandserver.h"
 #include "frameticker.h"
 #include "motionclock.h"
 #include "spotbox.h"
+#include "windowcommandtarget.h"
 
 #include <common/TProYardimci_Dil.h>
 #include <common/TProYardimci_Gunluk.h>
 #include <common/widgethelpers.h>
 #include <remote/JogContourYardimci.h>
 #include <remote/TJogContour.h>
+#include <remote/TKumandaMesaj.h>
 #include <remote/TKumandaYonetim.h>
+#include <remote/statuselements.h>
 #include <tessaris/localipc.h>
 #include <tessaris/virtualkeys.h>
 #include <tessaris/x11windows.h>
@@ -25,7 +29,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QTcpServer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -78,7 +81,6 @@ TQNEngine::TQNEngine(TAyarEngine &Ayar, Kanallar Kanal, engine::MotionClock *Mot
     , FAyar(Ayar)
     , FKanal(std::move(Kanal))
     , FTicker(new engine::FrameTicker(this))
-    , FSunucu(new QTcpServer(this))
     , MenuBtn(new QToolButton(this))
 {
     g_aktif = this;
@@ -132,6 +134,9 @@ void TQNEngine::PencereSinifiAyarla()
 TQNEngine::~TQNEngine()
 {
     Gunluk(QStringLiteral("Engine Destroy"));
+    // No studio command reaches the parts freed below.
+    delete FSunucu;
+    FSunucu = nullptr;
     FMotion->shutdown();
     FMotion.reset();
     delete FKayanBelgeYonetim;
@@ -207,13 +212,15 @@ void TQNEngine::FormCreate()
     StudioyaBildir(tessaris::EngineMsgCreated);
 }
 
-// The command server listens on the settings' port on every interface; its handlers attach to
-// Sunucu. A port that cannot be bound leaves the engine without a server (keys, mouse and jog
-// devices still work) and the studio hears no 20.
+// The command server listens on the settings' port on every interface. A port that cannot be
+// bound leaves the engine without a server (keys, mouse and jog devices still work) and the
+// studio hears no 20.
 void TQNEngine::SunucuBaslat()
 {
-    if (!FSunucu->listen(QHostAddress::Any, quint16(FAyar.NetPort))) {
-        Gunluk(QStringLiteral("Engine server: ") + FSunucu->errorString());
+    FKomutHedef = std::make_unique<engine::WindowCommandTarget>(*this);
+    FSunucu = new engine::CommandServer(FAyar, *FKomutHedef, {}, this);
+    if (const auto dinle = FSunucu->listen(); !dinle) {
+        Gunluk(QStringLiteral("Engine server: ") + dinle.error());
         return;
     }
     StudioyaBildir(tessaris::EngineMsgListening);
@@ -248,8 +255,10 @@ void TQNEngine::closeEvent(QCloseEvent *event)
         Gunluk(QStringLiteral("Engine Close"));
         if (const auto kayit = FAyar.AyarlariKaydet(); !kayit)
             Gunluk(QStringLiteral("Engine settings: ") + kayit.error());
+        // From here on no studio line is carried out.
+        FSunucu->close();
         FMotion->shutdown();
-        FSpot->stopTimer();
+        FSpot->setTimerRunning(false);
         PrompterDurdur();
         Gunluk(QStringLiteral("Engine Closed"));
     }
@@ -405,16 +414,6 @@ void TQNEngine::SetZeminRenk(QRgb Renk)
 
 // Spot box --------------------------------------------------------------------------------------
 
-void TQNEngine::SpotKomutIsle(const QString &Komut, const QString &Kalan)
-{
-    FSpot->command(Komut, Kalan);
-}
-
-QString TQNEngine::SpotAktifKomut() const
-{
-    return FSpot->activeCommand();
-}
-
 void TQNEngine::SpotGosterGizle()
 {
     FSpot->toggle();
@@ -474,16 +473,36 @@ void TQNEngine::MenuBtnGoster()
 
 // Status and picture ----------------------------------------------------------------------------
 
-TQNEngineDurum TQNEngine::Durum() const
+engine::StatusSnapshot TQNEngine::Durum() const
 {
-    TQNEngineDurum d;
-    d.PrompterHiz = PrompterHiz();
-    d.PrompterKonumOran = PrompterKonumOran();
-    d.AktifHaber = FKayanBelgeYonetim->KonumGorunenBaslikKodGetir();
-    d.CerceveYukseklik = FCerceveBoyut.height();
-    d.BlokYukseklik = blockHeight();
-    d.BlokKonum = PrompterKonum();
+    engine::StatusSnapshot d;
+    d.speed = PrompterHiz();
+    d.positionPercent = PrompterKonumOran();
+    d.activeStory = FKayanBelgeYonetim->KonumGorunenBaslikKodGetir();
+    d.frameHeight = FCerceveBoyut.height();
+    d.blockHeight = blockHeight();
+    d.scrollOffset = -PrompterKonum();
+    if (FKumandaYonetim != nullptr)
+        d.deviceElements = remote::statusElements(*FKumandaYonetim, KumandaTickCount());
     return d;
+}
+
+void TQNEngine::RenderOutputPicture(bool Zorla)
+{
+    constexpr quint32 kEnAzAralik = 10; // milliseconds
+    const quint32 simdi = KumandaTickCount();
+    if ((!Zorla || !FYayinGoruntu.isNull()) && simdi - FYayinGoruntuZaman < kEnAzAralik)
+        return;
+    FYayinGoruntuZaman = simdi;
+    const QSize boyut = FCerceveBoyut.toSize();
+    if (FYayinGoruntu.size() != boyut)
+        FYayinGoruntu = QImage(boyut, QImage::Format_ARGB32_Premultiplied);
+    FYayinGoruntu.fill(Qt::transparent);
+    engine::Scene sahne = Sahne();
+    // The display flip turns the window's picture only; the output shows the display mirror.
+    sahne.flip = false;
+    QPainter p(&FYayinGoruntu);
+    engine::paintScene(p, sahne, FKayanBelgeYonetim);
 }
 
 engine::Scene TQNEngine::Sahne() const

@@ -2,6 +2,7 @@
 
 #include "scenepainter.h"
 #include "scrollmotion.h"
+#include "statusblock.h"
 
 #include <QColor>
 #include <QImage>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class QScreen;
-class QTcpServer;
 class TJogContour;
 class TKumandaYonetim;
 struct TKumandaMesaj;
@@ -20,30 +20,22 @@ class TKayanBelgeYonetim;
 struct TAyarEngine;
 
 namespace engine {
+class CommandServer;
+class CommandTarget;
 class FrameTicker;
 class MotionClock;
 class SpotBox;
 class SpotClock;
 } // namespace engine
 
-// A snapshot of the engine's state for the studio's status report.
-struct TQNEngineDurum
-{
-    double PrompterHiz = 0; // speed
-    double PrompterKonumOran = 0; // position in percent of the block height, 0..100
-    QString AktifHaber; // id of the story in view
-    double CerceveYukseklik = 0; // output frame height
-    double BlokYukseklik = 0; // scrolled block height
-    double BlokKonum = 0; // scrolled block position
-};
-
 // The engine's main window "Quillon Engine" (WM_CLASS FMTQNEngine): the output frame fitted and
 // centred in it, painted by the scene painter, with the motion, the reading pointer, the spot box
 // and the blank screen. Keys, mouse and wheel act through TEylem. One instance per program
 // (Aktif()); main thread.
 //
-// The command server binds to Sunucu during the creation steps (its handlers attach to it); the
-// notices 20 (listening), 10 (created) and 11 (closing) go to the studio's channel.
+// The command server listens on NetPort from the creation steps on and acts on the window through
+// KomutHedef; it closes with the window, before the parts it reaches. The notices 20 (listening),
+// 10 (created) and 11 (closing) go to the studio's channel.
 class TQNEngine : public QWidget, private engine::ScrollTarget
 {
     Q_OBJECT
@@ -70,7 +62,10 @@ public:
     TKayanBelgeYonetim *KayanBelgeYonetim() const { return FKayanBelgeYonetim; }
     // The remote-control manager (its devices go into the status report).
     TKumandaYonetim *KumandaYonetim() const { return FKumandaYonetim; }
-    QTcpServer *Sunucu() const { return FSunucu; }
+    // The studios' command server (listening when its port could be bound) and what its
+    // commands act on.
+    engine::CommandServer *Sunucu() const { return FSunucu; }
+    engine::CommandTarget &KomutHedef() const { return *FKomutHedef; }
     engine::SpotBox &Spot() const { return *FSpot; }
 
     // Motion.
@@ -102,10 +97,8 @@ public:
     QRgb ZeminRenk() const { return FZeminRenk; }
     void SetZeminRenk(QRgb Renk);
 
-    // Spot box: one SPOT command (sub-command and rest).
-    void SpotKomutIsle(const QString &Komut, const QString &Kalan);
-    QString SpotAktifKomut() const;
-    // Shows the spot box when hidden, hides it when shown.
+    // Spot box (driven by the SPOT commands through KomutHedef). Shows the spot box when hidden,
+    // hides it when shown.
     void SpotGosterGizle();
     // After every change of the spot box.
     void DoSpotGuncellendi();
@@ -147,7 +140,13 @@ public:
     // Another engine asked this one to come forward: shown maximised and raised.
     void OneGetir();
 
-    TQNEngineDurum Durum() const;
+    // The state for the studios' status report, the remote-control devices included.
+    engine::StatusSnapshot Durum() const;
+
+    // The output picture: the scene painted at the frame size (the display mirror shown, the
+    // display flip not), at most once per 10 ms unless forced; otherwise the last one stands.
+    void RenderOutputPicture(bool Zorla);
+    const QImage &YayinGoruntu() const { return FYayinGoruntu; }
 
     // The output frame as the scene painter paints it (without the page pictures' wait).
     engine::Scene Sahne() const;
@@ -203,7 +202,8 @@ private:
     std::unique_ptr<engine::ScrollMotion> FMotion;
     engine::SpotBox *FSpot; // child of this
     TKayanBelgeYonetim *FKayanBelgeYonetim = nullptr; // child of this
-    QTcpServer *FSunucu; // child of this
+    std::unique_ptr<engine::CommandTarget> FKomutHedef;
+    engine::CommandServer *FSunucu = nullptr; // child of this
     TKumandaYonetim *FKumandaYonetim = nullptr; // child of this
     bool FOncekiPot = false; // the pot button of the last serial jog message
     TJogContour *JogContour = nullptr; // child of this, when the jog support is registered
@@ -216,6 +216,8 @@ private:
     bool FBosEkranGorunur = false;
     bool FBosEkranYuklu = false;
     QImage FBosEkranResim;
+    QImage FYayinGoruntu;
+    quint32 FYayinGoruntuZaman = 0; // tick count of the last render of the output picture
     bool FTamEkran = false;
     bool FKapandi = false;
     bool FGosterildi = false;

@@ -223,22 +223,27 @@ tessaris::Result<> SunucuKomutIsle_Spot(const CommandContext &Context, const QSt
                                         const QString &Veri)
 {
     CommandTarget &target = Context.target;
-    target.SetSpotAktifKomut(AltKomut);
-    if (AltKomut == u"AL") {
-        target.setSpotVisible(false);
-        target.setSpotClockRunning(false);
-    } else if (AltKomut == u"YAZI") {
-        target.setSpotClockRunning(false);
-        target.SetSpotYazi(Veri);
-        target.setSpotVisible(true);
-    } else if (AltKomut == u"SAAT" || AltKomut == u"TARIH") {
-        target.SpotSaatTimer();
-        target.setSpotClockRunning(true);
-        target.setSpotVisible(true);
-    } else if (AltKomut == u"SAYAC") {
+    if (AltKomut == u"SAYAC") {
+        // A countdown of no time changes nothing, the active command included: a running clock
+        // would otherwise take the stale countdown on its next tick and hide the box.
         const qint32 saniye = countdownSeconds(Veri);
         if (saniye > 0) {
+            target.SetSpotAktifKomut(AltKomut);
             target.SpotSayacBaslat(saniye);
+            target.SpotSaatTimer();
+            target.setSpotClockRunning(true);
+            target.setSpotVisible(true);
+        }
+    } else {
+        target.SetSpotAktifKomut(AltKomut);
+        if (AltKomut == u"AL") {
+            target.setSpotVisible(false);
+            target.setSpotClockRunning(false);
+        } else if (AltKomut == u"YAZI") {
+            target.setSpotClockRunning(false);
+            target.SetSpotYazi(Veri);
+            target.setSpotVisible(true);
+        } else if (AltKomut == u"SAAT" || AltKomut == u"TARIH") {
             target.SpotSaatTimer();
             target.setSpotClockRunning(true);
             target.setSpotVisible(true);

@@ -11,7 +11,8 @@
 namespace engine {
 
 // What the command handlers do to the engine, and nothing more: the engine window implements it
-// (forwarding to its renderer, its motion, its actions and its overlays), the tests record it.
+// through WindowCommandTarget (forwarding to its renderer, its motion, its actions and its
+// overlays), the tests record it.
 // Every call comes on the main thread, one command at a time. The fixed names are the window's
 // own operations; a call that returns a Result ends the asking client's connection on an error.
 class CommandTarget

@@ -1,21 +1,11 @@
 #include "spotbox.h"
 
-#include <tessaris/GenelYardimci.h>
-
 #include <QElapsedTimer>
 #include <QLocale>
 
 namespace engine {
 
 namespace {
-
-// A decimal integer after trimming; 0 when the text is not one.
-int Number(const QString &text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
 
 QString TwoDigits(int value)
 {
@@ -47,23 +37,6 @@ SpotBox::SpotBox(SpotClock &clock, QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &SpotBox::tick);
 }
 
-int SpotBox::countdownTotal(const QString &rest)
-{
-    TMetinDizi parts;
-    SplitText(rest, QStringLiteral(":"), parts);
-    switch (parts.size()) {
-    case 0:
-        return 0;
-    case 1:
-        return Number(parts.at(0));
-    case 2:
-        return Number(parts.at(0)) * 60 + Number(parts.at(1).left(2));
-    default:
-        return Number(parts.at(0)) * 3600 + Number(parts.at(1).left(2)) * 60
-            + Number(parts.at(2).left(2));
-    }
-}
-
 QString SpotBox::countdownText(int remaining)
 {
     const int h = remaining / 3600;
@@ -74,36 +47,18 @@ QString SpotBox::countdownText(int remaining)
     return TwoDigits(m) + u':' + TwoDigits(s);
 }
 
-void SpotBox::command(const QString &sub, const QString &rest)
+void SpotBox::startCountdown(qint32 seconds)
 {
-    if (sub == QLatin1String("SAYAC")) {
-        const int total = countdownTotal(rest);
-        // A countdown of no time keeps the command before it: otherwise a running clock would
-        // take the stale countdown on its next tick and hide the box.
-        if (total > 0) {
-            m_command = sub;
-            m_start = m_clock.tickCount();
-            m_counter = total;
-            tick();
-            m_timer.start();
-            m_visible = true;
-        }
-    } else {
-        m_command = sub;
-        if (sub == QLatin1String("AL")) {
-            m_visible = false;
-            m_timer.stop();
-        } else if (sub == QLatin1String("YAZI")) {
-            m_timer.stop();
-            m_text = rest;
-            m_visible = true;
-        } else if (sub == QLatin1String("SAAT") || sub == QLatin1String("TARIH")) {
-            tick();
-            m_timer.start();
-            m_visible = true;
-        }
-    }
-    Q_EMIT changed();
+    m_start = m_clock.tickCount();
+    m_counter = seconds;
+}
+
+void SpotBox::setTimerRunning(bool running)
+{
+    if (running)
+        m_timer.start();
+    else
+        m_timer.stop();
 }
 
 void SpotBox::toggle()

@@ -27,10 +27,11 @@ public:
 };
 
 // The spot box of the prompter picture: a text, the clock, the date or a countdown in a box in
-// the frame's lower right corner, driven by the studio's SPOT commands and a one-second timer.
-// command() selects what the timer writes: "SAAT" the time "hh:nn:ss", "TARIH" the date as
-// "d mmmm yyyy dddd" in the user's locale, "SAYAC" the time left as "mm:ss" or "hh:mm:ss"; any
-// other value leaves the text as it is. A countdown below zero hides the box. Main thread.
+// the frame's lower right corner, driven by the studio's SPOT commands (through the command
+// handlers, which hold the rules of each sub-command) and a one-second timer. The active command
+// selects what a tick writes: "SAAT" the time "hh:nn:ss", "TARIH" the date as "d mmmm yyyy dddd"
+// in the user's locale, "SAYAC" the time left as "mm:ss" or "hh:mm:ss"; any other value leaves
+// the text as it is. A countdown below zero hides the box. Main thread.
 class SpotBox : public QObject
 {
     Q_OBJECT
@@ -40,14 +41,17 @@ public:
 
     explicit SpotBox(SpotClock &clock, QObject *parent = nullptr);
 
-    // One SPOT command: AL hides, YAZI shows Rest as text, SAAT and TARIH start the clock or the
-    // date, SAYAC starts a countdown of Rest ("90", "1:30", "1:02:03"); any other sub-command is
-    // only remembered. A countdown of no time (an empty or unreadable rest, or 0) changes
-    // nothing at all: the box, its text, the timer and the running clock stay as they were.
-    void command(const QString &sub, const QString &rest);
+    // The parts the SPOT commands set; none of them emits changed() (the command does, last).
+    void setActiveCommand(const QString &command) { m_command = command; }
+    // The countdown starts now from Seconds.
+    void startCountdown(qint32 seconds);
+    void setText(const QString &text) { m_text = text; }
+    void setVisible(bool visible) { m_visible = visible; }
+    void setTimerRunning(bool running);
+
     // Shows the box when hidden, hides it when shown.
     void toggle();
-    // One timer step: the text for the current command, then changed().
+    // One timer step: the text for the active command, then changed().
     void tick();
 
     bool isVisible() const { return m_visible; }
@@ -55,12 +59,7 @@ public:
     QString activeCommand() const { return m_command; }
     int countdownSeconds() const { return m_counter; }
     bool isTimerRunning() const { return m_timer.isActive(); }
-    // Stops the timer (the window closes).
-    void stopTimer() { m_timer.stop(); }
 
-    // The countdown seconds of a SAYAC rest: "s", "m:ss" or "h:mm:ss", each later part read from
-    // its first two characters; 0 when there is no usable number.
-    static int countdownTotal(const QString &rest);
     // The countdown text of Remaining seconds: "mm:ss", with hours "hh:mm:ss".
     static QString countdownText(int remaining);
 

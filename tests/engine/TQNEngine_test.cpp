@@ -2,6 +2,8 @@
 #include <engine/TEylem.h>
 #include <engine/TKayanBelgeYonetim.h>
 #include <engine/TQNEngine.h>
+#include <engine/commandhandlers.h>
+#include <engine/commandserver.h>
 #include <engine/motionclock.h>
 #include <engine/spotbox.h>
 #include <remote/TKumandaMesaj.h>
@@ -27,6 +29,21 @@ class StillClock final : public engine::MotionClock
 {
 public:
     qint64 ticks() const override { return 1000; }
+};
+
+class ManualSpotClock final : public engine::SpotClock
+{
+public:
+    quint32 tickCount() const override { return m_ticks; }
+    QDateTime now() const override { return m_now; }
+    void advanceSeconds(int seconds)
+    {
+        m_ticks += quint32(seconds) * 1000u;
+        m_now = m_now.addSecs(seconds);
+    }
+
+    quint32 m_ticks = 0xFFFFF000u; // wraps during the countdowns
+    QDateTime m_now {QDate(2026, 3, 5), QTime(9, 5, 7)};
 };
 
 QString Script()
@@ -69,7 +86,8 @@ protected:
     {
         w.reset();
         w = std::make_unique<TQNEngine>(
-            ayar, TQNEngine::Kanallar {QUuid::createUuid().toString(QUuid::WithoutBraces)}, &clock);
+            ayar, TQNEngine::Kanallar {QUuid::createUuid().toString(QUuid::WithoutBraces)}, &clock,
+            &spotClock);
         return *w;
     }
 
@@ -87,6 +105,13 @@ protected:
         QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons,
                           Qt::NoModifier);
         QApplication::sendEvent(w.get(), &event);
+    }
+
+    void Spot(const char *sub, const char *rest = "")
+    {
+        const engine::CommandContext context {*w->Sunucu(), w->KomutHedef(), ayar, nullptr};
+        ASSERT_TRUE(engine::SunucuKomutIsle_Spot(context, QString::fromLatin1(sub),
+                                                 QString::fromLatin1(rest)));
     }
 
     void Wheel(int delta, Qt::MouseButtons buttons)
@@ -108,6 +133,7 @@ protected:
     testsupport::TempDir dir;
     TAyarEngine ayar;
     StillClock clock;
+    ManualSpotClock spotClock;
     std::unique_ptr<TQNEngine> w;
 };
 
@@ -371,13 +397,13 @@ TEST_F(EngineWindowTest, StatusSnapshotAndPageColour)
 {
     TQNEngine &e = CreateWithScript();
     e.SetPrompterKonum(-500);
-    const TQNEngineDurum d = e.Durum();
-    EXPECT_EQ(d.PrompterHiz, 0);
-    EXPECT_EQ(d.BlokKonum, -500);
-    EXPECT_EQ(d.CerceveYukseklik, 1080);
-    EXPECT_EQ(d.BlokYukseklik, e.KayanBelgeYonetim()->BlokYukseklik());
-    EXPECT_DOUBLE_EQ(d.PrompterKonumOran, 500 * 100 / d.BlokYukseklik);
-    EXPECT_EQ(d.AktifHaber, "aaaaaaaaaaa1");
+    const engine::StatusSnapshot d = e.Durum();
+    EXPECT_EQ(d.speed, 0);
+    EXPECT_EQ(d.scrollOffset, 500);
+    EXPECT_EQ(d.frameHeight, 1080);
+    EXPECT_EQ(d.blockHeight, e.KayanBelgeYonetim()->BlokYukseklik());
+    EXPECT_DOUBLE_EQ(d.positionPercent, 500 * 100 / d.blockHeight);
+    EXPECT_EQ(d.activeStory, "aaaaaaaaaaa1");
     e.SetZeminRenk(0xFF102030);
     EXPECT_EQ(FrameCentre(), qRgb(0x10, 0x20, 0x30));
 }
@@ -394,15 +420,63 @@ TEST_F(EngineWindowTest, PointerSettingsLayTheScriptOut)
     EXPECT_EQ(e.KayanBelgeYonetim()->BlokGenislik(), 1920);
 }
 
-TEST_F(EngineWindowTest, SpotCommandsReachTheBox)
+TEST_F(EngineWindowTest, SpotCommandsDriveTheBoxInTheFrame)
 {
     TQNEngine &e = Create();
-    e.SpotKomutIsle(QStringLiteral("YAZI"), QStringLiteral("Stand by"));
+    Spot("YAZI", "Stand by");
     EXPECT_TRUE(e.Sahne().spotShown);
     EXPECT_EQ(e.Sahne().spotText, "Stand by");
-    e.SpotKomutIsle(QStringLiteral("AL"), QString());
+    Spot("AL");
     EXPECT_FALSE(e.Sahne().spotShown);
-    EXPECT_EQ(e.SpotAktifKomut(), "AL");
+    EXPECT_FALSE(e.Spot().isTimerRunning());
+    EXPECT_EQ(e.Spot().activeCommand(), "AL");
+
+    // The countdown of 1:02:03 loses its hours below one hour; 0:05 ends hidden.
+    Spot("SAYAC", "1:02:03");
+    EXPECT_EQ(e.Sahne().spotText, "01:02:03");
+    spotClock.advanceSeconds(124);
+    e.Spot().tick();
+    EXPECT_EQ(e.Sahne().spotText, "59:59");
+    Spot("SAYAC", "0:05");
+    EXPECT_EQ(e.Sahne().spotText, "00:05");
+    EXPECT_TRUE(e.Spot().isTimerRunning());
+    spotClock.advanceSeconds(5);
+    e.Spot().tick();
+    EXPECT_EQ(e.Sahne().spotText, "00:00");
+    EXPECT_TRUE(e.Sahne().spotShown);
+    spotClock.advanceSeconds(1);
+    e.Spot().tick();
+    EXPECT_FALSE(e.Sahne().spotShown);
+
+    // Text while the clock runs stops the clock and keeps the text.
+    Spot("SAAT");
+    EXPECT_TRUE(e.Spot().isTimerRunning());
+    Spot("YAZI", "On air");
+    EXPECT_FALSE(e.Spot().isTimerRunning());
+    spotClock.advanceSeconds(1);
+    e.Spot().tick();
+    EXPECT_EQ(e.Sahne().spotText, "On air");
+}
+
+// A countdown of no time used to leave SAYAC as the active command, so the running clock's next
+// tick took the stale countdown and hid the box.
+TEST_F(EngineWindowTest, ACountdownOfNoTimeChangesNothingOnScreen)
+{
+    TQNEngine &e = Create();
+    Spot("SAYAC", "0:01");
+    spotClock.advanceSeconds(5);
+    Spot("SAAT");
+    const QString shown = e.Sahne().spotText;
+    for (const char *rest : {"", "x", "0", "00:00:00"}) {
+        SCOPED_TRACE(rest);
+        Spot("SAYAC", rest);
+        EXPECT_EQ(e.Sahne().spotText, shown);
+        EXPECT_TRUE(e.Sahne().spotShown);
+        EXPECT_EQ(e.Spot().activeCommand(), "SAAT");
+        e.Spot().tick();
+        EXPECT_TRUE(e.Sahne().spotShown);
+        EXPECT_EQ(e.Sahne().spotText, "09:05:12");
+    }
 }
 
 TEST_F(EngineWindowTest, ClosingSavesTheSettings)

@@ -245,7 +245,7 @@ const GroupCase kGroupCases[] = {
       "setSpotVisible:1", "DoSpotGuncellendi:"}},
     {"SPOT SAYAC without a number changes nothing on screen",
      "SPOT SAYAC x",
-     {"SetSpotAktifKomut:SAYAC", "DoSpotGuncellendi:"}},
+     {"DoSpotGuncellendi:"}},
     {"SPOT AL",
      "SPOT AL ",
      {"SetSpotAktifKomut:AL", "setSpotVisible:0", "setSpotClockRunning:0", "DoSpotGuncellendi:"}},

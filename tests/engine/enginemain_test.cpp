@@ -1,3 +1,6 @@
+#include "studioclient.h"
+
+#include <common/TProYardimci_Goruntu.h>
 #include <tessaris/localipc.h>
 
 #include <support/tempdir.h>
@@ -33,7 +36,6 @@ class EngineProcessTest : public ::testing::Test
 protected:
     EngineProcessTest()
     {
-        const int port = FreePort();
         dir.write(QStringLiteral("data/QN Engine Settings.ini"),
                   QStringLiteral("[Prompt]\r\nLogging=1\r\nHighPerformance=0\r\n[Network]\r\n"
                                  "NetPort=%1\r\n")
@@ -69,6 +71,7 @@ protected:
         return text;
     }
 
+    int port = FreePort();
     testsupport::TempDir dir;
     QString instance = Unique("QuillonEngineTest_");
     QString channel = Unique("QuillonStudioTest_");
@@ -139,4 +142,42 @@ TEST_F(EngineProcessTest, NoListeningNoticeWhenThePortIsTaken)
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() >= 2; }, 30000));
     ASSERT_TRUE(engine.waitForFinished(30000));
     EXPECT_EQ(Notices(notices), (QList<int> {10, 11}));
+}
+
+// The real engine, headless, driven by a studio on its configured port.
+TEST_F(EngineProcessTest, AStudioDrivesTheHeadlessEngineOverItsPort)
+{
+    tessaris::StudioChannel channelToStudio;
+    ASSERT_TRUE(channelToStudio.listen(channel));
+    QSignalSpy notices(&channelToStudio, &tessaris::StudioChannel::noticeReceived);
+    QProcess engine;
+    Start(engine);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() >= 1; }, 30000));
+    ASSERT_EQ(Notices(notices).first(), 20);
+
+    studioclient::Studio studio {quint16(port)};
+    ASSERT_TRUE(studio.connected());
+    studio.send("ICERIK YAZI " + studioclient::Script());
+    studio.send("ICERIK STIL " + QByteArray("p, h1 { font-size:60px; }").toBase64());
+    studio.send("ICERIK UYGULA ");
+    studio.send("GORUNUM ZEMINRENK " + QByteArray::number(0xFF336699u));
+    studio.send("PROMPT HIZ 15");
+    studio.send("PROMPT BASLAT ");
+    studioclient::Status moving;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            moving = studio.status();
+            return moving.offset > 2 * 1080 && moving.story != "story000000xxxxxx";
+        },
+        30000));
+    EXPECT_EQ(moving.speed, 15);
+    EXPECT_TRUE(moving.story.startsWith(QLatin1String("story"))) << moving.story.toStdString();
+
+    studio.send("YAYIN GORUNTU 25");
+    const QImage picture = TProYardimci::GoruntuKodCoz(studio.frame("YAYIN", "GORUNTU"));
+    EXPECT_EQ(picture.size(), QSize(480, 270));
+
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(30000));
+    EXPECT_EQ(engine.exitCode(), 0);
 }

@@ -25,36 +25,36 @@ public:
 class SpotBoxTest : public ::testing::Test
 {
 protected:
+    void StartCountdown(qint32 seconds)
+    {
+        spot.setActiveCommand(QStringLiteral("SAYAC"));
+        spot.startCountdown(seconds);
+        spot.setVisible(true);
+        spot.tick();
+    }
+
     ManualSpotClock clock;
     engine::SpotBox spot {clock};
 };
 
-struct CountdownCase
-{
-    const char *rest;
-    int total;
-};
-
-const CountdownCase kTotals[] = {
-    {"90", 90}, {"1:30", 90}, {"1:02:03", 3723}, {"1:300", 90},     {" 2 : 05 ", 120}, {"", 0},
-    {"x", 0},   {"0", 0},     {"::", 0},         {"1:2:3:4", 3723}, {"-5", -5},        {"0:05", 5},
-};
-
 } // namespace
 
-TEST(SpotBoxCountdown, ReadsTheRestAsSecondsMinutesAndHours)
+TEST(SpotBoxCountdown, TextsWithAndWithoutHours)
 {
-    for (const CountdownCase &c : kTotals) {
-        SCOPED_TRACE(c.rest);
-        EXPECT_EQ(engine::SpotBox::countdownTotal(QString::fromLatin1(c.rest)), c.total);
+    const struct
+    {
+        int remaining;
+        const char *text;
+    } cases[] = {{0, "00:00"}, {5, "00:05"}, {90, "01:30"}, {3599, "59:59"}, {3723, "01:02:03"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.remaining);
+        EXPECT_EQ(engine::SpotBox::countdownText(c.remaining), c.text);
     }
 }
 
 TEST_F(SpotBoxTest, CountsDownOverTimeAndHidesBelowZero)
 {
-    spot.command("SAYAC", "0:05");
-    EXPECT_TRUE(spot.isVisible());
-    EXPECT_TRUE(spot.isTimerRunning());
+    StartCountdown(5);
     EXPECT_EQ(spot.text(), "00:05");
     for (int s = 4; s >= 0; --s) {
         clock.advanceSeconds(1);
@@ -63,13 +63,15 @@ TEST_F(SpotBoxTest, CountsDownOverTimeAndHidesBelowZero)
         EXPECT_TRUE(spot.isVisible());
     }
     clock.advanceSeconds(1);
+    QSignalSpy changed(&spot, &engine::SpotBox::changed);
     spot.tick();
     EXPECT_FALSE(spot.isVisible());
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(SpotBoxTest, HoursShowOnlyWhileAnHourIsLeft)
 {
-    spot.command("SAYAC", "1:02:03");
+    StartCountdown(3723);
     EXPECT_EQ(spot.text(), "01:02:03");
     clock.advanceSeconds(124);
     spot.tick();
@@ -79,12 +81,14 @@ TEST_F(SpotBoxTest, HoursShowOnlyWhileAnHourIsLeft)
 TEST_F(SpotBoxTest, ClockAndDateFollowTheClock)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    spot.command("SAAT", QString());
+    spot.setActiveCommand(QStringLiteral("SAAT"));
+    spot.tick();
     EXPECT_EQ(spot.text(), "09:05:07");
     clock.advanceSeconds(3600 * 15);
     spot.tick();
     EXPECT_EQ(spot.text(), "00:05:07");
-    spot.command("TARIH", QString());
+    spot.setActiveCommand(QStringLiteral("TARIH"));
+    spot.tick();
     EXPECT_EQ(spot.text(), "6 March 2026 Friday");
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     spot.tick();
@@ -92,45 +96,14 @@ TEST_F(SpotBoxTest, ClockAndDateFollowTheClock)
     QLocale::setDefault(QLocale::system());
 }
 
-TEST_F(SpotBoxTest, TextStopsTheClock)
+TEST_F(SpotBoxTest, ToggleAndOtherCommandsKeepTheText)
 {
-    spot.command("SAAT", QString());
-    spot.command("YAZI", "On air");
-    EXPECT_FALSE(spot.isTimerRunning());
-    EXPECT_EQ(spot.text(), "On air");
-    EXPECT_TRUE(spot.isVisible());
-    spot.command("AL", QString());
-    EXPECT_FALSE(spot.isVisible());
-}
-
-// A countdown of no time used to leave SAYAC as the command, so the running clock's next tick
-// took the stale countdown and hid the box.
-TEST_F(SpotBoxTest, InvalidCountdownChangesNothingOnScreen)
-{
-    spot.command("SAYAC", "0:01");
-    clock.advanceSeconds(5);
-    spot.command("SAAT", QString());
-    const QString shown = spot.text();
-    for (const char *rest : {"", "x", "0"}) {
-        SCOPED_TRACE(rest);
-        QSignalSpy changed(&spot, &engine::SpotBox::changed);
-        spot.command("SAYAC", QString::fromLatin1(rest));
-        EXPECT_EQ(spot.text(), shown);
-        EXPECT_TRUE(spot.isVisible());
-        EXPECT_EQ(spot.activeCommand(), "SAAT");
-        spot.tick();
-        EXPECT_TRUE(spot.isVisible());
-        EXPECT_EQ(spot.text(), "09:05:12");
-    }
-}
-
-TEST_F(SpotBoxTest, ToggleAndUnknownCommands)
-{
+    QSignalSpy changed(&spot, &engine::SpotBox::changed);
     spot.toggle();
     EXPECT_TRUE(spot.isVisible());
-    spot.command("YAZI", "kept");
-    spot.command("NEW", "x");
-    EXPECT_EQ(spot.activeCommand(), "NEW");
+    EXPECT_EQ(changed.count(), 1);
+    spot.setText(QStringLiteral("kept"));
+    spot.setActiveCommand(QStringLiteral("NEW"));
     spot.tick();
     EXPECT_EQ(spot.text(), "kept");
     spot.toggle();
