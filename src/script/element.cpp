@@ -123,29 +123,10 @@ std::optional<Element> ownElement(const QTextBlock &block)
     return Element::decode(items.last());
 }
 
-QString escapeText(QStringView text)
-{
-    QString s;
-    s.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            s += QStringLiteral("&amp;");
-            break;
-        case '<':
-            s += QStringLiteral("&lt;");
-            break;
-        case '>':
-            s += QStringLiteral("&gt;");
-            break;
-        default:
-            s += c;
-        }
-    }
-    return s;
-}
+namespace {
 
-QString escapeAttribute(QStringView text)
+// The writer's hot path: one pass, no intermediate copies.
+QString escaped(QStringView text, bool attribute)
 {
     QString s;
     s.reserve(text.size());
@@ -161,13 +142,28 @@ QString escapeAttribute(QStringView text)
             s += QStringLiteral("&gt;");
             break;
         case '"':
-            s += QStringLiteral("&quot;");
-            break;
+            if (attribute) {
+                s += QStringLiteral("&quot;");
+                break;
+            }
+            Q_FALLTHROUGH();
         default:
             s += c;
         }
     }
     return s;
+}
+
+} // namespace
+
+QString escapeText(QStringView text)
+{
+    return escaped(text, false);
+}
+
+QString escapeAttribute(QStringView text)
+{
+    return escaped(text, true);
 }
 
 } // namespace script
