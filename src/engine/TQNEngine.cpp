@@ -77,7 +77,8 @@ void Gunluk(const QString &Mesaj)
 } // namespace
 
 TQNEngine::TQNEngine(TAyarEngine &Ayar, Kanallar Kanal, engine::MotionClock *MotionClock,
-                     engine::SpotClock *SpotClock)
+                     engine::SpotClock *SpotClock,
+                     std::unique_ptr<engine::VideoOutputDriver> VideoDriver)
     : QWidget(nullptr)
     , FAyar(Ayar)
     , FKanal(std::move(Kanal))
@@ -116,7 +117,7 @@ TQNEngine::TQNEngine(TAyarEngine &Ayar, Kanallar Kanal, engine::MotionClock *Mot
     MenuBtn->setGraphicsEffect(opaklik);
     connect(MenuBtn, &QToolButton::clicked, this, [] { TEylem::EkranAyarAc(); });
 
-    FormCreate();
+    FormCreate(std::move(VideoDriver));
     PencereSinifiAyarla();
 }
 
@@ -166,7 +167,7 @@ int TQNEngine::BaslangicEkrani(int EkranSayisi, int PromptEkranSira)
     return qMax(n - 1, 0);
 }
 
-void TQNEngine::FormCreate()
+void TQNEngine::FormCreate(std::unique_ptr<engine::VideoOutputDriver> VideoDriver)
 {
     ProsesOncelikAyarla();
     Gunluk(QStringLiteral("********************************"));
@@ -182,10 +183,9 @@ void TQNEngine::FormCreate()
     if (const auto dil = TProYardimci::DilYukle(FAyar.AktifDil); !dil)
         Gunluk(QStringLiteral("Engine language: ") + dil.error());
 
-    // No video output backend is built: the manager runs without a driver and lists no devices.
     Gunluk(QStringLiteral("Engine Create: Decklink Manager Init"));
     FDecklinkManager = std::make_unique<TDecklinkManager>();
-    FDecklinkManager->Init(nullptr);
+    FDecklinkManager->Init(std::move(VideoDriver));
     FDecklinkManager->SetActiveDeviceIndex(FDecklinkManager->DeviceFind(FAyar.CikisKart));
     if (TDecklinkDevice *cihaz = FDecklinkManager->ActiveDevice())
         cihaz->SetActiveModeIndex(cihaz->ModeFind(FAyar.CikisMod));

@@ -3,6 +3,7 @@
 #include "scenepainter.h"
 #include "scrollmotion.h"
 #include "statusblock.h"
+#include "videooutput.h"
 
 #include <QColor>
 #include <QImage>
@@ -50,10 +51,12 @@ public:
 
     // Runs the creation steps with the settings record Ayar (already registered as the global
     // record and initialised with TAyarEngine::Init). Clocks are the system's unless tests hand
-    // in their own.
+    // in their own. The video output cards come from VideoDriver; without one (the program has
+    // no driver backend) there are none.
     explicit TQNEngine(TAyarEngine &Ayar, Kanallar Kanal = {},
                        engine::MotionClock *MotionClock = nullptr,
-                       engine::SpotClock *SpotClock = nullptr);
+                       engine::SpotClock *SpotClock = nullptr,
+                       std::unique_ptr<engine::VideoOutputDriver> VideoDriver = nullptr);
     ~TQNEngine() override;
 
     // The program's one engine window; nullptr when there is none.
@@ -195,7 +198,7 @@ private:
     void runStarting() override;
     void setCursorHidden(bool hidden) override;
 
-    void FormCreate();
+    void FormCreate(std::unique_ptr<engine::VideoOutputDriver> VideoDriver);
     void FormResize();
     void SunucuBaslat();
     void PencereSinifiAyarla();
