@@ -190,6 +190,7 @@ void TQNEngine::FormCreate(std::unique_ptr<engine::VideoOutputDriver> VideoDrive
     if (TDecklinkDevice *cihaz = FDecklinkManager->ActiveDevice())
         cihaz->SetActiveModeIndex(cihaz->ModeFind(FAyar.CikisMod));
     Gunluk(QStringLiteral("Engine Create: Decklink Manager OK"));
+    FCerceveGorunur = FDecklinkManager->ActiveDevice() == nullptr || !FAyar.YayinCikistaEkranGizle;
 
     FKayanBelgeYonetim = new TKayanBelgeYonetim(this);
     connect(FKayanBelgeYonetim, &TKayanBelgeYonetim::SayfaHazir, this,
@@ -570,7 +571,7 @@ void TQNEngine::paintEvent(QPaintEvent *)
                    Qt::black);
         p.restore();
     }
-    if (FOlcekCerceve.isEmpty())
+    if (FOlcekCerceve.isEmpty() || !FCerceveGorunur)
         return;
     p.translate(FOlcekCerceve.topLeft());
     p.scale(FOlcekCerceve.width() / FCerceveBoyut.width(),

@@ -95,6 +95,9 @@ public:
     void IsaretciAyarla();
     const engine::PointerLayout &Isaretci() const { return FIsaretci; }
 
+    // Whether the window shows the output frame: not when a video output card is active and the
+    // settings hide the display while output runs.
+    bool CerceveGorunur() const { return FCerceveGorunur; }
     // The output frame's size (the settings' frame width and height, taken by YayinCikisHazirla).
     QSizeF CerceveBoyut() const { return FCerceveBoyut; }
     // Takes the frame size from the settings, lays the pointer and the script out for it and
@@ -225,6 +228,7 @@ private:
     class QToolButton *MenuBtn; // child of this
 
     QSizeF FCerceveBoyut {1920, 1080};
+    bool FCerceveGorunur = true;
     QRectF FOlcekCerceve;
     engine::PointerLayout FIsaretci;
     QRgb FZeminRenk = 0xFF000000;

@@ -656,12 +656,15 @@ TEST_F(EngineVideoOutputTest, SavedNamesSelectTheCardAndItsMode)
         {"Gone Card", "Other", -1, -1},
         {"", "", -1, -1},
     };
+    ayar.YayinCikistaEkranGizle = true;
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.board << " / " << c.mode);
         ayar.CikisKart = QString::fromLatin1(c.board);
         ayar.CikisMod = QString::fromLatin1(c.mode);
         TQNEngine &e = CreateWithCard();
         EXPECT_EQ(e.DecklinkManager().ActiveDeviceIndex(), c.device);
+        // The display hides its frame only while a card is active.
+        EXPECT_EQ(e.CerceveGorunur(), c.device < 0);
         if (c.device >= 0) {
             EXPECT_EQ(e.DecklinkManager().ActiveDevice()->ActiveModeIndex(), c.modeIndex);
         }
