@@ -199,5 +199,6 @@ void TEylem::EkranBosGirCik()
         e->BosEkranCik();
     else
         e->BosEkranGir();
+    e->DecklinkVer(false);
     e->update();
 }

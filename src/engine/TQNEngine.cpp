@@ -1,5 +1,6 @@
 #include "TQNEngine.h"
 
+#include "DecklinkYardimci.h"
 #include "TAyarEngine.h"
 #include "TEylem.h"
 #include "TKayanBelgeYonetim.h"
@@ -76,7 +77,8 @@ void Gunluk(const QString &Mesaj)
 } // namespace
 
 TQNEngine::TQNEngine(TAyarEngine &Ayar, Kanallar Kanal, engine::MotionClock *MotionClock,
-                     engine::SpotClock *SpotClock)
+                     engine::SpotClock *SpotClock,
+                     std::unique_ptr<engine::VideoOutputDriver> VideoDriver)
     : QWidget(nullptr)
     , FAyar(Ayar)
     , FKanal(std::move(Kanal))
@@ -115,7 +117,7 @@ TQNEngine::TQNEngine(TAyarEngine &Ayar, Kanallar Kanal, engine::MotionClock *Mot
     MenuBtn->setGraphicsEffect(opaklik);
     connect(MenuBtn, &QToolButton::clicked, this, [] { TEylem::EkranAyarAc(); });
 
-    FormCreate();
+    FormCreate(std::move(VideoDriver));
     PencereSinifiAyarla();
 }
 
@@ -165,7 +167,7 @@ int TQNEngine::BaslangicEkrani(int EkranSayisi, int PromptEkranSira)
     return qMax(n - 1, 0);
 }
 
-void TQNEngine::FormCreate()
+void TQNEngine::FormCreate(std::unique_ptr<engine::VideoOutputDriver> VideoDriver)
 {
     ProsesOncelikAyarla();
     Gunluk(QStringLiteral("********************************"));
@@ -181,14 +183,19 @@ void TQNEngine::FormCreate()
     if (const auto dil = TProYardimci::DilYukle(FAyar.AktifDil); !dil)
         Gunluk(QStringLiteral("Engine language: ") + dil.error());
 
-    FCerceveBoyut = QSizeF(FAyar.YayinCerceveGenislik, FAyar.YayinCerceveYukseklik);
-    if (FCerceveBoyut.isEmpty())
-        FCerceveBoyut = QSizeF(1920, 1080);
+    Gunluk(QStringLiteral("Engine Create: Decklink Manager Init"));
+    FDecklinkManager = std::make_unique<TDecklinkManager>();
+    FDecklinkManager->Init(std::move(VideoDriver));
+    FDecklinkManager->SetActiveDeviceIndex(FDecklinkManager->DeviceFind(FAyar.CikisKart));
+    if (TDecklinkDevice *cihaz = FDecklinkManager->ActiveDevice())
+        cihaz->SetActiveModeIndex(cihaz->ModeFind(FAyar.CikisMod));
+    Gunluk(QStringLiteral("Engine Create: Decklink Manager OK"));
+    FCerceveGorunur = FDecklinkManager->ActiveDevice() == nullptr || !FAyar.YayinCikistaEkranGizle;
+
     FKayanBelgeYonetim = new TKayanBelgeYonetim(this);
     connect(FKayanBelgeYonetim, &TKayanBelgeYonetim::SayfaHazir, this,
             qOverload<>(&QWidget::update));
-    IsaretciAyarla();
-    FormResize();
+    YayinCikisHazirla();
 
     Gunluk(QStringLiteral("Engine Create: Server Socket"));
     SunucuBaslat();
@@ -244,6 +251,7 @@ void TQNEngine::showEvent(QShowEvent *event)
         FGosterildi = true;
         Gunluk(QStringLiteral("Engine Show"));
         FKumandaYonetim->Guncelle();
+        DecklinkVer(false);
     }
 }
 
@@ -360,10 +368,10 @@ void TQNEngine::moveBlock(double y)
     update();
 }
 
-// The window is the one output for now: a frame sent is a repaint.
-void TQNEngine::sendFrame(bool)
+void TQNEngine::sendFrame(bool runEnded)
 {
     update();
+    DecklinkVer(runEnded);
 }
 
 void TQNEngine::refreshPages(bool)
@@ -406,6 +414,15 @@ void TQNEngine::IsaretciAyarla()
     update();
 }
 
+void TQNEngine::YayinCikisHazirla()
+{
+    FCerceveBoyut = QSizeF(FAyar.YayinCerceveGenislik, FAyar.YayinCerceveYukseklik);
+    if (FCerceveBoyut.isEmpty())
+        FCerceveBoyut = QSizeF(1920, 1080);
+    IsaretciAyarla();
+    FormResize();
+}
+
 void TQNEngine::SetZeminRenk(QRgb Renk)
 {
     FZeminRenk = Renk;
@@ -422,6 +439,9 @@ void TQNEngine::SpotGosterGizle()
 void TQNEngine::DoSpotGuncellendi()
 {
     update();
+    // While the text scrolls every step sends the frame anyway.
+    if (PrompterHiz() == 0)
+        DecklinkVer(true);
 }
 
 // Blank screen ----------------------------------------------------------------------------------
@@ -494,7 +514,12 @@ void TQNEngine::RenderOutputPicture(bool Zorla)
     if ((!Zorla || !FYayinGoruntu.isNull()) && simdi - FYayinGoruntuZaman < kEnAzAralik)
         return;
     FYayinGoruntuZaman = simdi;
-    const QSize boyut = FCerceveBoyut.toSize();
+    QSize boyut = FCerceveBoyut.toSize();
+    if (FDecklinkManager != nullptr && FDecklinkManager->OnAir()) {
+        const TDecklinkDisplayMode mod = FDecklinkManager->ActiveDevice()->ActiveMode();
+        if (mod.Width > 0 && mod.Height > 0)
+            boyut = QSize(mod.Width, mod.Height);
+    }
     if (FYayinGoruntu.size() != boyut)
         FYayinGoruntu = QImage(boyut, QImage::Format_ARGB32_Premultiplied);
     FYayinGoruntu.fill(Qt::transparent);
@@ -502,7 +527,17 @@ void TQNEngine::RenderOutputPicture(bool Zorla)
     // The display flip turns the window's picture only; the output shows the display mirror.
     sahne.flip = false;
     QPainter p(&FYayinGoruntu);
+    p.scale(boyut.width() / FCerceveBoyut.width(), boyut.height() / FCerceveBoyut.height());
     engine::paintScene(p, sahne, FKayanBelgeYonetim);
+}
+
+void TQNEngine::DecklinkVer(bool HemenVer)
+{
+    if (FDecklinkManager == nullptr || !FDecklinkManager->FrameSendAllowed(HemenVer))
+        return;
+    RenderOutputPicture(true);
+    DecklinkSendBitmap(FDecklinkManager->ActiveDevice(), FYayinGoruntu, FAyar.YayinCihazFlip,
+                       FAyar.YayinCihazMirror);
 }
 
 engine::Scene TQNEngine::Sahne() const
@@ -536,7 +571,7 @@ void TQNEngine::paintEvent(QPaintEvent *)
                    Qt::black);
         p.restore();
     }
-    if (FOlcekCerceve.isEmpty())
+    if (FOlcekCerceve.isEmpty() || !FCerceveGorunur)
         return;
     p.translate(FOlcekCerceve.topLeft());
     p.scale(FOlcekCerceve.width() / FCerceveBoyut.width(),

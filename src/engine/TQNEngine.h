@@ -3,6 +3,7 @@
 #include "scenepainter.h"
 #include "scrollmotion.h"
 #include "statusblock.h"
+#include "videooutput.h"
 
 #include <QColor>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <memory>
 
 class QScreen;
+class TDecklinkManager;
 class TJogContour;
 class TKumandaYonetim;
 struct TKumandaMesaj;
@@ -49,10 +51,12 @@ public:
 
     // Runs the creation steps with the settings record Ayar (already registered as the global
     // record and initialised with TAyarEngine::Init). Clocks are the system's unless tests hand
-    // in their own.
+    // in their own. The video output cards come from VideoDriver; without one (the program has
+    // no driver backend) there are none.
     explicit TQNEngine(TAyarEngine &Ayar, Kanallar Kanal = {},
                        engine::MotionClock *MotionClock = nullptr,
-                       engine::SpotClock *SpotClock = nullptr);
+                       engine::SpotClock *SpotClock = nullptr,
+                       std::unique_ptr<engine::VideoOutputDriver> VideoDriver = nullptr);
     ~TQNEngine() override;
 
     // The program's one engine window; nullptr when there is none.
@@ -91,8 +95,15 @@ public:
     void IsaretciAyarla();
     const engine::PointerLayout &Isaretci() const { return FIsaretci; }
 
-    // The output frame's size (from the settings' frame width and height at creation).
+    // Whether the window shows the output frame: not when a video output card is active and the
+    // settings hide the display while output runs.
+    bool CerceveGorunur() const { return FCerceveGorunur; }
+    // The output frame's size (the settings' frame width and height, taken by YayinCikisHazirla).
     QSizeF CerceveBoyut() const { return FCerceveBoyut; }
+    // Takes the frame size from the settings, lays the pointer and the script out for it and
+    // fits the frame into the window again; the display flip and mirror are drawn from the
+    // settings at every paint.
+    void YayinCikisHazirla();
     // The page colour: the output frame's and the window's fill (ARGB).
     QRgb ZeminRenk() const { return FZeminRenk; }
     void SetZeminRenk(QRgb Renk);
@@ -143,10 +154,16 @@ public:
     // The state for the studios' status report, the remote-control devices included.
     engine::StatusSnapshot Durum() const;
 
-    // The output picture: the scene painted at the frame size (the display mirror shown, the
-    // display flip not), at most once per 10 ms unless forced; otherwise the last one stands.
+    // The output picture: the scene painted at the frame size, or at the active output mode's
+    // size while the video output is on air (the display mirror shown, the display flip not),
+    // at most once per 10 ms unless forced; otherwise the last one stands.
     void RenderOutputPicture(bool Zorla);
     const QImage &YayinGoruntu() const { return FYayinGoruntu; }
+    // The video output cards (none without a driver backend).
+    TDecklinkManager &DecklinkManager() const { return *FDecklinkManager; }
+    // Pushes the output picture to the active video output device when its queue allows
+    // (HemenVer: whatever the queue holds).
+    void DecklinkVer(bool HemenVer);
 
     // The output frame as the scene painter paints it (without the page pictures' wait).
     engine::Scene Sahne() const;
@@ -184,7 +201,7 @@ private:
     void runStarting() override;
     void setCursorHidden(bool hidden) override;
 
-    void FormCreate();
+    void FormCreate(std::unique_ptr<engine::VideoOutputDriver> VideoDriver);
     void FormResize();
     void SunucuBaslat();
     void PencereSinifiAyarla();
@@ -205,11 +222,13 @@ private:
     std::unique_ptr<engine::CommandTarget> FKomutHedef;
     engine::CommandServer *FSunucu = nullptr; // child of this
     TKumandaYonetim *FKumandaYonetim = nullptr; // child of this
+    std::unique_ptr<TDecklinkManager> FDecklinkManager;
     bool FOncekiPot = false; // the pot button of the last serial jog message
     TJogContour *JogContour = nullptr; // child of this, when the jog support is registered
     class QToolButton *MenuBtn; // child of this
 
     QSizeF FCerceveBoyut {1920, 1080};
+    bool FCerceveGorunur = true;
     QRectF FOlcekCerceve;
     engine::PointerLayout FIsaretci;
     QRgb FZeminRenk = 0xFF000000;

@@ -1,3 +1,6 @@
+#include "fakevideodriver.h"
+
+#include <engine/DecklinkYardimci.h>
 #include <engine/TAyarEngine.h>
 #include <engine/TEylem.h>
 #include <engine/TKayanBelgeYonetim.h>
@@ -597,4 +600,93 @@ TEST(EylemTersHiz, HalvesToEvenAndTurns)
         SCOPED_TRACE(from);
         EXPECT_EQ(TEylem::TersHiz(from), to);
     }
+}
+
+// The window's video output, on a driver double with one card of two small modes.
+class EngineVideoOutputTest : public EngineWindowTest
+{
+protected:
+    TQNEngine &CreateWithCard()
+    {
+        auto driver = std::make_unique<enginetest::FakeDriver>();
+        auto card = std::make_unique<enginetest::FakeDevice>();
+        card->model = QStringLiteral("Studio Card");
+        engine::VideoDisplayMode small;
+        small.name = QStringLiteral("Small");
+        small.width = 16;
+        small.height = 9;
+        small.frameDuration = 1000;
+        small.timeScale = 50000;
+        small.fieldDominance = engine::kFieldProgressive;
+        engine::VideoDisplayMode other = small;
+        other.name = QStringLiteral("Other");
+        card->port->modes = {small, other};
+        out = card->port.get();
+        driver->devices.push_back(std::move(card));
+        w.reset();
+        w = std::make_unique<TQNEngine>(
+            ayar, TQNEngine::Kanallar {QUuid::createUuid().toString(QUuid::WithoutBraces)}, &clock,
+            &spotClock, std::move(driver));
+        return *w;
+    }
+
+    enginetest::FakeOutput *out = nullptr;
+};
+
+TEST_F(EngineVideoOutputTest, WithoutADriverTheEngineHasNoOutputDevices)
+{
+    TQNEngine &e = Create();
+    EXPECT_FALSE(e.DecklinkManager().DecklinkDestegi);
+    EXPECT_EQ(e.DecklinkManager().DeviceCount(), 0);
+    e.DecklinkVer(true);
+    EXPECT_FALSE(e.DecklinkManager().OnAir());
+}
+
+TEST_F(EngineVideoOutputTest, SavedNamesSelectTheCardAndItsMode)
+{
+    const struct
+    {
+        const char *board;
+        const char *mode;
+        int device;
+        int modeIndex;
+    } cases[] = {
+        {"studio card", "OTHER", 0, 1},
+        {"Studio Card", "", 0, -1},
+        {"Gone Card", "Other", -1, -1},
+        {"", "", -1, -1},
+    };
+    ayar.YayinCikistaEkranGizle = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.board << " / " << c.mode);
+        ayar.CikisKart = QString::fromLatin1(c.board);
+        ayar.CikisMod = QString::fromLatin1(c.mode);
+        TQNEngine &e = CreateWithCard();
+        EXPECT_EQ(e.DecklinkManager().ActiveDeviceIndex(), c.device);
+        // The display hides its frame only while a card is active.
+        EXPECT_EQ(e.CerceveGorunur(), c.device < 0);
+        if (c.device >= 0) {
+            EXPECT_EQ(e.DecklinkManager().ActiveDevice()->ActiveModeIndex(), c.modeIndex);
+        }
+        // Without a card and a mode nothing goes out.
+        e.DecklinkVer(true);
+        EXPECT_EQ(out->scheduled.size(), c.modeIndex >= 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(EngineVideoOutputTest, SpotUpdatesForceAFrameAndTheBlankScreenDoesNot)
+{
+    ayar.CikisKart = QStringLiteral("Studio Card");
+    ayar.CikisMod = QStringLiteral("Small");
+    TQNEngine &e = CreateWithCard();
+    out->buffered = 3;
+    TEylem::EkranBosGirCik();
+    EXPECT_TRUE(out->scheduled.empty());
+    Spot("YAZI", "Stand by");
+    ASSERT_EQ(out->scheduled.size(), 1u);
+    EXPECT_TRUE(e.DecklinkManager().OnAir());
+    EXPECT_EQ(out->scheduled[0].rowBytes, 16 * 4);
+    out->buffered = 0;
+    TEylem::EkranBosGirCik();
+    EXPECT_EQ(out->scheduled.size(), 2u);
 }
