@@ -1,6 +1,7 @@
 #include "TQNEngine.h"
 
 #include "DecklinkYardimci.h"
+#include "TAyarEkran.h"
 #include "TAyarEngine.h"
 #include "TEylem.h"
 #include "TKayanBelgeYonetim.h"
@@ -116,6 +117,9 @@ TQNEngine::TQNEngine(TAyarEngine &Ayar, Kanallar Kanal, engine::MotionClock *Mot
     opaklik->setOpacity(0.5);
     MenuBtn->setGraphicsEffect(opaklik);
     connect(MenuBtn, &QToolButton::clicked, this, [] { TEylem::EkranAyarAc(); });
+    // One settings window at a time: a request while it is open brings it forward.
+    connect(this, &TQNEngine::AyarPenceresiIstendi, this,
+            [this] { OpenEngineSettingsDialog(*this); });
 
     FormCreate(std::move(VideoDriver));
     PencereSinifiAyarla();
@@ -411,6 +415,26 @@ void TQNEngine::IsaretciAyarla()
     FKayanBelgeYonetim->CerceveHazirla(FIsaretci.layoutWidth);
     FKayanBelgeYonetim->DoBelgeDegisti();
     SetPrompterKonum(PrompterKonum());
+    update();
+}
+
+void TQNEngine::IsaretciOkOnizle(double Konum)
+{
+    FIsaretci.arrow.moveTop(Konum / 100.0 * (FCerceveBoyut.height() - engine::kArrowHeight));
+    update();
+}
+
+void TQNEngine::IsaretciBarOnizle(double Merkez, double Aralik, double Opaklik)
+{
+    FIsaretci.barCenter = Merkez;
+    FIsaretci.barGap = Aralik;
+    FIsaretci.barOpacity = Opaklik;
+    update();
+}
+
+void TQNEngine::SetCerceveGorunur(bool Gorunur)
+{
+    FCerceveGorunur = Gorunur;
     update();
 }
 

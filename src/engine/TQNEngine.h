@@ -94,12 +94,17 @@ public:
     // at the current position.
     void IsaretciAyarla();
     const engine::PointerLayout &Isaretci() const { return FIsaretci; }
+    // Live previews of the settings window, undone by IsaretciAyarla: the arrow's top at Konum
+    // percent of the room below it; the bar's centre, gap and opacity as fractions.
+    void IsaretciOkOnizle(double Konum);
+    void IsaretciBarOnizle(double Merkez, double Aralik, double Opaklik);
 
     // Whether the window shows the output frame: not when a video output card is active and the
     // settings hide the display while output runs.
     bool CerceveGorunur() const { return FCerceveGorunur; }
     // The output frame's size (the settings' frame width and height, taken by YayinCikisHazirla).
     QSizeF CerceveBoyut() const { return FCerceveBoyut; }
+    void SetCerceveGorunur(bool Gorunur);
     // Takes the frame size from the settings, lays the pointer and the script out for it and
     // fits the frame into the window again; the display flip and mirror are drawn from the
     // settings at every paint.

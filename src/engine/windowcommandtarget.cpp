@@ -1,5 +1,6 @@
 #include "windowcommandtarget.h"
 
+#include "TAyarEkran.h"
 #include "TEylem.h"
 #include "TKayanBelgeYonetim.h"
 #include "TQNEngine.h"
@@ -123,7 +124,7 @@ tessaris::Result<> WindowCommandTarget::KeyDown(int Key)
 // window to be open.
 bool WindowCommandTarget::settingsWindowOpen() const
 {
-    return false;
+    return TAyarEkran::Acik() != nullptr;
 }
 
 void WindowCommandTarget::raiseSettingsWindow()

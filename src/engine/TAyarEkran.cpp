@@ -1,0 +1,657 @@
+#include "TAyarEkran.h"
+
+#include "DecklinkYardimci.h"
+#include "PrompterYardimci.h"
+#include "TAyarEngine.h"
+#include "TQNEngine.h"
+#include "commandserver.h"
+
+#include <common/TProYardimci_Dil.h>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+TAyarEkran *g_acik = nullptr;
+int g_sonSayfa = 0; // the tab shown when the window was last closed, for this run
+
+const QStringList kHizMetinleri {QStringLiteral("1x"), QStringLiteral("2x"), QStringLiteral("4x"),
+                                 QStringLiteral("1/2x"), QStringLiteral("1/4x")};
+
+// The engine steps of Apply and Cancel, on the engine window and its video output manager.
+class EngineHedef : public engine::AyarUygulamaHedef
+{
+public:
+    explicit EngineHedef(TQNEngine &Engine)
+        : m_e(Engine)
+    { }
+    void ProsesOncelikAyarla() override { m_e.ProsesOncelikAyarla(); }
+    void BosEkranYukle() override { m_e.BosEkranYukle(); }
+    void YayinCikisHazirla() override { m_e.YayinCikisHazirla(); }
+    bool DecklinkDestegi() const override { return m_e.DecklinkManager().DecklinkDestegi; }
+    void OutputStop() override { m_e.DecklinkManager().OutputStop(); }
+    void SetActiveDeviceIndex(int Index) override
+    {
+        m_e.DecklinkManager().SetActiveDeviceIndex(Index);
+    }
+    void OutputStart(int ModeIndex) override
+    {
+        if (TDecklinkDevice *cihaz = m_e.DecklinkManager().ActiveDevice())
+            cihaz->OutputStart(ModeIndex);
+    }
+    void DecklinkVer(bool HemenVer) override { m_e.DecklinkVer(HemenVer); }
+    bool AktifCihazVar() const override { return m_e.DecklinkManager().ActiveDevice() != nullptr; }
+    void SetCerceveGorunur(bool Gorunur) override { m_e.SetCerceveGorunur(Gorunur); }
+    void IsaretciAyarla() override { m_e.IsaretciAyarla(); }
+
+private:
+    TQNEngine &m_e;
+};
+
+QSlider *kaydirici(Qt::Orientation Yon, int En, int Az, int Cok)
+{
+    auto *s = new QSlider(Yon);
+    s->setRange(Az, Cok);
+    s->setSingleStep(5);
+    s->setPageStep(5);
+    s->setValue(std::clamp(En, Az, Cok));
+    return s;
+}
+
+// A caption in the loaded language.
+QString metin(const char *Anahtar, const char *Varsayilan)
+{
+    return TProYardimci::Dil(QString::fromLatin1(Anahtar), QString::fromLatin1(Varsayilan));
+}
+
+void metinSec(QComboBox *Liste, const QString &Metin)
+{
+    Liste->setCurrentIndex(Liste->findText(Metin));
+}
+
+} // namespace
+
+TAyarEkran *TAyarEkran::Acik()
+{
+    return g_acik;
+}
+
+TAyarEkran::TAyarEkran(TQNEngine &Engine)
+    : QDialog(&Engine)
+    , m_engine(Engine)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    FormCreate();
+}
+
+TAyarEkran::~TAyarEkran()
+{
+    if (g_acik == this)
+        g_acik = nullptr;
+}
+
+void TAyarEkran::FormCreate()
+{
+    const TAyarEngine &ayar = m_engine.Ayar();
+    Sayfalar = new QTabWidget;
+
+    // General.
+    auto *genel = new QWidget;
+    auto *genelForm = new QFormLayout(genel);
+    PromptPerformansYuksek = new QCheckBox(QStringLiteral("High Performance"));
+    PromptBosEkran = new QComboBox;
+    PromptBosEkran->addItems({QStringLiteral("Black"), QStringLiteral("White")});
+    PromptFareGizle = new QCheckBox(QStringLiteral("Auto Hide Mouse"));
+    PromptLog = new QCheckBox(QStringLiteral("Logging"));
+    auto *bosEkranEtiket = new QLabel(metin("General_BlankScreen", "Blank Screen"));
+    genelForm->addRow(PromptPerformansYuksek);
+    genelForm->addRow(bosEkranEtiket, PromptBosEkran);
+    genelForm->addRow(PromptFareGizle);
+    genelForm->addRow(PromptLog);
+
+    // Reading.
+    auto *okuma = new QWidget;
+    auto *okumaDuzen = new QVBoxLayout(okuma);
+    auto *tipSatir = new QHBoxLayout;
+    PointerTipCmb = new QComboBox;
+    PointerTipCmb->addItems({QStringLiteral("Arrow"), QStringLiteral("Highlight")});
+    PointerGoster = new QToolButton;
+    PointerGoster->setCheckable(true);
+    PointerGoster->setText(QStringLiteral("\u25C9"));
+    auto *tipEtiket = new QLabel(metin("General_Type", "Type"));
+    tipSatir->addWidget(tipEtiket);
+    tipSatir->addWidget(PointerTipCmb, 1);
+    tipSatir->addWidget(PointerGoster);
+    okumaDuzen->addLayout(tipSatir);
+    PointerSayfa = new QStackedWidget;
+    auto *okSayfa = new QWidget;
+    auto *okForm = new QFormLayout(okSayfa);
+    PointerOkKonum = kaydirici(Qt::Vertical, ayar.IsaretciOkKonum, 0, 100);
+    PointerOkKonum->setInvertedAppearance(true);
+    PointerOkYerSol = new QRadioButton(QStringLiteral("\u25B6"));
+    PointerOkYerSag = new QRadioButton(QStringLiteral("\u25C0"));
+    auto *okKonumEtiket = new QLabel(metin("General_Position", "Position"));
+    okForm->addRow(okKonumEtiket, PointerOkKonum);
+    auto *yerSatir = new QHBoxLayout;
+    yerSatir->addWidget(PointerOkYerSol);
+    yerSatir->addWidget(PointerOkYerSag);
+    okForm->addRow(yerSatir);
+    auto *barSayfa = new QWidget;
+    auto *barForm = new QFormLayout(barSayfa);
+    PointerBarKonum = kaydirici(Qt::Vertical, ayar.IsaretciBarKonum, 20, 80);
+    PointerBarBoyut = kaydirici(Qt::Vertical, ayar.IsaretciBarBoyut, 20, 80);
+    PointerBarAlfa = kaydirici(Qt::Horizontal, ayar.IsaretciBarAlfa, 20, 80);
+    auto *barKonumEtiket = new QLabel(metin("General_Position", "Position"));
+    auto *barBoyutEtiket = new QLabel(metin("Engine.Settings_PointerBarGap", "Gap"));
+    auto *barAlfaEtiket = new QLabel(metin("General_Opacity", "Opacity"));
+    barForm->addRow(barKonumEtiket, PointerBarKonum);
+    barForm->addRow(barBoyutEtiket, PointerBarBoyut);
+    barForm->addRow(barAlfaEtiket, PointerBarAlfa);
+    PointerSayfa->addWidget(okSayfa);
+    PointerSayfa->addWidget(barSayfa);
+    okumaDuzen->addWidget(PointerSayfa, 1);
+    PointerSifirla = new QPushButton(QStringLiteral("Reset To Default"));
+    okumaDuzen->addWidget(PointerSifirla);
+
+    // Controllers.
+    auto *kontrol = new QWidget;
+    auto *kontrolDuzen = new QVBoxLayout(kontrol);
+    auto *hizGrup = new QGroupBox(QStringLiteral("Speed"));
+    auto *hizForm = new QFormLayout(hizGrup);
+    PromptHizFaktor = new QComboBox;
+    PromptHizFaktor->addItems(kHizMetinleri);
+    PromptHizMakArtir = new QCheckBox(QStringLiteral("Boost Max Speed"));
+    auto *hizEtiket = new QLabel(metin("Engine.Settings_PromptSpeedFactor", "Speed Factor"));
+    hizForm->addRow(hizEtiket, PromptHizFaktor);
+    hizForm->addRow(PromptHizMakArtir);
+    auto *tersGrup = new QGroupBox(metin("Engine.Settings_ControlRevert", "Revert Scrolling"));
+    auto *tersDuzen = new QVBoxLayout(tersGrup);
+    KontrolTersTuslar = new QCheckBox(QStringLiteral("Revert Up-Down Keys"));
+    KontrolTersFare = new QCheckBox(QStringLiteral("Revert Mouse Wheel"));
+    KontrolTersJOG = new QCheckBox(QStringLiteral("Revert JOG Scroller"));
+    KontrolTersRF = new QCheckBox(QStringLiteral("Revert RF Slider"));
+    for (QCheckBox *k : {KontrolTersTuslar, KontrolTersFare, KontrolTersJOG, KontrolTersRF})
+        tersDuzen->addWidget(k);
+    kontrolDuzen->addWidget(hizGrup);
+    kontrolDuzen->addWidget(tersGrup);
+    kontrolDuzen->addStretch();
+
+    // Output.
+    auto *cikis = new QWidget;
+    auto *cikisForm = new QFormLayout(cikis);
+    PromptEkranSira = new QComboBox;
+    PromptEkranSira->addItem(QStringLiteral("(Default)"));
+    PromptCozunurluk = new QComboBox;
+    PromptCozunurluk->addItems(engine::CozunurlukListesi());
+    ComboItemColor(PromptCozunurluk, 1, 0xFFFF0000);
+    OutputEkranFlip = new QCheckBox(QStringLiteral("Flip Display"));
+    OutputEkranMirror = new QCheckBox(QStringLiteral("Mirror Display"));
+    OutputDecklink = new QComboBox;
+    OutputDecklinkMod = new QComboBox;
+    OutputDecklinkModBilgi = new QLabel(QStringLiteral("Display Mode"));
+    OutputCihazFlip = new QCheckBox(QStringLiteral("Flip Output"));
+    OutputCihazMirror = new QCheckBox(QStringLiteral("Mirror Output"));
+    OutputEkranGizle = new QCheckBox(QStringLiteral("Hide Main When Output"));
+    auto *ekranEtiket = new QLabel(metin("Engine.Settings_OutputMainDisplay", "Main Display"));
+    auto *cozEtiket = new QLabel(metin("Engine.Settings_OutputMainRes", "Display Resolution"));
+    auto *cihazEtiket = new QLabel(metin("Engine.Settings_OutputDevice", "Output Device"));
+    auto *modEtiket = new QLabel(metin("Engine.Settings_OutputMode", "Output Mode"));
+    cikisForm->addRow(ekranEtiket, PromptEkranSira);
+    cikisForm->addRow(cozEtiket, PromptCozunurluk);
+    cikisForm->addRow(OutputEkranFlip);
+    cikisForm->addRow(OutputEkranMirror);
+    cikisForm->addRow(cihazEtiket, OutputDecklink);
+    cikisForm->addRow(modEtiket, OutputDecklinkMod);
+    cikisForm->addRow(OutputDecklinkModBilgi);
+    cikisForm->addRow(OutputCihazFlip);
+    cikisForm->addRow(OutputCihazMirror);
+    cikisForm->addRow(OutputEkranGizle);
+
+    // Network.
+    auto *ag = new QWidget;
+    auto *agDuzen = new QVBoxLayout(ag);
+    auto *agForm = new QFormLayout;
+    NetIP = new QLabel;
+    NetPort = new QSpinBox;
+    NetPort->setRange(1, 65535);
+    NetPort->setToolTip(QStringLiteral("Default is 6710"));
+    agForm->addRow(QStringLiteral("Engine IP:"), NetIP);
+    agForm->addRow(QStringLiteral("Engine Port:"), NetPort);
+    auto *bilgi = new QLabel(QStringLiteral("\u24D8"));
+    bilgi->setToolTip(
+        QStringLiteral("You must restart the application for the changes to take effect!"));
+    agForm->addRow(bilgi);
+    agDuzen->addLayout(agForm);
+    NetAktif = new QCheckBox(QStringLiteral("Allow remote control over network"));
+    NetAktif->setToolTip(QStringLiteral("You can always connect from the same computer."));
+    agDuzen->addWidget(NetAktif);
+    NetAdresGrup = new QGroupBox;
+    auto *adresDuzen = new QVBoxLayout(NetAdresGrup);
+    NetAdresTumu = new QRadioButton(QStringLiteral("Allow all connections."));
+    NetAdresKisitla = new QRadioButton(QStringLiteral("Allow these IP addresses only:"));
+    adresDuzen->addWidget(NetAdresTumu);
+    adresDuzen->addWidget(NetAdresKisitla);
+    auto *girSatir = new QHBoxLayout;
+    NetAdresGir = new QLineEdit;
+    NetAdresGir->setMaxLength(100);
+    NetAdresGir->setPlaceholderText(QStringLiteral("Enter a client IP address"));
+    NetAdresGir->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9.]*")), NetAdresGir));
+    NetAdresEkle = new QPushButton(QStringLiteral("+"));
+    NetAdresSil = new QPushButton(QStringLiteral("-"));
+    girSatir->addWidget(NetAdresGir, 1);
+    girSatir->addWidget(NetAdresEkle);
+    girSatir->addWidget(NetAdresSil);
+    adresDuzen->addLayout(girSatir);
+    NetAdresListe = new QListWidget;
+    adresDuzen->addWidget(NetAdresListe);
+    agDuzen->addWidget(NetAdresGrup, 1);
+    agDuzen->addWidget(new QLabel(QStringLiteral("Active Clients:")));
+    NetAktifListe = new QListWidget;
+    agDuzen->addWidget(NetAktifListe);
+
+    Sayfalar->addTab(genel, QStringLiteral(" General "));
+    Sayfalar->addTab(okuma, QStringLiteral(" Reading "));
+    Sayfalar->addTab(kontrol, QStringLiteral(" Controllers "));
+    Sayfalar->addTab(cikis, QStringLiteral(" Output "));
+    Sayfalar->addTab(ag, QStringLiteral(" Network "));
+
+    KomutTamam = new QPushButton(QStringLiteral("OK"));
+    KomutTamam->setDefault(true);
+    KomutVazgec = new QPushButton(QStringLiteral("Cancel"));
+    KomutUygula = new QPushButton(QStringLiteral("Apply"));
+    auto *komutlar = new QHBoxLayout;
+    komutlar->addStretch();
+    komutlar->addWidget(KomutTamam);
+    komutlar->addWidget(KomutVazgec);
+    komutlar->addWidget(KomutUygula);
+    auto *ana = new QVBoxLayout(this);
+    ana->addWidget(Sayfalar, 1);
+    ana->addLayout(komutlar);
+
+    // 1. The reference and the language texts.
+    g_acik = this;
+    setWindowTitle(QStringLiteral("Settings"));
+    TProYardimci::DilUygula_EngineAyarlar();
+
+    // 2. The remembered tab.
+    Sayfalar->setCurrentIndex(g_sonSayfa);
+
+    // 3. The displays.
+    const int ekranSayisi = int(QGuiApplication::screens().size());
+    for (int i = 1; i <= ekranSayisi; ++i)
+        PromptEkranSira->addItem(QStringLiteral("Monitor %1").arg(i));
+
+    // 4. General, Controllers, Reading.
+    PromptPerformansYuksek->setChecked(ayar.PromptPerformansYuksek);
+    metinSec(PromptBosEkran, ayar.PromptBosEkran);
+    PromptFareGizle->setChecked(ayar.PromptFareGizle);
+    PromptLog->setChecked(ayar.LogAktif);
+    metinSec(PromptHizFaktor, ayar.PromptHizCarpanMetin());
+    PromptHizMakArtir->setChecked(ayar.PromptHizMakArtir);
+    KontrolTersTuslar->setChecked(ayar.KontrolTersTuslar);
+    KontrolTersFare->setChecked(ayar.KontrolTersFare);
+    KontrolTersJOG->setChecked(ayar.KontrolTersJOG);
+    KontrolTersRF->setChecked(ayar.KontrolTersRF);
+    PromptEkranSira->setCurrentIndex(std::clamp(ayar.PromptEkranSira, 0, ekranSayisi));
+    metinSec(PromptCozunurluk, ayar.YayinCozunurluk);
+    PointerTipCmb->setCurrentIndex(std::clamp(ayar.IsaretciTurSira, 0, 1));
+    PointerSayfa->setCurrentIndex(PointerTipCmb->currentIndex());
+    PointerGoster->setChecked(ayar.IsaretciGoster);
+    PointerOkYerSag->setChecked(ayar.IsaretciSagda);
+    PointerOkYerSol->setChecked(!ayar.IsaretciSagda);
+
+    // 5. Flip, mirror, hide.
+    OutputEkranFlip->setChecked(ayar.YayinEkranFlip);
+    OutputEkranMirror->setChecked(ayar.YayinEkranMirror);
+    OutputCihazFlip->setChecked(ayar.YayinCihazFlip);
+    OutputCihazMirror->setChecked(ayar.YayinCihazMirror);
+    OutputEkranGizle->setChecked(ayar.YayinCikistaEkranGizle);
+
+    // 6. Devices and modes from the video output manager.
+    TDecklinkManager &yonetim = m_engine.DecklinkManager();
+    OutputDecklink->clear();
+    OutputDecklink->addItem(QString());
+    if (yonetim.DecklinkDestegi) {
+        for (const auto &cihaz : yonetim.Devices)
+            OutputDecklink->addItem(cihaz->Model);
+    }
+    connect(OutputDecklink, &QComboBox::currentIndexChanged, this,
+            &TAyarEkran::OutputDecklinkChange);
+    connect(OutputDecklinkMod, &QComboBox::currentIndexChanged, this,
+            &TAyarEkran::OutputDecklinkModChange);
+    if (yonetim.ActiveDevice()) {
+        OutputDecklink->setCurrentIndex(yonetim.ActiveDeviceIndex() + 1);
+        OutputDecklinkChange();
+        if (yonetim.ActiveDevice()->ActiveModeIndex() >= 0)
+            OutputDecklinkMod->setCurrentIndex(yonetim.ActiveDevice()->ActiveModeIndex() + 1);
+    }
+    // 7. The hide rule.
+    OutputDecklinkModChange();
+
+    // 8. The IP stream values, kept and applied as they stand.
+    m_ndiAktif = ayar.NdiAktif;
+    m_ndiYayinAdi = ayar.NdiYayinAdi;
+    m_ndiCozunurluk = ayar.NdiCozunurluk;
+    m_ndiFps = ayar.NdiFps;
+    m_ndiInterlace = ayar.NdiInterlace;
+    m_ndiFlip = ayar.NdiFlip;
+    m_ndiMirror = ayar.NdiMirror;
+
+    // 10. Network.
+    NetIP->setText(LocalIPAddress());
+    NetPort->setValue(engine::PortSinirla(ayar.NetPort));
+    NetAktif->setChecked(ayar.NetAktif);
+    NetAdresKisitla->setChecked(ayar.NetAdresKisitla);
+    NetAdresTumu->setChecked(!ayar.NetAdresKisitla);
+    m_adresler = engine::NetAdresListe(ayar.NetAdresListe);
+    AdresListeGoster(-1);
+    NetAdresGrup->setEnabled(NetAktif->isChecked());
+    NetAdresKisitlaChange();
+    NetAktifListeDoldur();
+
+    connect(PointerTipCmb, &QComboBox::currentIndexChanged, PointerSayfa,
+            &QStackedWidget::setCurrentIndex);
+    connect(PointerOkKonum, &QSlider::valueChanged, this,
+            [this](int Deger) { m_engine.IsaretciOkOnizle(Deger); });
+    for (QSlider *s : {PointerBarKonum, PointerBarBoyut, PointerBarAlfa})
+        connect(s, &QSlider::valueChanged, this, &TAyarEkran::PointerBarKonumChange);
+    connect(PointerSifirla, &QPushButton::clicked, this, &TAyarEkran::PointerSifirlaClick);
+    connect(PromptCozunurluk, &QComboBox::activated, this, [this](int Index) {
+        PromptCozunurluk->setCurrentIndex(engine::CozunurlukSecimi(Index));
+    });
+    connect(NetAktif, &QCheckBox::toggled, NetAdresGrup, &QWidget::setEnabled);
+    connect(NetAdresKisitla, &QRadioButton::toggled, this, &TAyarEkran::NetAdresKisitlaChange);
+    connect(NetAdresEkle, &QPushButton::clicked, this, &TAyarEkran::NetAdresEkleClick);
+    connect(NetAdresSil, &QPushButton::clicked, this, &TAyarEkran::NetAdresSilClick);
+    connect(KomutTamam, &QPushButton::clicked, this, &TAyarEkran::KomutTamamClick);
+    connect(KomutVazgec, &QPushButton::clicked, this, &TAyarEkran::KomutVazgecClick);
+    connect(KomutUygula, &QPushButton::clicked, this, &TAyarEkran::KomutUygulaClick);
+    if (engine::CommandServer *sunucu = m_engine.Sunucu())
+        connect(sunucu, &engine::CommandServer::clientsChanged, this,
+                &TAyarEkran::NetAktifListeDoldur);
+}
+
+void TAyarEkran::OutputDecklinkChange()
+{
+    QString hatirla;
+    if (OutputDecklinkMod->currentIndex() > 0)
+        hatirla = OutputDecklinkMod->currentText();
+    const QSignalBlocker blok(OutputDecklinkMod);
+    OutputDecklinkMod->clear();
+    OutputDecklinkMod->addItem(QString());
+    TDecklinkManager &yonetim = m_engine.DecklinkManager();
+    const int cihaz = OutputDecklink->currentIndex();
+    if (cihaz > 0 && yonetim.DecklinkDestegi && cihaz <= int(yonetim.Devices.size())) {
+        for (const TDecklinkDisplayMode &mod : yonetim.Devices[size_t(cihaz - 1)]->Modes)
+            OutputDecklinkMod->addItem(mod.Title);
+        if (!hatirla.isEmpty())
+            OutputDecklinkMod->setCurrentIndex(OutputDecklinkMod->findText(hatirla));
+    }
+    OutputDecklinkModChange();
+}
+
+void TAyarEkran::OutputDecklinkModChange()
+{
+    TDecklinkManager &yonetim = m_engine.DecklinkManager();
+    const int cihaz = OutputDecklink->currentIndex();
+    const int mod = OutputDecklinkMod->currentIndex();
+    QString bilgi;
+    if (cihaz > 0 && mod > 0 && cihaz <= int(yonetim.Devices.size())) {
+        const auto &modlar = yonetim.Devices[size_t(cihaz - 1)]->Modes;
+        if (mod <= modlar.size()) {
+            const TDecklinkDisplayMode &m = modlar[mod - 1];
+            bilgi = QStringLiteral("%1x%2 %3fps")
+                        .arg(m.Width)
+                        .arg(m.Height)
+                        .arg(m.FrameTimeScale / 1000);
+        }
+    }
+    OutputDecklinkModBilgi->setText(bilgi);
+    // A mode counts as chosen past the first entry (which may read "(None)").
+    const bool secili = mod > 0;
+    OutputEkranGizle->setEnabled(secili);
+    if (!secili)
+        OutputEkranGizle->setChecked(false);
+}
+
+void TAyarEkran::NetAdresKisitlaChange()
+{
+    const bool acik = NetAdresKisitla->isChecked();
+    for (QWidget *w :
+         std::initializer_list<QWidget *> {NetAdresGir, NetAdresEkle, NetAdresSil, NetAdresListe})
+        w->setEnabled(acik);
+}
+
+void TAyarEkran::AdresListeGoster(int Secilen)
+{
+    NetAdresListe->clear();
+    NetAdresListe->addItems(m_adresler.Adresler());
+    NetAdresListe->setCurrentRow(Secilen);
+}
+
+void TAyarEkran::NetAdresEkleClick()
+{
+    int secilen = -1;
+    const auto sonuc = m_adresler.Ekle(NetAdresGir->text(), &secilen);
+    switch (sonuc) {
+    case engine::NetAdresListe::Sonuc::Bos:
+        return;
+    case engine::NetAdresListe::Sonuc::Eklendi:
+    case engine::NetAdresListe::Sonuc::ZatenVar:
+        AdresListeGoster(secilen);
+        NetAdresGir->clear();
+        return;
+    case engine::NetAdresListe::Sonuc::Gecersiz:
+        NetAdresGir->setFocus();
+        break;
+    case engine::NetAdresListe::Sonuc::Dolu:
+        break;
+    }
+    QMessageBox::warning(this, windowTitle(), engine::NetAdresListe::Mesaj(sonuc));
+}
+
+void TAyarEkran::NetAdresSilClick()
+{
+    const int satir = NetAdresListe->currentRow();
+    if (satir < 0)
+        return;
+    AdresListeGoster(m_adresler.Sil(satir));
+}
+
+void TAyarEkran::NetAktifListeDoldur()
+{
+    NetAktifListe->clear();
+    if (engine::CommandServer *sunucu = m_engine.Sunucu())
+        NetAktifListe->addItems(sunucu->clientAddresses());
+}
+
+void TAyarEkran::PointerBarKonumChange()
+{
+    for (QSlider *s : {PointerBarKonum, PointerBarBoyut, PointerBarAlfa})
+        s->setToolTip(QLatin1Char('%') + QString::number(s->value()));
+    m_engine.IsaretciBarOnizle(1 - PointerBarKonum->value() / 100.0,
+                               1 - PointerBarBoyut->value() / 100.0,
+                               1 - PointerBarAlfa->value() / 100.0);
+}
+
+void TAyarEkran::PointerSifirlaClick()
+{
+    if (PointerTipCmb->currentIndex() == 0) {
+        PointerOkKonum->setValue(15);
+    } else {
+        PointerBarKonum->setValue(50);
+        PointerBarBoyut->setValue(80);
+        PointerBarAlfa->setValue(50);
+    }
+}
+
+engine::AyarEkranDegerler TAyarEkran::Degerler() const
+{
+    engine::AyarEkranDegerler d;
+    d.PromptPerformansYuksek = PromptPerformansYuksek->isChecked();
+    d.YayinCozunurluk = PromptCozunurluk->currentText();
+    d.LogAktif = PromptLog->isChecked();
+    d.PromptHizCarpan = PromptHizFaktor->currentText();
+    d.PromptHizMakArtir = PromptHizMakArtir->isChecked();
+    d.PromptFareGizle = PromptFareGizle->isChecked();
+    d.PromptBosEkran = PromptBosEkran->currentText();
+    d.PromptEkranSira = std::max(0, PromptEkranSira->currentIndex());
+    d.KontrolTersTuslar = KontrolTersTuslar->isChecked();
+    d.KontrolTersFare = KontrolTersFare->isChecked();
+    d.KontrolTersJOG = KontrolTersJOG->isChecked();
+    d.KontrolTersRF = KontrolTersRF->isChecked();
+    d.CihazSira = OutputDecklink->currentIndex();
+    d.CikisKart = OutputDecklink->currentText();
+    d.ModSira = OutputDecklinkMod->currentIndex();
+    d.CikisMod = OutputDecklinkMod->currentText();
+    d.YayinCihazFlip = OutputCihazFlip->isChecked();
+    d.YayinCihazMirror = OutputCihazMirror->isChecked();
+    d.YayinEkranFlip = OutputEkranFlip->isChecked();
+    d.YayinEkranMirror = OutputEkranMirror->isChecked();
+    d.YayinCikistaEkranGizle = OutputEkranGizle->isChecked();
+    d.IsaretciTurSira = PointerTipCmb->currentIndex();
+    d.IsaretciOkKonum = PointerOkKonum->value();
+    d.IsaretciBarKonum = PointerBarKonum->value();
+    d.IsaretciBarBoyut = PointerBarBoyut->value();
+    d.IsaretciBarAlfa = PointerBarAlfa->value();
+    d.IsaretciGoster = PointerGoster->isChecked();
+    d.IsaretciSagda = PointerOkYerSag->isChecked();
+    d.NdiAktif = m_ndiAktif;
+    d.NdiYayinAdi = m_ndiYayinAdi;
+    d.NdiCozunurluk = m_ndiCozunurluk;
+    d.NdiFps = m_ndiFps;
+    d.NdiInterlace = m_ndiInterlace;
+    d.NdiFlip = m_ndiFlip;
+    d.NdiMirror = m_ndiMirror;
+    d.NetPort = NetPort->value();
+    d.NetAktif = NetAktif->isChecked();
+    d.NetAdresKisitla = !NetAdresTumu->isChecked();
+    d.NetAdresListe = m_adresler.Adresler();
+    return d;
+}
+
+void TAyarEkran::KomutUygulaClick()
+{
+    EngineHedef hedef(m_engine);
+    engine::AyarlariUygula(Degerler(), m_engine.Ayar(), hedef);
+}
+
+void TAyarEkran::KomutTamamClick()
+{
+    KomutUygulaClick();
+    if (const auto kayit = m_engine.Ayar().AyarlariKaydet(); !kayit)
+        QMessageBox::warning(this, windowTitle(), kayit.error());
+    accept();
+}
+
+void TAyarEkran::KomutVazgecClick()
+{
+    EngineHedef hedef(m_engine);
+    engine::AyarlariGeriAl(hedef);
+    QDialog::reject();
+}
+
+void TAyarEkran::reject()
+{
+    // Esc acts as Cancel.
+    KomutVazgecClick();
+}
+
+void TAyarEkran::closeEvent(QCloseEvent *event)
+{
+    // The title-bar button closes without Cancel's step: the settings stay, and so do the
+    // previews on the engine until its pointer is laid out again.
+    event->accept();
+    done(QDialog::Rejected);
+}
+
+void TAyarEkran::done(int r)
+{
+    g_sonSayfa = Sayfalar->currentIndex();
+    if (g_acik == this)
+        g_acik = nullptr;
+    QDialog::done(r);
+}
+
+namespace TProYardimci {
+
+void DilUygula_EngineAyarlar()
+{
+    TAyarEkran *f = TAyarEkran::Acik();
+    if (!f)
+        return;
+    auto dil = [](const char *Anahtar, const char *Varsayilan) {
+        return Dil(QString::fromLatin1(Anahtar), QString::fromLatin1(Varsayilan));
+    };
+    f->setWindowTitle(dil("Engine.Settings_Settings", "Settings"));
+    f->KomutTamam->setText(dil("General_OK", "OK"));
+    f->KomutVazgec->setText(dil("General_Cancel", "Cancel"));
+    f->Sayfalar->setTabText(0, dil("General_General", "General"));
+    f->Sayfalar->setTabText(3, dil("Engine.Settings_SettingOutput", " Output "));
+    f->Sayfalar->setTabText(1, dil("Engine.Settings_SettingReading", " Reading "));
+    f->Sayfalar->setTabText(2, dil("Engine.Settings_SettingControl", " Controllers "));
+    f->PromptPerformansYuksek->setText(
+        dil("Engine.Settings_PromptHighPerformance", "High Performance"));
+    f->PromptFareGizle->setText(dil("Engine.Settings_PromptHideMouse", "Auto Hide Mouse"));
+    f->PromptLog->setText(dil("General_Logging", "Logging"));
+    f->OutputEkranFlip->setText(dil("Engine.Settings_FlipScreen", "Flip Display"));
+    f->OutputCihazFlip->setText(dil("Engine.Settings_FlipDevice", "Flip Output"));
+    f->OutputEkranGizle->setText(dil("Engine.Settings_HideDisplay", "Hide Main When Output"));
+    f->OutputDecklinkMod->clear();
+    f->OutputDecklinkMod->addItem(QLatin1Char('(') + dil("General_None", "None")
+                                  + QLatin1Char(')'));
+    f->KontrolTersTuslar->setText(dil("Engine.Settings_ControlRevertKeys", "Revert Up-Down Keys"));
+    f->KontrolTersFare->setText(dil("Engine.Settings_ControlRevertMouse", "Revert Mouse Wheel"));
+    f->KontrolTersJOG->setText(dil("Engine.Settings_ControlRevertJOG", "Revert JOG Scroller"));
+    f->KontrolTersRF->setText(dil("Engine.Settings_ControlRevertSlider", "Revert RF Slider"));
+    f->PointerTipCmb->setItemText(0, dil("Engine.Settings_PointerArrow", "Arrow"));
+    f->PointerTipCmb->setItemText(1, dil("Engine.Settings_PointerHighlight", "Highlight"));
+    f->PointerGoster->setToolTip(dil("Engine.Settings_PointerShow", "Show Feature"));
+    f->PointerSifirla->setText(dil("General_ResetToDefault", "Reset to Default"));
+    f->PointerOkYerSol->setToolTip(dil("Engine.Settings_PointerArrowOnLeft", "On Left"));
+    f->PointerOkYerSag->setToolTip(dil("Engine.Settings_PointerArrowOnRight", "On Right"));
+}
+
+void DilUygula_EngineAna() { }
+
+} // namespace TProYardimci
+
+TAyarEkran *OpenEngineSettingsDialog(TQNEngine &Engine)
+{
+    if (TAyarEkran *acik = TAyarEkran::Acik()) {
+        acik->raise();
+        acik->activateWindow();
+        return acik;
+    }
+    auto *f = new TAyarEkran(Engine);
+    f->show();
+    f->raise();
+    f->activateWindow();
+    return f;
+}

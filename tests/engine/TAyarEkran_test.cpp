@@ -1,0 +1,162 @@
+#include <engine/TAyarEkran.h>
+#include <engine/TAyarEngine.h>
+#include <engine/TQNEngine.h>
+#include <engine/commandtarget.h>
+#include <engine/motionclock.h>
+#include <engine/scenepainter.h>
+#include <support/tempdir.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class StillClock final : public engine::MotionClock
+{
+public:
+    qint64 ticks() const override { return 1000; }
+};
+
+class SettingsWindowTest : public ::testing::Test
+{
+protected:
+    SettingsWindowTest()
+    {
+        ayar.Program = TAyar::TProgram::Engine;
+        ayar.DizinProgram = dir.path() + u'/';
+        ayar.DizinCalisma = dir.path() + QStringLiteral("/data/");
+        ayar.AyarDosyaEngine = ayar.DizinCalisma + QStringLiteral("QN Engine Settings.ini");
+        ayar.YayinCozunurluk = QStringLiteral("1920x1080  (16:9)");
+        ayar.YayinCerceveGenislik = 1920;
+        ayar.YayinCerceveYukseklik = 1080;
+        ayar.PromptHizCarpan = 1;
+        ayar.PromptBosEkran = QStringLiteral("Black");
+        ayar.IsaretciGoster = true;
+        ayar.IsaretciOkKonum = 15;
+        ayar.NetPort = 0; // any free port
+        TAyar::SetGlobal(&ayar);
+        engine = std::make_unique<TQNEngine>(
+            ayar, TQNEngine::Kanallar {QUuid::createUuid().toString(QUuid::WithoutBraces)}, &clock);
+    }
+    ~SettingsWindowTest() override
+    {
+        engine.reset();
+        TAyar::SetGlobal(nullptr);
+    }
+
+    TAyarEkran &Open()
+    {
+        Q_EMIT engine->AyarPenceresiIstendi();
+        TAyarEkran *f = TAyarEkran::Acik();
+        EXPECT_NE(f, nullptr);
+        return *f;
+    }
+
+    // Clicks Button and answers the message box it shows; returns that box's text (empty when
+    // none was shown).
+    static QString ClickAnsweringMessage(QPushButton *Button)
+    {
+        QString text;
+        QTimer answer; // stops with this scope when no box was shown
+        answer.setSingleShot(true);
+        QObject::connect(&answer, &QTimer::timeout, [&text] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                    text = box->text();
+                    box->accept();
+                }
+            }
+        });
+        answer.start(0);
+        Button->click();
+        return text;
+    }
+
+    testsupport::TempDir dir;
+    TAyarEngine ayar;
+    StillClock clock;
+    std::unique_ptr<TQNEngine> engine;
+};
+
+TEST_F(SettingsWindowTest, ASecondRequestRaisesTheOpenWindow)
+{
+    EXPECT_FALSE(engine->KomutHedef().settingsWindowOpen());
+    TAyarEkran &f = Open();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.isModal());
+    EXPECT_TRUE(engine->KomutHedef().settingsWindowOpen());
+    Q_EMIT engine->AyarPenceresiIstendi();
+    EXPECT_EQ(TAyarEkran::Acik(), &f);
+    EXPECT_EQ(engine->findChildren<TAyarEkran *>().size(), 1);
+    f.KomutVazgec->click();
+    EXPECT_EQ(TAyarEkran::Acik(), nullptr);
+    EXPECT_FALSE(engine->KomutHedef().settingsWindowOpen());
+}
+
+TEST_F(SettingsWindowTest, AddressesAreValidatedAndLimited)
+{
+    TAyarEkran &f = Open();
+    f.NetAktif->setChecked(true);
+    f.NetAdresKisitla->setChecked(true);
+    f.NetAdresGir->setText(QStringLiteral(" 10.0.0.5 "));
+    EXPECT_EQ(ClickAnsweringMessage(f.NetAdresEkle), "");
+    EXPECT_EQ(f.NetAdresListe->count(), 1);
+    EXPECT_EQ(f.NetAdresListe->item(0)->text(), "10.0.0.5");
+    EXPECT_TRUE(f.NetAdresGir->text().isEmpty());
+
+    f.NetAdresGir->setText(QStringLiteral("10.0.0.256"));
+    EXPECT_EQ(ClickAnsweringMessage(f.NetAdresEkle), "Invalid IP address!");
+    EXPECT_EQ(f.NetAdresListe->count(), 1);
+
+    for (int i = 1; i < 50; ++i) {
+        f.NetAdresGir->setText(QStringLiteral("10.0.1.%1").arg(i));
+        f.NetAdresEkle->click();
+    }
+    ASSERT_EQ(f.NetAdresListe->count(), 50);
+    f.NetAdresGir->setText(QStringLiteral("10.0.2.1"));
+    EXPECT_EQ(ClickAnsweringMessage(f.NetAdresEkle), "Only 50 items can be added!");
+    EXPECT_EQ(f.NetAdresListe->count(), 50);
+
+    f.NetPort->setValue(7001);
+    f.KomutUygula->click();
+    EXPECT_EQ(ayar.NetAdresListe.size(), 50);
+    EXPECT_EQ(ayar.NetAdresListe.first(), "10.0.0.5");
+    EXPECT_TRUE(ayar.NetAdresKisitla);
+    EXPECT_EQ(ayar.NetPort, 7001);
+    f.KomutVazgec->click();
+}
+
+TEST_F(SettingsWindowTest, CancelRestoresThePointerPreview)
+{
+    engine->IsaretciAyarla();
+    const double top = engine->Isaretci().arrow.top();
+    TAyarEkran &f = Open();
+    f.PointerOkKonum->setValue(80);
+    EXPECT_DOUBLE_EQ(engine->Isaretci().arrow.top(), 0.8 * (1080 - engine::kArrowHeight));
+    f.KomutVazgec->click();
+    EXPECT_DOUBLE_EQ(engine->Isaretci().arrow.top(), top);
+    EXPECT_EQ(ayar.IsaretciOkKonum, 15);
+
+    // Applied, the new place stays.
+    TAyarEkran &g = Open();
+    g.PointerOkKonum->setValue(80);
+    g.KomutUygula->click();
+    g.KomutVazgec->click();
+    EXPECT_EQ(ayar.IsaretciOkKonum, 80);
+    EXPECT_DOUBLE_EQ(engine->Isaretci().arrow.top(), 0.8 * (1080 - engine::kArrowHeight));
+}
+
+} // namespace
