@@ -331,7 +331,6 @@ void TAyarEkran::FormCreate()
     OutputEkranMirror->setChecked(ayar.YayinEkranMirror);
     OutputCihazFlip->setChecked(ayar.YayinCihazFlip);
     OutputCihazMirror->setChecked(ayar.YayinCihazMirror);
-    OutputEkranGizle->setChecked(ayar.YayinCikistaEkranGizle);
 
     // 6. Devices and modes from the video output manager.
     TDecklinkManager &yonetim = m_engine.DecklinkManager();
@@ -351,7 +350,9 @@ void TAyarEkran::FormCreate()
         if (yonetim.ActiveDevice()->ActiveModeIndex() >= 0)
             OutputDecklinkMod->setCurrentIndex(yonetim.ActiveDevice()->ActiveModeIndex() + 1);
     }
-    // 7. The hide rule.
+    // 7. The hide box, loaded once the device and mode are chosen (choosing them clears it while
+    // no mode is chosen yet), then its rule.
+    OutputEkranGizle->setChecked(ayar.YayinCikistaEkranGizle);
     OutputDecklinkModChange();
 
     // 8. The IP stream values, kept and applied as they stand.

@@ -1,3 +1,6 @@
+#include "fakevideodriver.h"
+
+#include <engine/DecklinkYardimci.h>
 #include <engine/TAyarEkran.h>
 #include <engine/TAyarEngine.h>
 #include <engine/TQNEngine.h>
@@ -8,6 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -15,6 +20,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QUuid>
 
@@ -48,8 +54,15 @@ protected:
         ayar.IsaretciOkKonum = 15;
         ayar.NetPort = 0; // any free port
         TAyar::SetGlobal(&ayar);
+        Create(nullptr);
+    }
+
+    void Create(std::unique_ptr<engine::VideoOutputDriver> driver)
+    {
+        engine.reset();
         engine = std::make_unique<TQNEngine>(
-            ayar, TQNEngine::Kanallar {QUuid::createUuid().toString(QUuid::WithoutBraces)}, &clock);
+            ayar, TQNEngine::Kanallar {QUuid::createUuid().toString(QUuid::WithoutBraces)}, &clock,
+            nullptr, std::move(driver));
     }
     ~SettingsWindowTest() override
     {
@@ -157,6 +170,63 @@ TEST_F(SettingsWindowTest, CancelRestoresThePointerPreview)
     g.KomutVazgec->click();
     EXPECT_EQ(ayar.IsaretciOkKonum, 80);
     EXPECT_DOUBLE_EQ(engine->Isaretci().arrow.top(), 0.8 * (1080 - engine::kArrowHeight));
+}
+
+TEST_F(SettingsWindowTest, DevicesAndModesComeFromTheDriver)
+{
+    auto driver = std::make_unique<enginetest::FakeDriver>();
+    for (const char *model : {"Card A", "Card B"}) {
+        auto d = std::make_unique<enginetest::FakeDevice>();
+        d->model = QString::fromLatin1(model);
+        engine::VideoDisplayMode m720;
+        m720.name = QStringLiteral("720p60");
+        m720.width = 1280;
+        m720.height = 720;
+        m720.frameDuration = 1000;
+        m720.timeScale = 60000;
+        m720.fieldDominance = engine::kFieldProgressive;
+        engine::VideoDisplayMode m1080 = m720;
+        m1080.name = QStringLiteral("1080p25");
+        m1080.width = 1920;
+        m1080.height = 1080;
+        m1080.timeScale = 25000;
+        d->port->modes = {m720, m1080};
+        driver->devices.push_back(std::move(d));
+    }
+    ayar.CikisKart = QStringLiteral("Card B");
+    ayar.CikisMod = QStringLiteral("1080p25");
+    ayar.YayinCikistaEkranGizle = true;
+    Create(std::move(driver));
+
+    TAyarEkran &f = Open();
+    ASSERT_EQ(f.OutputDecklink->count(), 3);
+    EXPECT_EQ(f.OutputDecklink->itemText(0), "");
+    EXPECT_EQ(f.OutputDecklink->currentText(), "Card B");
+    EXPECT_EQ(f.OutputDecklinkMod->currentText(), "1080p25");
+    EXPECT_EQ(f.OutputDecklinkModBilgi->text(), "1920x1080 25fps");
+    EXPECT_TRUE(f.OutputEkranGizle->isEnabled());
+    EXPECT_TRUE(f.OutputEkranGizle->isChecked());
+
+    // Another device keeps the chosen mode when it has it.
+    f.OutputDecklink->setCurrentIndex(1);
+    EXPECT_EQ(f.OutputDecklinkMod->currentText(), "1080p25");
+
+    // No device: no mode, and the hide box cleared and disabled; Apply stops the output.
+    f.OutputDecklink->setCurrentIndex(0);
+    EXPECT_EQ(f.OutputDecklinkMod->count(), 1);
+    EXPECT_FALSE(f.OutputEkranGizle->isEnabled());
+    EXPECT_FALSE(f.OutputEkranGizle->isChecked());
+    f.KomutUygula->click();
+    EXPECT_EQ(engine->DecklinkManager().ActiveDevice(), nullptr);
+    EXPECT_EQ(ayar.CikisKart, "");
+    EXPECT_EQ(ayar.CikisMod, "");
+    EXPECT_TRUE(engine->CerceveGorunur());
+
+    // The shown tab is remembered for the next opening.
+    f.Sayfalar->setCurrentIndex(3);
+    f.KomutVazgec->click();
+    EXPECT_EQ(Open().Sayfalar->currentIndex(), 3);
+    TAyarEkran::Acik()->KomutVazgec->click();
 }
 
 } // namespace
