@@ -4,6 +4,7 @@
 #include <engine/TAyarEkran.h>
 #include <engine/TAyarEngine.h>
 #include <engine/TQNEngine.h>
+#include <engine/commandserver.h>
 #include <engine/commandtarget.h>
 #include <engine/motionclock.h>
 #include <engine/scenepainter.h>
@@ -18,9 +19,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
 
@@ -227,6 +230,23 @@ TEST_F(SettingsWindowTest, DevicesAndModesComeFromTheDriver)
     f.KomutVazgec->click();
     EXPECT_EQ(Open().Sayfalar->currentIndex(), 3);
     TAyarEkran::Acik()->KomutVazgec->click();
+}
+
+TEST_F(SettingsWindowTest, TheConnectedClientsAreListed)
+{
+    ASSERT_NE(engine->Sunucu(), nullptr);
+    TAyarEkran &f = Open();
+    EXPECT_EQ(f.NetAktifListe->count(), 0);
+    QSignalSpy changed(engine->Sunucu(), &engine::CommandServer::clientsChanged);
+    QTcpSocket client;
+    client.connectToHost(QStringLiteral("127.0.0.1"), engine->Sunucu()->serverPort());
+    ASSERT_TRUE(changed.wait());
+    ASSERT_EQ(f.NetAktifListe->count(), 1);
+    EXPECT_EQ(f.NetAktifListe->item(0)->text(), "127.0.0.1");
+    client.disconnectFromHost();
+    ASSERT_TRUE(changed.wait());
+    EXPECT_EQ(f.NetAktifListe->count(), 0);
+    f.KomutVazgec->click();
 }
 
 } // namespace
