@@ -1,6 +1,7 @@
 #include "TAyarEkran.h"
 
 #include "DecklinkYardimci.h"
+#include "FmxYardimci.h"
 #include "PrompterYardimci.h"
 #include "TAyarEngine.h"
 #include "TQNEngine.h"
@@ -17,8 +18,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -70,6 +73,85 @@ private:
     TQNEngine &m_e;
 };
 
+// The Reading tab's small picture of the pointer: the arrow at its place and side, or the
+// highlight bar over a sample text scaled to the picture.
+class PointerOnizleme : public QWidget
+{
+public:
+    PointerOnizleme() { setFixedSize(200, 136); }
+
+    bool Bar = false;
+    double OkKonum = 0; // 0..100
+    bool OkSagda = false;
+    double BarMerkez = 0.5;
+    double BarAralik = 0.2;
+    double BarOpaklik = 0.5;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (!Bar) {
+            // The arrow's top: value / 100 x 112 + 8 pixels.
+            const double top = OkKonum / 100.0 * 112 + 8;
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x77, 0x88, 0x99));
+            const double x = OkSagda ? width() - 16 : 0;
+            QPolygonF ok;
+            if (OkSagda)
+                ok << QPointF(x + 16, top) << QPointF(x, top + 8) << QPointF(x + 16, top + 16);
+            else
+                ok << QPointF(x, top) << QPointF(x + 16, top + 8) << QPointF(x, top + 16);
+            p.drawPolygon(ok);
+            return;
+        }
+        // The sample text fills the height, or the width when it is at least as wide.
+        QFont font = p.font();
+        const QString ornek = QStringLiteral("ABC");
+        font.setPixelSize(height());
+        QFontMetricsF fm(font);
+        if (fm.horizontalAdvance(ornek) >= width())
+            font.setPixelSize(std::max(1, int(height() * width() / fm.horizontalAdvance(ornek))));
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(rect(), Qt::AlignCenter, ornek);
+        QLinearGradient gradient(QPointF(0.5, 1), QPointF(0.5, 0));
+        gradient.setCoordinateMode(QGradient::ObjectMode);
+        SetReadingBarGradient(gradient, BarMerkez, BarAralik, 0, BarOpaklik);
+        p.fillRect(rect(), gradient);
+    }
+};
+
+// "ABC" drawn upside down and mirrored as its group's flip and mirror boxes say.
+class CevirmeOrnek : public QWidget
+{
+public:
+    CevirmeOrnek(QCheckBox *Flip, QCheckBox *Mirror)
+        : m_flip(Flip)
+        , m_mirror(Mirror)
+    {
+        setFixedSize(60, 30);
+        for (QCheckBox *k : {Flip, Mirror})
+            connect(k, &QCheckBox::toggled, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.translate(width() / 2.0, height() / 2.0);
+        p.scale(m_mirror->isChecked() ? -1 : 1, m_flip->isChecked() ? -1 : 1);
+        p.translate(-width() / 2.0, -height() / 2.0);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("ABC"));
+    }
+
+private:
+    QCheckBox *m_flip;
+    QCheckBox *m_mirror;
+};
+
 QSlider *kaydirici(Qt::Orientation Yon, int En, int Az, int Cok)
 {
     auto *s = new QSlider(Yon);
@@ -119,6 +201,8 @@ void TAyarEkran::FormCreate()
 {
     const TAyarEngine &ayar = m_engine.Ayar();
     Sayfalar = new QTabWidget;
+    // The active tab's text bold, the others regular.
+    Sayfalar->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
 
     // General.
     auto *genel = new QWidget;
@@ -172,6 +256,9 @@ void TAyarEkran::FormCreate()
     barForm->addRow(barKonumEtiket, PointerBarKonum);
     barForm->addRow(barBoyutEtiket, PointerBarBoyut);
     barForm->addRow(barAlfaEtiket, PointerBarAlfa);
+    auto *onizleme = new PointerOnizleme;
+    m_onizleme = onizleme;
+    okumaDuzen->addWidget(onizleme, 0, Qt::AlignHCenter);
     PointerSayfa->addWidget(okSayfa);
     PointerSayfa->addWidget(barSayfa);
     okumaDuzen->addWidget(PointerSayfa, 1);
@@ -223,12 +310,12 @@ void TAyarEkran::FormCreate()
     auto *modEtiket = new QLabel(metin("Engine.Settings_OutputMode", "Output Mode"));
     cikisForm->addRow(ekranEtiket, PromptEkranSira);
     cikisForm->addRow(cozEtiket, PromptCozunurluk);
-    cikisForm->addRow(OutputEkranFlip);
+    cikisForm->addRow(OutputEkranFlip, new CevirmeOrnek(OutputEkranFlip, OutputEkranMirror));
     cikisForm->addRow(OutputEkranMirror);
     cikisForm->addRow(cihazEtiket, OutputDecklink);
     cikisForm->addRow(modEtiket, OutputDecklinkMod);
     cikisForm->addRow(OutputDecklinkModBilgi);
-    cikisForm->addRow(OutputCihazFlip);
+    cikisForm->addRow(OutputCihazFlip, new CevirmeOrnek(OutputCihazFlip, OutputCihazMirror));
     cikisForm->addRow(OutputCihazMirror);
     cikisForm->addRow(OutputEkranGizle);
 
@@ -325,6 +412,7 @@ void TAyarEkran::FormCreate()
     PointerGoster->setChecked(ayar.IsaretciGoster);
     PointerOkYerSag->setChecked(ayar.IsaretciSagda);
     PointerOkYerSol->setChecked(!ayar.IsaretciSagda);
+    OnizlemeCiz();
 
     // 5. Flip, mirror, hide.
     OutputEkranFlip->setChecked(ayar.YayinEkranFlip);
@@ -378,8 +466,13 @@ void TAyarEkran::FormCreate()
 
     connect(PointerTipCmb, &QComboBox::currentIndexChanged, PointerSayfa,
             &QStackedWidget::setCurrentIndex);
-    connect(PointerOkKonum, &QSlider::valueChanged, this,
-            [this](int Deger) { m_engine.IsaretciOkOnizle(Deger); });
+    connect(PointerOkKonum, &QSlider::valueChanged, this, [this](int Deger) {
+        OnizlemeCiz();
+        m_engine.IsaretciOkOnizle(Deger);
+    });
+    for (QRadioButton *b : {PointerOkYerSol, PointerOkYerSag})
+        connect(b, &QRadioButton::toggled, this, &TAyarEkran::OnizlemeCiz);
+    connect(PointerTipCmb, &QComboBox::currentIndexChanged, this, &TAyarEkran::OnizlemeCiz);
     for (QSlider *s : {PointerBarKonum, PointerBarBoyut, PointerBarAlfa})
         connect(s, &QSlider::valueChanged, this, &TAyarEkran::PointerBarKonumChange);
     connect(PointerSifirla, &QPushButton::clicked, this, &TAyarEkran::PointerSifirlaClick);
@@ -496,9 +589,22 @@ void TAyarEkran::PointerBarKonumChange()
 {
     for (QSlider *s : {PointerBarKonum, PointerBarBoyut, PointerBarAlfa})
         s->setToolTip(QLatin1Char('%') + QString::number(s->value()));
+    OnizlemeCiz();
     m_engine.IsaretciBarOnizle(1 - PointerBarKonum->value() / 100.0,
                                1 - PointerBarBoyut->value() / 100.0,
                                1 - PointerBarAlfa->value() / 100.0);
+}
+
+void TAyarEkran::OnizlemeCiz()
+{
+    auto *o = static_cast<PointerOnizleme *>(m_onizleme);
+    o->Bar = PointerTipCmb->currentIndex() == 1;
+    o->OkKonum = PointerOkKonum->value();
+    o->OkSagda = PointerOkYerSag->isChecked();
+    o->BarMerkez = 1 - PointerBarKonum->value() / 100.0;
+    o->BarAralik = 1 - PointerBarBoyut->value() / 100.0;
+    o->BarOpaklik = 1 - PointerBarAlfa->value() / 100.0;
+    o->update();
 }
 
 void TAyarEkran::PointerSifirlaClick()

@@ -106,8 +106,11 @@ private:
     void OutputDecklinkModChange();
     void NetAdresKisitlaChange();
     void AdresListeGoster(int Secilen);
+    // The Reading tab's picture of the pointer, from the controls.
+    void OnizlemeCiz();
 
     TQNEngine &m_engine;
+    QWidget *m_onizleme = nullptr; // the pointer picture
     engine::NetAdresListe m_adresler;
     QString m_ndiYayinAdi;
     QString m_ndiCozunurluk;

@@ -161,6 +161,11 @@ TEST_F(SettingsWindowTest, CancelRestoresThePointerPreview)
     const double top = engine->Isaretci().arrow.top();
     TAyarEkran &f = Open();
     f.PointerOkKonum->setValue(80);
+    f.Sayfalar->setCurrentIndex(1);
+    EXPECT_FALSE(f.grab().isNull()); // the preview paints
+    f.PointerTipCmb->setCurrentIndex(1);
+    EXPECT_FALSE(f.grab().isNull());
+    f.PointerTipCmb->setCurrentIndex(0);
     EXPECT_DOUBLE_EQ(engine->Isaretci().arrow.top(), 0.8 * (1080 - engine::kArrowHeight));
     f.KomutVazgec->click();
     EXPECT_DOUBLE_EQ(engine->Isaretci().arrow.top(), top);
@@ -225,8 +230,9 @@ TEST_F(SettingsWindowTest, DevicesAndModesComeFromTheDriver)
     EXPECT_EQ(ayar.CikisMod, "");
     EXPECT_TRUE(engine->CerceveGorunur());
 
-    // The shown tab is remembered for the next opening.
+    // The shown tab is remembered for the next opening (its samples paint on the way).
     f.Sayfalar->setCurrentIndex(3);
+    EXPECT_FALSE(f.grab().isNull());
     f.KomutVazgec->click();
     EXPECT_EQ(Open().Sayfalar->currentIndex(), 3);
     TAyarEkran::Acik()->KomutVazgec->click();
