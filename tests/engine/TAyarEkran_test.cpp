@@ -255,4 +255,25 @@ TEST_F(SettingsWindowTest, TheConnectedClientsAreListed)
     f.KomutVazgec->click();
 }
 
+TEST_F(SettingsWindowTest, ResetToDefaultSetsTheShownPointerType)
+{
+    TAyarEkran &f = Open();
+    f.PointerTipCmb->setCurrentIndex(1);
+    f.PointerBarKonum->setValue(20);
+    f.PointerBarBoyut->setValue(20);
+    f.PointerBarAlfa->setValue(20);
+    f.PointerOkKonum->setValue(90);
+    f.PointerSifirla->click();
+    EXPECT_EQ(f.PointerBarKonum->value(), 50);
+    EXPECT_EQ(f.PointerBarBoyut->value(), 80);
+    EXPECT_EQ(f.PointerBarAlfa->value(), 50);
+    EXPECT_EQ(f.PointerBarAlfa->toolTip(), "%50");
+    EXPECT_EQ(f.PointerOkKonum->value(), 90);
+    EXPECT_DOUBLE_EQ(engine->Isaretci().barGap, 1 - 0.8);
+    f.PointerTipCmb->setCurrentIndex(0);
+    f.PointerSifirla->click();
+    EXPECT_EQ(f.PointerOkKonum->value(), 15);
+    f.KomutVazgec->click();
+}
+
 } // namespace
