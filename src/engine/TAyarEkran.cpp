@@ -380,6 +380,8 @@ void TAyarEkran::FormCreate()
     auto *ana = new QVBoxLayout(this);
     ana->addWidget(Sayfalar, 1);
     ana->addLayout(komutlar);
+    // A fixed size: at least the design's client area.
+    setFixedSize(sizeHint().expandedTo(QSize(606, 493)));
 
     // 1. The reference and the language texts.
     g_acik = this;
