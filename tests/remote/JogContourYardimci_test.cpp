@@ -1,5 +1,7 @@
 #include <remote/JogContourYardimci.h>
 
+#include "jogregistrationbed.h"
+
 #include <support/tempdir.h>
 
 #include <QDir>
@@ -12,24 +14,14 @@
 
 namespace {
 
-// A rules folder, a program folder with the shipped rule, and a udevadm stand-in that writes
-// each argument list as one line to "udevadm.log".
 class JogRegistration : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(m_dir.filePath("rules")));
-        m_places.rulesFolder = m_dir.filePath("rules");
-        m_places.programFolder = m_dir.filePath("program");
-        m_places.udevadm = m_dir.write("bin/udevadm",
-                                       "#!/bin/sh\necho \"$@\" >> \""
-                                           + m_dir.filePath("udevadm.log").toUtf8() + "\"\n");
-        QFile::setPermissions(m_places.udevadm,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_places = JogRegistrationBed(m_dir);
         m_template = testsupport::TempDir::read(JOG_RULE_TEMPLATE);
         ASSERT_FALSE(m_template.isEmpty());
-        m_dir.write("program/" + remote::JogRuleName, m_template);
     }
 
     QString rule() const { return QDir(m_places.rulesFolder).filePath(remote::JogRuleName); }

@@ -1,5 +1,7 @@
 #include <remote/regcontour.h>
 
+#include "jogregistrationbed.h"
+
 #include <support/tempdir.h>
 
 #include <QDir>
@@ -12,19 +14,7 @@ namespace {
 class RegContour : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QDir().mkpath(m_dir.filePath("rules")));
-        m_places.rulesFolder = m_dir.filePath("rules");
-        m_places.programFolder = m_dir.filePath("program");
-        m_places.udevadm = m_dir.write("bin/udevadm",
-                                       "#!/bin/sh\necho \"$@\" >> \""
-                                           + m_dir.filePath("udevadm.log").toUtf8() + "\"\n");
-        QFile::setPermissions(m_places.udevadm,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_dir.write("program/" + remote::JogRuleName,
-                    testsupport::TempDir::read(JOG_RULE_TEMPLATE));
-    }
+    void SetUp() override { m_places = JogRegistrationBed(m_dir); }
 
     std::optional<int> run(const QStringList &arguments)
     {
