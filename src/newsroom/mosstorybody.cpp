@@ -12,11 +12,13 @@ QString RemoveBlocks(const QString &text, const QString &start, const QString &e
 // Removes every paragraph that opens with "<p>" and the start marker and whose text ends with the
 // end marker just before its own "</p>". A paragraph that does not end so stays, and nothing is
 // removed beyond its "</p>".
-QString RemoveHiddenParagraphs(const QString &text, const QString &startMarker,
-                               const QString &endMarker)
+// Every block from open to the first close after it is replaced by what Replace gives for it (the
+// block itself keeps it); the search goes on after the replacement, so a replacement is never
+// searched again.
+template<typename Replace>
+QString ReplaceEachBlock(const QString &text, const QString &open, const QString &close,
+                         Replace replace)
 {
-    const QString open = QStringLiteral("<p>") + startMarker;
-    const QString close = QStringLiteral("</p>");
     QString result = text;
     qsizetype from = 0;
     for (;;) {
@@ -26,16 +28,26 @@ QString RemoveHiddenParagraphs(const QString &text, const QString &startMarker,
         const qsizetype end = result.indexOf(close, start + open.size());
         if (end < 0)
             break;
-        const qsizetype textEnd = end - endMarker.size();
-        if (textEnd >= start + open.size()
-            && QStringView(result).mid(textEnd, endMarker.size()) == endMarker) {
-            result.remove(start, end + close.size() - start);
-            from = start;
-        } else {
-            from = end + close.size();
-        }
+        const qsizetype length = end + close.size() - start;
+        const QString replacement = replace(QStringView(result).mid(start, length));
+        result.replace(start, length, replacement);
+        from = start + replacement.size();
     }
     return result;
+}
+
+// A paragraph is hidden when it starts with the start marker and ends with the end marker; the
+// test stays inside that one paragraph.
+QString RemoveHiddenParagraphs(const QString &text, const QString &startMarker,
+                               const QString &endMarker)
+{
+    const QString open = QStringLiteral("<p>") + startMarker;
+    const QString close = QStringLiteral("</p>");
+    return ReplaceEachBlock(text, open, close, [&](QStringView block) {
+        const QStringView inner = block.mid(open.size(), block.size() - open.size() - close.size());
+        return inner.endsWith(endMarker) && inner.size() >= endMarker.size() ? QString()
+                                                                             : block.toString();
+    });
 }
 
 QString StoryItems(const QString &text, bool keepAbstracts)
@@ -44,25 +56,12 @@ QString StoryItems(const QString &text, bool keepAbstracts)
     const QString close = QStringLiteral("</storyItem>");
     if (!keepAbstracts)
         return RemoveBlocks(text, open, close);
-    QString result = text;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype start = result.indexOf(open, from);
-        if (start < 0)
-            break;
-        const qsizetype end = result.indexOf(close, start + open.size());
-        if (end < 0)
-            break;
-        const QString block = result.mid(start, end + close.size() - start);
-        const QString summary = TextBetween(block, 1, QStringLiteral("<mosAbstract>"),
+    return ReplaceEachBlock(text, open, close, [&](QStringView block) {
+        const QString summary = TextBetween(block.toString(), 1, QStringLiteral("<mosAbstract>"),
                                             QStringLiteral("</mosAbstract>"), true);
-        const QString replacement = summary.isEmpty()
-            ? QString()
-            : open + QStringLiteral("&#x25B6;&#xFE0F;") + summary + close;
-        result.replace(start, block.size(), replacement);
-        from = start + replacement.size();
-    }
-    return result;
+        return summary.isEmpty() ? QString()
+                                 : open + QStringLiteral("&#x25B6;&#xFE0F;") + summary + close;
+    });
 }
 
 } // namespace
