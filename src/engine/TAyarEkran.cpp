@@ -319,6 +319,33 @@ void TAyarEkran::FormCreate()
     cikisForm->addRow(OutputCihazMirror);
     cikisForm->addRow(OutputEkranGizle);
 
+    // IP Stream: kept hidden; its values are loaded and applied all the same.
+    auto *akis = new QWidget;
+    auto *akisDuzen = new QVBoxLayout(akis);
+    NdiAktif = new QCheckBox(QStringLiteral("Active"));
+    akisDuzen->addWidget(NdiAktif);
+    NdiPanel = new QWidget;
+    auto *akisForm = new QFormLayout(NdiPanel);
+    NdiYayinAdi = new QLineEdit;
+    NdiYayinAdi->setMaxLength(50);
+    NdiPreset = new QComboBox;
+    NdiPreset->addItems(engine::NdiPresetListesi());
+    NdiCozunurluk = new QComboBox;
+    NdiCozunurluk->addItems(engine::NdiCozunurlukListesi());
+    NdiFps = new QComboBox;
+    NdiFps->addItems(engine::NdiFpsListesi());
+    NdiInterlace = new QCheckBox(QStringLiteral("Interleaved"));
+    NdiFlip = new QCheckBox(QStringLiteral("Flip"));
+    NdiMirror = new QCheckBox(QStringLiteral("Mirror"));
+    akisForm->addRow(QStringLiteral("Stream Name"), NdiYayinAdi);
+    akisForm->addRow(QStringLiteral("Preset"), NdiPreset);
+    akisForm->addRow(QStringLiteral("Resolution"), NdiCozunurluk);
+    akisForm->addRow(QStringLiteral("Frame Rate"), NdiFps);
+    akisForm->addRow(NdiInterlace);
+    akisForm->addRow(NdiFlip, new CevirmeOrnek(NdiFlip, NdiMirror));
+    akisForm->addRow(NdiMirror);
+    akisDuzen->addWidget(NdiPanel, 1);
+
     // Network.
     auto *ag = new QWidget;
     auto *agDuzen = new QVBoxLayout(ag);
@@ -366,6 +393,7 @@ void TAyarEkran::FormCreate()
     Sayfalar->addTab(okuma, QStringLiteral(" Reading "));
     Sayfalar->addTab(kontrol, QStringLiteral(" Controllers "));
     Sayfalar->addTab(cikis, QStringLiteral(" Output "));
+    const int akisSayfa = Sayfalar->addTab(akis, QStringLiteral(" IP Stream "));
     Sayfalar->addTab(ag, QStringLiteral(" Network "));
 
     KomutTamam = new QPushButton(QStringLiteral("OK"));
@@ -383,7 +411,8 @@ void TAyarEkran::FormCreate()
     // A fixed size: at least the design's client area.
     setFixedSize(sizeHint().expandedTo(QSize(606, 493)));
 
-    // 1. The reference and the language texts.
+    // 1. The stream tab hidden, the reference and the language texts.
+    Sayfalar->setTabVisible(akisSayfa, false);
     g_acik = this;
     setWindowTitle(QStringLiteral("Settings"));
     TProYardimci::DilUygula_EngineAyarlar();
@@ -445,14 +474,17 @@ void TAyarEkran::FormCreate()
     OutputEkranGizle->setChecked(ayar.YayinCikistaEkranGizle);
     OutputDecklinkModChange();
 
-    // 8. The IP stream values, kept and applied as they stand.
-    m_ndiAktif = ayar.NdiAktif;
-    m_ndiYayinAdi = ayar.NdiYayinAdi;
-    m_ndiCozunurluk = ayar.NdiCozunurluk;
-    m_ndiFps = ayar.NdiFps;
-    m_ndiInterlace = ayar.NdiInterlace;
-    m_ndiFlip = ayar.NdiFlip;
-    m_ndiMirror = ayar.NdiMirror;
+    // 8. The IP stream values. The preset is shown as stored; choosing one is what applies it.
+    NdiAktif->setChecked(ayar.NdiAktif);
+    NdiYayinAdi->setText(ayar.NdiYayinAdi);
+    NdiPreset->setCurrentIndex(
+        std::clamp(ayar.NdiPreset, 0, int(engine::NdiPresetListesi().size()) - 1));
+    metinSec(NdiCozunurluk, ayar.NdiCozunurluk);
+    metinSec(NdiFps, ayar.NdiFps);
+    NdiInterlace->setChecked(ayar.NdiInterlace);
+    NdiFlip->setChecked(ayar.NdiFlip);
+    NdiMirror->setChecked(ayar.NdiMirror);
+    NdiAktifChange();
 
     // 10. Network.
     NetIP->setText(LocalIPAddress());
@@ -481,6 +513,12 @@ void TAyarEkran::FormCreate()
     connect(PromptCozunurluk, &QComboBox::activated, this, [this](int Index) {
         PromptCozunurluk->setCurrentIndex(engine::CozunurlukSecimi(Index));
     });
+    connect(NdiAktif, &QCheckBox::toggled, this, &TAyarEkran::NdiAktifChange);
+    // Only the user's own choices: a preset's values do not switch it back to "Custom...".
+    connect(NdiPreset, &QComboBox::activated, this, &TAyarEkran::NdiPresetChange);
+    connect(NdiCozunurluk, &QComboBox::activated, this, &TAyarEkran::NdiCozunurlukChange);
+    connect(NdiFps, &QComboBox::activated, this, &TAyarEkran::NdiCozunurlukChange);
+    connect(NdiInterlace, &QCheckBox::clicked, this, &TAyarEkran::NdiCozunurlukChange);
     connect(NetAktif, &QCheckBox::toggled, NetAdresGrup, &QWidget::setEnabled);
     connect(NetAdresKisitla, &QRadioButton::toggled, this, &TAyarEkran::NetAdresKisitlaChange);
     connect(NetAdresEkle, &QPushButton::clicked, this, &TAyarEkran::NetAdresEkleClick);
@@ -534,6 +572,26 @@ void TAyarEkran::OutputDecklinkModChange()
     OutputEkranGizle->setEnabled(secili);
     if (!secili)
         OutputEkranGizle->setChecked(false);
+}
+
+void TAyarEkran::NdiAktifChange()
+{
+    NdiPanel->setEnabled(NdiAktif->isChecked());
+}
+
+void TAyarEkran::NdiPresetChange()
+{
+    const auto degerler = engine::NdiPresetDegerleri(NdiPreset->currentIndex());
+    if (!degerler)
+        return;
+    NdiCozunurluk->setCurrentIndex(degerler->CozunurlukSira);
+    metinSec(NdiFps, degerler->Fps);
+    NdiInterlace->setChecked(degerler->Interlace);
+}
+
+void TAyarEkran::NdiCozunurlukChange()
+{
+    NdiPreset->setCurrentIndex(0);
 }
 
 void TAyarEkran::NetAdresKisitlaChange()
@@ -651,13 +709,13 @@ engine::AyarEkranDegerler TAyarEkran::Degerler() const
     d.IsaretciBarAlfa = PointerBarAlfa->value();
     d.IsaretciGoster = PointerGoster->isChecked();
     d.IsaretciSagda = PointerOkYerSag->isChecked();
-    d.NdiAktif = m_ndiAktif;
-    d.NdiYayinAdi = m_ndiYayinAdi;
-    d.NdiCozunurluk = m_ndiCozunurluk;
-    d.NdiFps = m_ndiFps;
-    d.NdiInterlace = m_ndiInterlace;
-    d.NdiFlip = m_ndiFlip;
-    d.NdiMirror = m_ndiMirror;
+    d.NdiAktif = NdiAktif->isChecked();
+    d.NdiYayinAdi = NdiYayinAdi->text();
+    d.NdiCozunurluk = NdiCozunurluk->currentText();
+    d.NdiFps = NdiFps->currentText();
+    d.NdiInterlace = NdiInterlace->isChecked();
+    d.NdiFlip = NdiFlip->isChecked();
+    d.NdiMirror = NdiMirror->isChecked();
     d.NetPort = NetPort->value();
     d.NetAktif = NetAktif->isChecked();
     d.NetAdresKisitla = !NetAdresTumu->isChecked();

@@ -48,6 +48,12 @@ public:
     void PointerSifirlaClick();
     // The bar sliders: their hints and the engine's bar, live.
     void PointerBarKonumChange();
+    // The stream panel is enabled only while the stream is active.
+    void NdiAktifChange();
+    // A preset sets the stream's size, frame rate and interleaving; "Custom..." leaves them.
+    void NdiPresetChange();
+    // The user changed the size, frame rate or interleaving: the preset becomes "Custom...".
+    void NdiCozunurlukChange();
 
     QTabWidget *Sayfalar;
     QCheckBox *PromptPerformansYuksek;
@@ -80,6 +86,15 @@ public:
     QCheckBox *OutputCihazFlip;
     QCheckBox *OutputCihazMirror;
     QCheckBox *OutputEkranGizle;
+    QCheckBox *NdiAktif;
+    QWidget *NdiPanel;
+    QLineEdit *NdiYayinAdi;
+    QComboBox *NdiPreset;
+    QComboBox *NdiCozunurluk;
+    QComboBox *NdiFps;
+    QCheckBox *NdiInterlace;
+    QCheckBox *NdiFlip;
+    QCheckBox *NdiMirror;
     QLabel *NetIP;
     QSpinBox *NetPort;
     QCheckBox *NetAktif;
@@ -112,13 +127,6 @@ private:
     TQNEngine &m_engine;
     QWidget *m_onizleme = nullptr; // the pointer picture
     engine::NetAdresListe m_adresler;
-    QString m_ndiYayinAdi;
-    QString m_ndiCozunurluk;
-    QString m_ndiFps;
-    bool m_ndiAktif = false;
-    bool m_ndiInterlace = false;
-    bool m_ndiFlip = false;
-    bool m_ndiMirror = false;
 };
 
 namespace TProYardimci {

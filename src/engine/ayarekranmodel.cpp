@@ -5,6 +5,7 @@
 #include <tessaris/GenelYardimci_Engine.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace engine {
 
@@ -54,6 +55,74 @@ int CozunurlukSecimi(int Index)
     if (Index < 0 || Index >= liste.size() || liste[Index].isEmpty())
         return 0;
     return Index;
+}
+
+const QStringList &NdiCozunurlukListesi()
+{
+    static const QStringList liste {
+        QStringLiteral("1920x1080  (16:9)"), QStringLiteral("1600x900  (16:9)"),
+        QStringLiteral("1536x864  (16:9)"),  QStringLiteral("1366x768  (16:9)"),
+        QStringLiteral("1280x720  (16:9)"),  QStringLiteral("960x540  (16:9)"),
+        QStringLiteral("640x360  (16:9)"),   QStringLiteral("1920x1200  (16:10)"),
+        QStringLiteral("1440x900  (16:10)"), QStringLiteral("1280x800  (16:10)"),
+        QStringLiteral("1600x1200  (4:3)"),  QStringLiteral("1024x768  (4:3)"),
+        QStringLiteral("800x600  (4:3)"),    QStringLiteral("768x576  (4:3)"),
+        QStringLiteral("640x480  (4:3)"),    QStringLiteral("400x300  (4:3)"),
+        QStringLiteral("320x240  (4:3)"),    QStringLiteral("1280x1024  (5:4)"),
+        QStringLiteral("720x480  (3:2)"),
+    };
+    return liste;
+}
+
+const QStringList &NdiFpsListesi()
+{
+    static const QStringList liste {
+        QStringLiteral("60"), QStringLiteral("59.94"), QStringLiteral("50"),
+        QStringLiteral("30"), QStringLiteral("29.97"), QStringLiteral("25"),
+        QStringLiteral("24"), QStringLiteral("23.98"), QStringLiteral("15"),
+        QStringLiteral("10"),
+    };
+    return liste;
+}
+
+namespace {
+
+struct Preset
+{
+    const char *ad;
+    const char *cozunurluk;
+    const char *fps;
+    bool interlace;
+};
+
+constexpr Preset kPresetler[] = {
+    {"Broadcast - High  (60 Mbps)", "1920x1080", "60", false},
+    {"Broadcast - Low  (20 Mbps)", "1280x720", "60", false},
+    {"Preview - High  (6 Mbps)", "1280x720", "30", true},
+    {"Preview - Low  (2 Mbps)", "640x360", "25", true},
+};
+
+} // namespace
+
+const QStringList &NdiPresetListesi()
+{
+    static const QStringList liste = [] {
+        QStringList l {QStringLiteral("Custom...")};
+        for (const Preset &p : kPresetler)
+            l << QString::fromLatin1(p.ad);
+        return l;
+    }();
+    return liste;
+}
+
+std::optional<NdiPresetAyar> NdiPresetDegerleri(int Sira)
+{
+    if (Sira < 1 || Sira > int(std::size(kPresetler)))
+        return std::nullopt;
+    const Preset &p = kPresetler[Sira - 1];
+    return NdiPresetAyar {
+        IndexOfContaining(NdiCozunurlukListesi(), QString::fromLatin1(p.cozunurluk)),
+        QString::fromLatin1(p.fps), p.interlace};
 }
 
 NetAdresListe::Sonuc NetAdresListe::Ekle(const QString &Metin, int *Secilen)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct TAyarEngine;
 
 namespace engine {
@@ -23,6 +25,23 @@ int PortSinirla(int Port);
 const QStringList &CozunurlukListesi();
 // The entry to select for Index: a separator (or an index outside the list) selects the first.
 int CozunurlukSecimi(int Index);
+
+// The network stream's lists: its sizes, its frame rates, and its presets with "Custom..." first.
+const QStringList &NdiCozunurlukListesi();
+const QStringList &NdiFpsListesi();
+const QStringList &NdiPresetListesi();
+
+// What a stream preset sets: the size entry (index into NdiCozunurlukListesi), the frame-rate
+// text and interleaving.
+struct NdiPresetAyar
+{
+    int CozunurlukSira = -1;
+    QString Fps;
+    bool Interlace = false;
+};
+// The values of preset Sira; none for "Custom..." (0) and indexes outside the list, which leave
+// the values as they are.
+std::optional<NdiPresetAyar> NdiPresetDegerleri(int Sira);
 
 // The list of client addresses allowed to connect: at most kEnCok, each listed once.
 class NetAdresListe

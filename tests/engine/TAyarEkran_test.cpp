@@ -1,5 +1,6 @@
 #include "fakevideodriver.h"
 
+#include <common/TProYardimci_Dil.h>
 #include <engine/DecklinkYardimci.h>
 #include <engine/TAyarEkran.h>
 #include <engine/TAyarEngine.h>
@@ -273,6 +274,72 @@ TEST_F(SettingsWindowTest, ResetToDefaultSetsTheShownPointerType)
     f.PointerTipCmb->setCurrentIndex(0);
     f.PointerSifirla->click();
     EXPECT_EQ(f.PointerOkKonum->value(), 15);
+    f.KomutVazgec->click();
+}
+
+TEST_F(SettingsWindowTest, TheHiddenStreamTabKeepsItsValuesAndPresets)
+{
+    ayar.NdiAktif = false;
+    ayar.NdiYayinAdi = QStringLiteral("Studio 4");
+    ayar.NdiCozunurluk = QStringLiteral("1440x900  (16:10)");
+    ayar.NdiFps = QStringLiteral("59.94");
+    ayar.NdiMirror = true;
+    TAyarEkran &f = Open();
+    EXPECT_FALSE(f.Sayfalar->isTabVisible(f.Sayfalar->indexOf(f.NdiAktif->parentWidget())));
+    EXPECT_EQ(f.NdiPreset->currentText(), "Custom...");
+    EXPECT_EQ(f.NdiCozunurluk->currentText(), "1440x900  (16:10)");
+    EXPECT_EQ(f.NdiFps->currentText(), "59.94");
+    EXPECT_FALSE(f.NdiPanel->isEnabled());
+    f.NdiAktif->setChecked(true);
+    EXPECT_TRUE(f.NdiPanel->isEnabled());
+
+    // A preset sets the values and stays chosen; the user's own change makes it "Custom...".
+    f.NdiPreset->setCurrentIndex(3);
+    Q_EMIT f.NdiPreset->activated(3);
+    EXPECT_EQ(f.NdiPreset->currentText(), "Preview - High  (6 Mbps)");
+    EXPECT_EQ(f.NdiCozunurluk->currentText(), "1280x720  (16:9)");
+    EXPECT_EQ(f.NdiFps->currentText(), "30");
+    EXPECT_TRUE(f.NdiInterlace->isChecked());
+    f.NdiInterlace->click();
+    EXPECT_EQ(f.NdiPreset->currentIndex(), 0);
+    EXPECT_EQ(f.NdiFps->currentText(), "30");
+
+    f.NdiYayinAdi->setText(QString(60, u'n'));
+    f.KomutUygula->click();
+    EXPECT_TRUE(ayar.NdiAktif);
+    EXPECT_EQ(ayar.NdiYayinAdi, QString(50, u'n'));
+    EXPECT_EQ(ayar.NdiCozunurluk, "1280x720  (16:9)");
+    EXPECT_EQ(ayar.NdiFps, "30");
+    EXPECT_FALSE(ayar.NdiInterlace);
+    EXPECT_TRUE(ayar.NdiMirror);
+    EXPECT_EQ(ayar.NdiPreset, 0);
+    f.KomutVazgec->click();
+}
+
+TEST_F(SettingsWindowTest, TextsComeFromTheLoadedLanguage)
+{
+    dir.write(QStringLiteral("Lang/XX.lang"),
+              "[General]\nOK=Tamam\nNone=Yok\nGeneral=Genel\nResetToDefault=Sifirla\n"
+              "[Engine.Settings]\nSettings=Ayarlar\nFlipDevice=Cikisi Cevir\n"
+              "PointerArrowOnLeft=Solda\n");
+    ASSERT_TRUE(TProYardimci::DilYukle(QStringLiteral("XX")));
+    TAyarEkran &f = Open();
+    EXPECT_EQ(f.windowTitle(), "Ayarlar");
+    EXPECT_EQ(f.KomutTamam->text(), "Tamam");
+    EXPECT_EQ(f.KomutVazgec->text(), "Cancel");
+    EXPECT_EQ(f.Sayfalar->tabText(0), "Genel");
+    EXPECT_EQ(f.Sayfalar->tabText(1), " Reading ");
+    EXPECT_EQ(f.PointerSifirla->text(), "Sifirla");
+    EXPECT_EQ(f.PointerOkYerSol->toolTip(), "Solda");
+    EXPECT_EQ(f.OutputCihazFlip->text(), "Cikisi Cevir");
+    EXPECT_EQ(f.OutputCihazMirror->text(), "Mirror Output");
+    // The mode list reads "(None)" in the language until a device is chosen; the device list,
+    // rebuilt when the window opens, starts with an empty entry.
+    EXPECT_EQ(f.OutputDecklinkMod->itemText(0), "(Yok)");
+    EXPECT_EQ(f.OutputDecklink->itemText(0), "");
+    // The second display size is drawn in red.
+    EXPECT_EQ(f.PromptCozunurluk->itemData(1, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(f.PromptCozunurluk->itemData(0, Qt::ForegroundRole).isValid());
     f.KomutVazgec->click();
 }
 

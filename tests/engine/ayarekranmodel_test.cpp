@@ -195,4 +195,35 @@ TEST(AyarEkranModelTest, PortsAndResolutionSeparators)
     EXPECT_EQ(liste[engine::CozunurlukSecimi(6)], "1920x1200  (16:10)");
 }
 
+TEST(AyarEkranModelTest, StreamPresetsSetSizeRateAndInterleaving)
+{
+    struct Case
+    {
+        int preset;
+        const char *size;
+        const char *rate;
+        bool interleaved;
+    };
+    const Case cases[] = {
+        {1, "1920x1080  (16:9)", "60", false},
+        {2, "1280x720  (16:9)", "60", false},
+        {3, "1280x720  (16:9)", "30", true},
+        {4, "640x360  (16:9)", "25", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.preset);
+        const auto values = engine::NdiPresetDegerleri(c.preset);
+        ASSERT_TRUE(values);
+        EXPECT_EQ(engine::NdiCozunurlukListesi().value(values->CozunurlukSira), c.size);
+        EXPECT_TRUE(engine::NdiFpsListesi().contains(values->Fps));
+        EXPECT_EQ(values->Fps, c.rate);
+        EXPECT_EQ(values->Interlace, c.interleaved);
+    }
+    // "Custom..." and unknown entries leave the values alone.
+    EXPECT_EQ(engine::NdiPresetListesi().value(0), "Custom...");
+    EXPECT_FALSE(engine::NdiPresetDegerleri(0));
+    EXPECT_FALSE(engine::NdiPresetDegerleri(5));
+    EXPECT_FALSE(engine::NdiPresetDegerleri(-1));
+}
+
 } // namespace

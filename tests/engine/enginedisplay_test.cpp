@@ -43,7 +43,8 @@ private:
 };
 
 // Runs the peer: the engine window on the display; the lines it printed.
-QStringList RunPeer(const ThreeScreens &x, const testsupport::TempDir &dir, int setting, int moves)
+QStringList RunPeer(const ThreeScreens &x, const testsupport::TempDir &dir, int setting, int moves,
+                    const QString &mode = {})
 {
     QProcess peer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -54,7 +55,8 @@ QStringList RunPeer(const ThreeScreens &x, const testsupport::TempDir &dir, int 
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     peer.setProcessEnvironment(env);
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(DISPLAY_PEER), {QString::number(setting), QString::number(moves)});
+    peer.start(QStringLiteral(DISPLAY_PEER),
+               {QString::number(setting), QString::number(moves), mode});
     if (!peer.waitForFinished(60000) || peer.exitCode() != 0)
         return {};
     return QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -82,4 +84,15 @@ TEST(EngineDisplays, StartsOnTheChosenDisplayAndMovesToTheNextInFullScreen)
     // A display number beyond the last takes the last; 1 is the first.
     EXPECT_EQ(RunPeer(x, dir, 5, 0).value(1), "2 2 0 1 1");
     EXPECT_EQ(RunPeer(x, dir, 1, 0).value(1), "0 0 0 1 1");
+}
+
+TEST(EngineDisplays, TheSettingsWindowListsEveryDisplay)
+{
+    ThreeScreens x;
+    if (x.display().isEmpty())
+        GTEST_SKIP() << "Xvfb is not available";
+    testsupport::TempDir dir;
+    // A stored display beyond the last chooses the last.
+    const QStringList lines = RunPeer(x, dir, 7, 0, QStringLiteral("settings"));
+    EXPECT_EQ(lines, QStringList({"3", "(Default)", "Monitor 1", "Monitor 2", "Monitor 3", "3"}));
 }

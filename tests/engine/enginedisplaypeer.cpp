@@ -1,12 +1,16 @@
 // A helper of the display tests: an engine window on the X server of $DISPLAY (the test's own
 // Xvfb with several screens). It prints where the window starts, moves it to the next display
 // as often as asked and prints where it went, each time as "<X screen> <Qt display index>
-// <full screen> <window named by class and title> <on the display's full bounds>".
+// <full screen> <window named by class and title> <on the display's full bounds>". With a third
+// argument "settings" it opens the settings window instead and prints its Main Display entries
+// and the chosen one.
+#include <engine/TAyarEkran.h>
 #include <engine/TAyarEngine.h>
 #include <engine/TEylem.h>
 #include <engine/TQNEngine.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QScreen>
 #include <QTest>
 #include <QUuid>
@@ -76,6 +80,14 @@ int main(int argc, char **argv)
     std::printf("%d\n", int(QGuiApplication::screens().size()));
     TQNEngine w(ayar, {QUuid::createUuid().toString(QUuid::WithoutBraces)});
     w.show();
+    if (argc > 3 && QByteArray(argv[3]) == "settings") {
+        TAyarEkran *f = OpenEngineSettingsDialog(w);
+        for (int i = 0; i < f->PromptEkranSira->count(); ++i)
+            std::printf("%s\n", qPrintable(f->PromptEkranSira->itemText(i)));
+        std::printf("%d\n", f->PromptEkranSira->currentIndex());
+        f->KomutVazgecClick();
+        return 0;
+    }
     Report(w);
     for (int i = 0; i < moves; ++i) {
         TEylem::EkranMonitorTasi();
