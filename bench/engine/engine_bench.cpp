@@ -7,6 +7,8 @@
 #include <engine/TKayanBelgeYonetim.h>
 #include <engine/frameticker.h>
 #include <engine/motionclock.h>
+#include <engine/pagepainter.h>
+#include <engine/scenepainter.h>
 #include <engine/scrollmath.h>
 #include <engine/scrollmotion.h>
 
@@ -115,22 +117,32 @@ void BM_NewScriptToFirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_NewScriptToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// One frame as the window and the video output compose it: the page colour, two page pictures
+// across a page edge, the arrow. Argument: the display mirrored.
 void BM_ComposeFrame(benchmark::State &state)
 {
+    const bool mirrored = state.range(0) != 0;
     TKayanBelgeYonetim renderer;
+    renderer.SetAynali(mirrored);
     LoadScript(renderer, LongScript());
     const double top = 8192 - 500; // across the edge of pages 0 and 1
     renderer.SetGorunenAlan(top, top + kFrameHeight);
     WaitForPage(renderer, 0);
     WaitForPage(renderer, 1);
+    engine::Scene scene;
+    scene.frameSize = QSizeF(kWidth, kFrameHeight);
+    scene.blockY = -top;
+    scene.mirror = mirrored;
+    TAyarEngine settings;
+    settings.IsaretciGoster = true;
+    scene.pointer = engine::pointerLayout(settings, scene.frameSize);
     QImage frame(int(kWidth), int(kFrameHeight), QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&frame);
-        painter.fillRect(frame.rect(), Qt::black);
-        renderer.SayfalariCiz(painter, top, kFrameHeight);
+        engine::paintScene(painter, scene, &renderer);
     }
 }
-BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The system clock, remembering its last reading (the time of the motion's last step).
 class RecordingClock final : public engine::MotionClock
@@ -171,9 +183,11 @@ public:
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = ThreadCpuMs();
+        engine::Scene scene;
+        scene.frameSize = QSizeF(kWidth, kFrameHeight);
+        scene.blockY = m_y;
         QPainter painter(&m_frame);
-        painter.fillRect(m_frame.rect(), Qt::black);
-        m_renderer.SayfalariCiz(painter, -m_y, kFrameHeight);
+        engine::paintScene(painter, scene, &m_renderer);
         painter.end();
         const double ms = timer.nsecsElapsed() / 1e6;
         maxComposeMs = qMax(maxComposeMs, ms);
@@ -257,6 +271,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    engine::cacheLargeGlyphs();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

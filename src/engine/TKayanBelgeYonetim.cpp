@@ -56,11 +56,12 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
     }
     FResimler.clear();
 
-    engine::PageScript script;
-    script.generation = FNesil;
-    script.html = FYerlesikMetin;
-    script.css = BelgeStil;
-    script.width = FGenislik;
+    FSayfaBetik.generation = FNesil;
+    FSayfaBetik.html = FYerlesikMetin;
+    FSayfaBetik.css = BelgeStil;
+    FSayfaBetik.width = FGenislik;
+    FSayfaBetik.mirrored = FAynali;
+    const engine::PageScript &script = FSayfaBetik;
     QMetaObject::invokeMethod(FPainter,
                               [painter = FPainter, script] { painter->setScript(script); });
     // The painter starts on the page in view while the script is laid out here.
@@ -79,6 +80,24 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
     AktifResimleriOlustur();
     BasliklariOlustur();
     BelgeDegisti = false;
+}
+
+void TKayanBelgeYonetim::SetAynali(bool Aynali)
+{
+    if (Aynali == FAynali)
+        return;
+    FAynali = Aynali;
+    // Pictures the other way round are of no use, not even while the new ones are painted.
+    ResimleriBirak(std::move(FEskiResimler));
+    ResimleriBirak(std::move(FResimler));
+    FEskiResimler.clear();
+    FResimler.clear();
+    ++FNesil;
+    FSayfaBetik.generation = FNesil;
+    FSayfaBetik.mirrored = FAynali;
+    QMetaObject::invokeMethod(
+        FPainter, [painter = FPainter, script = FSayfaBetik] { painter->setScript(script); });
+    AktifResimleriOlustur();
 }
 
 bool TKayanBelgeYonetim::SetGorunenAlan(double Y1, double Y2)
@@ -218,14 +237,55 @@ void TKayanBelgeYonetim::SayfalariCiz(QPainter &Painter, double Ust, double Yuks
         return;
     const int ilk = qMax(0, int(std::floor(Ust / kPageHeight)));
     const int son = int(std::floor((Ust + Yukseklik) / kPageHeight));
-    bool eksik = false;
-    for (int sayfa = ilk; sayfa <= son && !eksik; ++sayfa)
-        eksik = sayfa < ToplamSayfalar && !FResimler.contains(sayfa);
-    const QHash<int, QImage> &resimler
-        = eksik && !FEskiResimler.isEmpty() ? FEskiResimler : FResimler;
+    const QHash<int, QImage> &resimler = GosterilenResimler(ilk, son);
     for (int sayfa = ilk; sayfa <= son; ++sayfa) {
         const auto it = resimler.constFind(sayfa);
         if (it != resimler.constEnd())
-            Painter.drawImage(QPointF(0, sayfa * kPageHeight - Ust), *it);
+            Painter.drawImage(QPointF(ResimSol(*it), sayfa * kPageHeight - Ust), *it);
     }
+}
+
+int TKayanBelgeYonetim::ResimSol(const QImage &Resim) const
+{
+    // Mirrored pictures keep their right edge, where the text starts, at the block's right edge.
+    return FAynali ? ResimGenislik() - Resim.width() : 0;
+}
+
+QRectF TKayanBelgeYonetim::OpakAlan(double Ust, double Yukseklik) const
+{
+    if (ToplamSayfalar == 0 || Yukseklik <= 0 || Ust < 0)
+        return {};
+    const int ilk = int(std::floor(Ust / kPageHeight));
+    const int son = int(std::floor((Ust + Yukseklik) / kPageHeight));
+    const QHash<int, QImage> &resimler = GosterilenResimler(ilk, son);
+    // The opaque pictures from the top of the stretch down, as far as they follow each other.
+    double alt = Ust;
+    QRectF alan;
+    for (int sayfa = ilk; sayfa <= son; ++sayfa) {
+        const auto it = resimler.constFind(sayfa);
+        if (it == resimler.constEnd() || it->hasAlphaChannel())
+            break;
+        const QRectF resim(ResimSol(*it), 0, it->width(), 1);
+        alan = alan.isEmpty() ? resim : alan.intersected(resim);
+        alt = sayfa * kPageHeight + it->height();
+    }
+    if (alt <= Ust)
+        return {};
+    alan.setTop(0);
+    alan.setBottom(qMin(alt, Ust + Yukseklik) - Ust);
+    return alan;
+}
+
+int TKayanBelgeYonetim::ResimGenislik() const
+{
+    return qMax(1, int(std::ceil(FSayfaBetik.width)));
+}
+
+const QHash<int, QImage> &TKayanBelgeYonetim::GosterilenResimler(int Ilk, int Son) const
+{
+    for (int sayfa = qMax(Ilk, 0); sayfa <= Son; ++sayfa) {
+        if (sayfa < ToplamSayfalar && !FResimler.contains(sayfa))
+            return FEskiResimler.isEmpty() ? FResimler : FEskiResimler;
+    }
+    return FResimler;
 }

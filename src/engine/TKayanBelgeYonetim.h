@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pagegeometry.h"
+#include "pagepainter.h"
 #include "storystack.h"
 
 #include <QHash>
@@ -11,10 +12,6 @@
 #include <QThread>
 
 class QPainter;
-
-namespace engine {
-class PagePainter;
-}
 
 // The engine's renderer of the script: lays the script out (one document per story, stacked at
 // double-precision offsets), cuts it into page pictures 8192 pixels tall and keeps pictures only
@@ -56,6 +53,10 @@ public:
     void CerceveHazirla(double Genislik);
     // Lays the script out again and starts on its pictures; headings are rebuilt.
     void DoBelgeDegisti();
+    // Page pictures painted mirrored left to right (the display's mirror), so that a frame is a
+    // plain copy of them. A change paints the pictures again; the layout stays.
+    void SetAynali(bool Aynali);
+    bool Aynali() const { return FAynali; }
 
     // Takes the visible rows Y1..Y2 (frame top and bottom); true when the active page range
     // changed (the caller then frees the pictures outside it). Pictures of new active pages are
@@ -80,6 +81,12 @@ public:
     double BlokYukseklik() const { return FYukseklik; }
     // Paints the page pictures of the rows Ust .. Ust + Yukseklik at the painter's origin.
     void SayfalariCiz(QPainter &Painter, double Ust, double Yukseklik) const;
+    // What SayfalariCiz paints with opaque pictures for the same rows, in its coordinates; empty
+    // when no opaque picture is painted at the top of the stretch.
+    QRectF OpakAlan(double Ust, double Yukseklik) const;
+    // The width of the page pictures of the current script; in SayfalariCiz's coordinates the
+    // pictures span 0 .. ResimGenislik (mirrored ones are right-aligned to it).
+    int ResimGenislik() const;
     // The page picture of the shown script; null when it is not (yet) there.
     QImage SayfaResim(int Sayfa) const { return FResimler.value(Sayfa); }
     int ResimSayisi() const { return int(FResimler.size() + FEskiResimler.size()); }
@@ -101,6 +108,11 @@ Q_SIGNALS:
     void SayfaHazir(int Sayfa);
 
 private:
+    // The pictures SayfalariCiz shows for pages Ilk..Son: the current script's, or the old
+    // script's while one of the current is missing.
+    const QHash<int, QImage> &GosterilenResimler(int Ilk, int Son) const;
+    // Where a picture stands across the block: mirrored ones right-aligned.
+    int ResimSol(const QImage &Resim) const;
     void BasliklariOlustur();
     void SiradakiSayfayiIste();
     void SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim);
@@ -108,6 +120,8 @@ private:
 
     QString FYerlesikMetin; // the text laid out: the script followed by the rule
     double FGenislik = 500;
+    bool FAynali = false;
+    engine::PageScript FSayfaBetik; // what the painter paints from
     double FYukseklik = 0;
     engine::StoryStack FBelge;
     double FGorunenUst = 0;

@@ -443,6 +443,7 @@ void TQNEngine::YayinCikisHazirla()
     FCerceveBoyut = QSizeF(FAyar.YayinCerceveGenislik, FAyar.YayinCerceveYukseklik);
     if (FCerceveBoyut.isEmpty())
         FCerceveBoyut = QSizeF(1920, 1080);
+    FKayanBelgeYonetim->SetAynali(FAyar.YayinEkranMirror);
     IsaretciAyarla();
     FormResize();
 }

@@ -2,6 +2,7 @@
 
 #include "TAyarEngine.h"
 #include "TQNEngine.h"
+#include "pagepainter.h"
 
 #include <common/TProYardimci_Gunluk.h>
 #include <remote/regcontour.h>
@@ -57,6 +58,7 @@ QString OrtamAdi(const char *Degisken, const QString &Varsayilan)
 int QuillonEngineMain(int argc, char **argv)
 {
     tessaris::preferXcbPlatform();
+    engine::cacheLargeGlyphs();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillonEngine"));
 

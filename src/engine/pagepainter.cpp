@@ -12,6 +12,12 @@
 
 namespace engine {
 
+void cacheLargeGlyphs()
+{
+    if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE"))
+        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "512");
+}
+
 PagePainter::~PagePainter() = default;
 
 void PagePainter::setScript(const PageScript &script)
@@ -54,6 +60,10 @@ QImage PagePainter::paintPage(int page)
                    opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     picture.fill(opaque ? pageColour : QColor(Qt::transparent));
     QPainter painter(&picture);
+    if (m_script.mirrored) {
+        painter.translate(width, 0);
+        painter.scale(-1, 1);
+    }
     for (const LaidStory &story : m_stories) {
         if (story.empty || story.top + story.height <= top || story.top >= top + kPageHeight)
             continue;

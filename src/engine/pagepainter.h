@@ -20,7 +20,14 @@ struct PageScript
     QString html;
     QString css;
     double width = 0;
+    bool mirrored = false; // pages painted mirrored left to right
 };
+
+// Script text is large (140 px by default, up to 500 px, more in headings). The raster painter
+// keeps pictures of glyphs only up to 64 px and draws larger text from the glyph outlines every
+// time, which makes a page several times slower to paint. Raises that limit for this process
+// unless the environment sets it already; call it before the application object is made.
+void cacheLargeGlyphs();
 
 // Paints 8192-pixel page pictures of a script on its own thread, from story documents of its own.
 // Stories are read and laid out in script order only as far as the pages asked for reach, so the
@@ -39,8 +46,9 @@ public:
     void setScript(const engine::PageScript &script);
     // Paints the page of the script of that generation (an empty picture for another generation).
     void paint(int generation, int page);
-    // The picture of rows page x 8192 .. (page + 1) x 8192; rows below the script stay
-    // transparent, or take the page colour when the style sets an opaque one.
+    // The picture of rows page x 8192 .. (page + 1) x 8192, mirrored when the script says so;
+    // rows below the script stay transparent, or take the page colour when the style sets an
+    // opaque one.
     QImage paintPage(int page);
 
 Q_SIGNALS:

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegion>
+#include <QTransform>
 
 #include <cmath>
 
@@ -79,6 +81,37 @@ QPolygonF ArrowShape(const QRectF &box, bool pointsLeft)
                       QPointF(box.left() + inset, bottom)});
 }
 
+QTransform Mirror(double width)
+{
+    return QTransform(-1, 0, 0, 1, width, 0);
+}
+
+// The page colour and the page pictures in view. Pictures the renderer painted mirrored are
+// copied as they are, at the mirrored place: mirroring them here would cost a transformed copy
+// of the whole frame each time. The page colour is filled only where no opaque picture lands,
+// and a pixel under the pictures' edges, so that no seam shows when the frame is scaled.
+void paintPages(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim &pages)
+{
+    const QRectF frame(QPointF(0, 0), scene.frameSize);
+    const double top = -scene.blockY;
+    const double left = pages.Aynali()
+        ? frame.width() - scene.pointer.blockLeft - pages.ResimGenislik()
+        : scene.pointer.blockLeft;
+    QTransform place = QTransform::fromTranslate(left, 0);
+    if (pages.Aynali() != scene.mirror)
+        place *= Mirror(frame.width());
+    const QRectF covered = place.mapRect(pages.OpakAlan(top, frame.height()));
+    const QRect inside(
+        QPoint(int(std::ceil(covered.left())) + 1, int(std::ceil(covered.top())) + 1),
+        QPoint(int(std::floor(covered.right())) - 2, int(std::floor(covered.bottom())) - 2));
+    for (const QRect &rest : QRegion(frame.toAlignedRect()).subtracted(QRegion(inside)))
+        painter.fillRect(rest, scene.pageColour);
+    painter.save();
+    painter.setTransform(place, true);
+    pages.SayfalariCiz(painter, top, frame.height());
+    painter.restore();
+}
+
 } // namespace
 
 void paintScene(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim *pages)
@@ -86,22 +119,16 @@ void paintScene(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim 
     const QRectF frame(QPointF(0, 0), scene.frameSize);
     painter.save();
     painter.setClipRect(frame);
-    painter.fillRect(frame, scene.pageColour);
     if (scene.flip) {
         painter.translate(0, frame.height());
         painter.scale(1, -1);
     }
-    if (scene.mirror) {
-        painter.translate(frame.width(), 0);
-        painter.scale(-1, 1);
-    }
-
-    if (scene.blockShown && pages != nullptr) {
-        painter.save();
-        painter.translate(scene.pointer.blockLeft, scene.blockY);
-        pages->SayfalariCiz(painter, -scene.blockY, frame.height());
-        painter.restore();
-    }
+    if (scene.blockShown && pages != nullptr)
+        paintPages(painter, scene, *pages);
+    else
+        painter.fillRect(frame, scene.pageColour);
+    if (scene.mirror)
+        painter.setTransform(Mirror(frame.width()), true);
 
     const PointerLayout &pointer = scene.pointer;
     if (pointer.kind == PointerLayout::Kind::Bar) {

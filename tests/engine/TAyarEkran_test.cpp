@@ -4,6 +4,7 @@
 #include <engine/DecklinkYardimci.h>
 #include <engine/TAyarEkran.h>
 #include <engine/TAyarEngine.h>
+#include <engine/TKayanBelgeYonetim.h>
 #include <engine/TQNEngine.h>
 #include <engine/commandserver.h>
 #include <engine/commandtarget.h>
@@ -148,7 +149,10 @@ TEST_F(SettingsWindowTest, AddressesAreValidatedAndLimited)
     EXPECT_EQ(f.NetAdresListe->count(), 50);
 
     f.NetPort->setValue(7001);
+    f.OutputEkranMirror->setChecked(true);
     f.KomutUygula->click();
+    // The page pictures follow the display's mirror.
+    EXPECT_TRUE(engine->KayanBelgeYonetim()->Aynali());
     EXPECT_EQ(ayar.NetAdresListe.size(), 50);
     EXPECT_EQ(ayar.NetAdresListe.first(), "10.0.0.5");
     EXPECT_TRUE(ayar.NetAdresKisitla);

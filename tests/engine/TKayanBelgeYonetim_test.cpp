@@ -1,5 +1,6 @@
 #include <engine/TKayanBelgeYonetim.h>
 #include <engine/pagepainter.h>
+#include <engine/scenepainter.h>
 #include <script/storydocuments.h>
 
 #include <support/tempdir.h>
@@ -33,6 +34,21 @@ QString Spacer(int height)
     return QStringLiteral("<p><img width=\"10\" height=\"%1\" src=\"%2\"></p>")
         .arg(height)
         .arg(tiny);
+}
+
+// The largest difference of one colour channel between two pictures of the same size.
+int WorstDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                              qAbs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return worst;
 }
 
 class TKayanBelgeYonetimTest : public ::testing::Test
@@ -321,4 +337,74 @@ TEST(PagePainter, ARequestForAReplacedScriptIsAnsweredWithoutAPicture)
     ASSERT_EQ(painted.size(), 2);
     EXPECT_TRUE(painted[0][2].value<QImage>().isNull());
     EXPECT_EQ(painted[1][2].value<QImage>().size(), QSize(300, 8192));
+}
+
+// The frame shows the rows in view, the page colour wherever no picture lands, and the text
+// mirrored when the scene is, whether the renderer painted its pictures mirrored or not.
+TEST_F(TKayanBelgeYonetimTest, TheSceneShowsTheRowsInView)
+{
+    QString html;
+    for (int i = 0; i < 60; ++i)
+        html += QStringLiteral("<h1 id=\"story%1abcdef\">Story %1</h1><p>Line one of %1</p>")
+                    .arg(i, 2, 10, QLatin1Char('0'));
+    renderer.BelgeStilUygula("body { margin:8 8; font-size:40px; background-color:#202020; "
+                             "color:#f0f0f0 }");
+    load(html);
+    struct Case
+    {
+        double top;
+        bool picturesMirrored;
+        bool sceneMirrored;
+    };
+    const Case cases[] = {
+        {3000.4, false, false},
+        {3000, true, true},
+        {3000, false, true},
+        {3000, true, false},
+        // the end of the script in view: page colour below it
+        {renderer.BlokYukseklik() - 400, false, false},
+        {renderer.BlokYukseklik() - 400, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << " pictures mirrored " << c.picturesMirrored
+                                        << " scene mirrored " << c.sceneMirrored);
+        renderer.SetAynali(false);
+        renderer.SetGorunenAlan(c.top, c.top + 1080);
+        waitForPages();
+        QImage expected(700, 1080, QImage::Format_RGB32);
+        expected.fill(Qt::blue);
+        {
+            QPainter painter(&expected);
+            painter.translate(100, 0);
+            renderer.SayfalariCiz(painter, c.top, 1080);
+        }
+        if (c.sceneMirrored)
+            expected.mirror(true, false);
+
+        renderer.SetAynali(c.picturesMirrored);
+        waitForPages();
+        engine::Scene scene;
+        scene.frameSize = QSizeF(700, 1080);
+        scene.pageColour = Qt::blue;
+        scene.blockY = -c.top;
+        scene.pointer.blockLeft = 100;
+        scene.mirror = c.sceneMirrored;
+        QImage shown(700, 1080, QImage::Format_RGB32);
+        shown.fill(Qt::magenta);
+        {
+            QPainter painter(&shown);
+            engine::paintScene(painter, scene, &renderer);
+        }
+        if (c.picturesMirrored) {
+            // Glyphs painted mirrored differ at their edges from mirrored glyph pictures; at a
+            // quarter of the size only a misplaced or missing line would still show.
+            EXPECT_LE(
+                WorstDifference(
+                    shown.scaled(175, 270, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                    expected.scaled(175, 270, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
+                80);
+        } else {
+            EXPECT_EQ(shown, expected);
+        }
+    }
 }
