@@ -347,4 +347,20 @@ TEST_F(SettingsWindowTest, TextsComeFromTheLoadedLanguage)
     f.KomutVazgec->click();
 }
 
+TEST_F(SettingsWindowTest, OkStoresThePortForTheNextStart)
+{
+    ASSERT_NE(engine->Sunucu(), nullptr);
+    const quint16 listening = engine->Sunucu()->serverPort();
+    TAyarEkran &f = Open();
+    const int port = listening == 7002 ? 7003 : 7002;
+    f.NetPort->setValue(port);
+    f.KomutTamam->click();
+    EXPECT_EQ(TAyarEkran::Acik(), nullptr);
+    TAyarEngine stored;
+    stored.AyarDosyaEngine = ayar.AyarDosyaEngine;
+    ASSERT_TRUE(stored.AyarlariGetir());
+    EXPECT_EQ(stored.NetPort, port);
+    EXPECT_EQ(engine->Sunucu()->serverPort(), listening);
+}
+
 } // namespace
