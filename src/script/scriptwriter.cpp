@@ -249,9 +249,9 @@ const ScriptWriter::Block &WriteRun::blockInfo(const QTextBlock &block, bool inL
     const QTextBlockFormat bf = block.blockFormat();
     QHash<std::pair<int, bool>, Block> &blocks = m_writer.m_blocks;
     const std::pair key(block.blockFormatIndex(), inCell);
-    auto it = blocks.find(key);
+    const auto it = blocks.constFind(key);
     // The same document written again shares its formats: the comparison is a pointer test.
-    if (it != blocks.end() && it->inList == inList && it->format == bf)
+    if (it != blocks.constEnd() && it->inList == inList && it->format == bf)
         return *it;
     if (blocks.size() > 100000)
         blocks.clear();
@@ -314,8 +314,8 @@ const ScriptWriter::Fragment &WriteRun::fragmentInfo(const Block &block, int for
 {
     QHash<std::pair<int, int>, Fragment> &fragments = m_writer.m_fragments;
     const std::pair key(block.probeId, formatIndex);
-    auto it = fragments.find(key);
-    if (it != fragments.end() && it->format == f)
+    const auto it = fragments.constFind(key);
+    if (it != fragments.constEnd() && it->format == f)
         return *it;
     if (fragments.size() > 100000)
         fragments.clear();
@@ -370,7 +370,6 @@ const ScriptWriter::Fragment &WriteRun::fragmentInfo(const Block &block, int for
 
 void WriteRun::writeInline(const QTextBlock &block, const Block &blockInfo)
 {
-    const QString text = block.text();
     QList<Element> open; // the inline elements open, outermost first
     QList<qsizetype> openEnd; // where each open element's start tag ends in `out`
     QString span; // the open formatting tag ("span" or "a"), empty when none
@@ -382,16 +381,17 @@ void WriteRun::writeInline(const QTextBlock &block, const Block &blockInfo)
         spanStart.clear();
     };
     const auto closeElements = [&](qsizetype keep) {
-        for (qsizetype i = open.size() - 1; i >= keep; --i) {
-            if (open[i].selfClosing && out.size() == openEnd[i]) {
+        while (openEnd.size() > keep) {
+            const Element &e = open.at(openEnd.size() - 1);
+            if (e.selfClosing && out.size() == openEnd.last()) {
                 // Nothing was written inside (an empty bookmark shows only its flag): <x/> again.
                 out.chop(1);
                 out += u"/>";
             } else {
-                endTag(open[i].tag);
+                endTag(e.tag);
             }
+            openEnd.removeLast();
         }
-        openEnd.resize(keep);
     };
 
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -402,7 +402,8 @@ void WriteRun::writeInline(const QTextBlock &block, const Block &blockInfo)
         const QList<Element> &stack = info.stack;
         qsizetype common = 0;
         while (common < open.size() && common < stack.size()
-               && open[common].serial == stack[common].serial && open[common].is(stack[common].tag))
+               && open.at(common).serial == stack.at(common).serial
+               && open.at(common).is(stack.at(common).tag))
             ++common;
         if (common < open.size() || common < stack.size())
             closeSpan();
@@ -430,8 +431,7 @@ void WriteRun::writeInline(const QTextBlock &block, const Block &blockInfo)
         if (info.kind == Fragment::Image)
             out += info.object;
         else
-            appendText(
-                QStringView(text).mid(fragment.position() - block.position(), fragment.length()));
+            appendText(fragment.text());
     }
     closeSpan();
     closeElements(0);
