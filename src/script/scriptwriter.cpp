@@ -34,12 +34,12 @@ QString px(qreal value)
 // The probe element as the baseline sees it: the tag and the attributes a style selects on.
 QString probeTag(const Element &e)
 {
-    Element probe;
-    probe.tag = e.tag;
+    QString probe = u'<' + e.tag;
     for (const QString &name : {QStringLiteral("class"), QStringLiteral("type")})
         if (e.hasAttribute(name))
-            probe.setAttribute(name, e.attribute(name));
-    return probe.startTag();
+            probe
+                += u' ' + name + QStringLiteral("=\"") + escapeAttribute(e.attribute(name)) + u'"';
+    return probe + u'>';
 }
 
 QString sizeKeyword(int adjustment)
@@ -306,7 +306,7 @@ const ScriptWriter::Block &WriteRun::blockInfo(const QTextBlock &block, bool inL
         if (!css.isEmpty())
             info.attributes += QStringLiteral(" style=\"") + escapeAttribute(css) + u'"';
     }
-    return *blocks.insert(key, info);
+    return *blocks.emplace(key, std::move(info));
 }
 
 const ScriptWriter::Fragment &WriteRun::fragmentInfo(const Block &block, int formatIndex,
@@ -326,7 +326,7 @@ const ScriptWriter::Fragment &WriteRun::fragmentInfo(const Block &block, int for
     info.startTags = d.startTags;
     if (f.objectType() == AfterContentObject) {
         info.kind = Fragment::AfterContent; // drawn from the style, not part of the script
-        return *fragments.insert(key, info);
+        return *fragments.emplace(key, std::move(info));
     }
     if (f.objectType() == EmptyElementObject) {
         info.kind = Fragment::EmptyElement;
@@ -336,7 +336,7 @@ const ScriptWriter::Fragment &WriteRun::fragmentInfo(const Block &block, int for
         info.object = e.startTag();
         if (!e.selfClosing)
             info.object += QStringLiteral("</") + e.tag + u'>';
-        return *fragments.insert(key, info);
+        return *fragments.emplace(key, std::move(info));
     }
     QString probe = block.probe;
     for (const QString &p : d.probes) {
@@ -365,7 +365,7 @@ const ScriptWriter::Fragment &WriteRun::fragmentInfo(const Block &block, int for
             info.object += QStringLiteral(" height=\"") + QString::number(image.height()) + u'"';
         info.object += u'>';
     }
-    return *fragments.insert(key, info);
+    return *fragments.emplace(key, std::move(info));
 }
 
 void WriteRun::writeInline(const QTextBlock &block, const Block &blockInfo)
@@ -618,18 +618,23 @@ const ScriptWriter::Decoded &ScriptWriter::decoded(const QString &encoded) const
         m_decoded.clear();
     Decoded d;
     if (!encoded.isEmpty()) {
-        for (const QString &item : encoded.split(QChar(0x1E))) {
+        const QList<QStringView> items = QStringView(encoded).split(QChar(0x1E));
+        d.elements.reserve(items.size());
+        d.probes.reserve(items.size());
+        d.startTags.reserve(items.size());
+        d.attributes.reserve(items.size());
+        for (const QStringView item : items) {
             const Element e = Element::decode(item);
             d.elements.append(e);
             d.probes.append(probeTag(e));
-            d.startTags.append(e.startTag().chopped(e.selfClosing ? 2 : 1) + u'>');
             QString attributes;
             for (const auto &[name, value] : e.attributes)
                 attributes += u' ' + name + QStringLiteral("=\"") + escapeAttribute(value) + u'"';
+            d.startTags.append(u'<' + e.tag + attributes + u'>');
             d.attributes.append(attributes);
         }
     }
-    return *m_decoded.insert(encoded, d);
+    return *m_decoded.emplace(encoded, std::move(d));
 }
 
 QString ScriptWriter::write(const QTextDocument *doc) const
