@@ -4,6 +4,7 @@
 #include <script/scriptreader.h>
 
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -34,12 +35,11 @@ QString px(qreal value)
 // The probe element as the baseline sees it: the tag and the attributes a style selects on.
 QString probeTag(const Element &e)
 {
-    QString probe = u'<' + e.tag;
+    QString probe = u'<' % e.tag;
     for (const QString &name : {QStringLiteral("class"), QStringLiteral("type")})
         if (e.hasAttribute(name))
-            probe
-                += u' ' + name + QStringLiteral("=\"") + escapeAttribute(e.attribute(name)) + u'"';
-    return probe + u'>';
+            probe += u' ' % name % u"=\"" % escapeAttribute(e.attribute(name)) % u'"';
+    return probe % u'>';
 }
 
 QString sizeKeyword(int adjustment)
@@ -629,8 +629,8 @@ const ScriptWriter::Decoded &ScriptWriter::decoded(const QString &encoded) const
             d.probes.append(probeTag(e));
             QString attributes;
             for (const auto &[name, value] : e.attributes)
-                attributes += u' ' + name + QStringLiteral("=\"") + escapeAttribute(value) + u'"';
-            d.startTags.append(u'<' + e.tag + attributes + u'>');
+                attributes += u' ' % name % u"=\"" % escapeAttribute(value) % u'"';
+            d.startTags.append(u'<' % e.tag % attributes % u'>');
             d.attributes.append(attributes);
         }
     }
