@@ -54,17 +54,17 @@ QString Element::encode() const
     return s;
 }
 
-Element Element::decode(const QString &text)
+Element Element::decode(QStringView text)
 {
     Element e;
-    const QStringList parts = text.split(kSep);
+    const QList<QStringView> parts = text.split(kSep);
     if (parts.size() < 3)
         return e;
     e.serial = parts[0].toInt();
-    e.tag = parts[1];
+    e.tag = parts[1].toString();
     e.selfClosing = parts[2] == u"1";
     for (qsizetype i = 3; i + 1 < parts.size(); i += 2)
-        e.attributes.append({parts[i], parts[i + 1]});
+        e.attributes.append({parts[i].toString(), parts[i + 1].toString()});
     return e;
 }
 

@@ -68,7 +68,7 @@ struct Element
     bool hasClass(QStringView cls) const;
 
     QString encode() const;
-    static Element decode(const QString &text);
+    static Element decode(QStringView text);
     // The start tag as written back ("<h1 id=\"x\">", or "<x/>" for a self-closing element).
     QString startTag() const;
 };

@@ -4,6 +4,7 @@
 #include <script/scriptreader.h>
 
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -34,12 +35,11 @@ QString px(qreal value)
 // The probe element as the baseline sees it: the tag and the attributes a style selects on.
 QString probeTag(const Element &e)
 {
-    Element probe;
-    probe.tag = e.tag;
+    QString probe = u'<' % e.tag;
     for (const QString &name : {QStringLiteral("class"), QStringLiteral("type")})
         if (e.hasAttribute(name))
-            probe.setAttribute(name, e.attribute(name));
-    return probe.startTag();
+            probe += u' ' % name % u"=\"" % escapeAttribute(e.attribute(name)) % u'"';
+    return probe % u'>';
 }
 
 QString sizeKeyword(int adjustment)
@@ -74,30 +74,24 @@ public:
     QString out;
 
 private:
+    using Block = ScriptWriter::Block;
+    using Fragment = ScriptWriter::Fragment;
+    const Block &blockInfo(const QTextBlock &block, bool inList);
+    const Fragment &fragmentInfo(const Block &block, int formatIndex, const QTextCharFormat &f);
     void writeTable(QTextTable *table);
     // Returns whether the block went out without a tag of its own.
-    // own: the block's element with its attributes as written and its probe, or none.
-    struct Own
-    {
-        const Element *element = nullptr;
-        QString attributes;
-        QString probe;
-    };
-    bool writeBlock(const QTextBlock &block, const Own &own, bool mustWrap);
-    void writeInline(const QTextBlock &block, const QString &probeBlock);
-    using FragmentInfo = ScriptWriter::Fragment;
-    FragmentInfo &fragmentInfo(const QString &probeBlock, int formatIndex,
-                               const QTextCharFormat &f);
+    bool writeBlock(const QTextBlock &block, const Block &info, bool mustWrap);
+    void writeInline(const QTextBlock &block, const Block &info);
     QString charStyle(const QTextCharFormat &f, const QTextCharFormat &base) const;
     QString blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &base) const;
     void closeList();
     // Text as HTML: markup characters escaped, line separators as <br>, and every blank after the
     // first of a run as &nbsp; (HTML would fold the run). Unchanged runs are copied whole.
-    void appendText(const QString &text)
+    void appendText(QStringView text)
     {
         qsizetype run = 0;
         const auto flush = [&](qsizetype upTo) {
-            out.append(QStringView(text).mid(run, upTo - run));
+            out.append(text.mid(run, upTo - run));
             run = upTo + 1;
         };
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -250,172 +244,220 @@ QString WriteRun::blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &
     return css;
 }
 
-WriteRun::FragmentInfo &WriteRun::fragmentInfo(const QString &probeBlock, int formatIndex,
-                                               const QTextCharFormat &f)
+const ScriptWriter::Block &WriteRun::blockInfo(const QTextBlock &block, bool inList)
 {
-    QHash<int, FragmentInfo> &byFormat = m_writer.m_fragments[probeBlock];
-    auto it = byFormat.find(formatIndex);
+    const QTextBlockFormat bf = block.blockFormat();
+    QHash<std::pair<int, bool>, Block> &blocks = m_writer.m_blocks;
+    const std::pair key(block.blockFormatIndex(), inCell);
+    const auto it = blocks.constFind(key);
     // The same document written again shares its formats: the comparison is a pointer test.
-    if (it != byFormat.end() && it->format == f)
+    if (it != blocks.constEnd() && it->inList == inList && it->format == bf)
         return *it;
-    if (byFormat.size() > 100000)
-        byFormat.clear();
-    FragmentInfo info;
+    if (blocks.size() > 100000)
+        blocks.clear();
+    Block info;
+    info.format = bf;
+    info.inList = inList;
+    const ScriptWriter::Decoded &decoded = m_writer.decoded(bf.stringProperty(BlockElements));
+    QList<Element> records = decoded.elements;
+    // Elements outside the cell this block stands in belong to the table's surroundings.
+    for (qsizetype i = records.size() - 1; i >= 0; --i)
+        if (records[i].is(u"td") || records[i].is(u"th")) {
+            records = records.mid(i + 1);
+            break;
+        }
+    std::optional<Element> own;
+    if (!records.isEmpty() && !(records.last().is(u"li") && !inList))
+        own = records.takeLast();
+    if (own && isCellOrItem(*own) && !own->is(u"li"))
+        own.reset();
+    if (inList && own && !own->is(u"li"))
+        own.reset();
+    for (const Element &e : std::as_const(records))
+        if (!isCellOrItem(e))
+            info.containers.append(e);
+
+    if (own) {
+        info.tag = own->tag;
+        info.attributes = decoded.attributes.last();
+        info.probe = decoded.probes.last();
+    } else {
+        if (inList)
+            info.tag = QStringLiteral("li");
+        else if (bf.headingLevel() > 0)
+            info.tag = u'h' + QString::number(bf.headingLevel());
+        if (!info.tag.isEmpty())
+            info.probe = u'<' + info.tag + u'>';
+    }
+    if (inList)
+        info.probe = QStringLiteral("<ul>\x1e") + info.probe;
+    else if (inCell)
+        info.probe = QStringLiteral("<table>\x1e<tr>\x1e<td>\x1e") + info.probe;
+    info.probeId = m_writer.probeId(info.probe);
+    info.endBar = own && own->is(u"hr");
+    if (!info.endBar) {
+        const QTextBlockFormat &base = m_writer.baseline(info.probe).block;
+        if (bf.property(QTextFormat::LayoutDirection) != base.property(QTextFormat::LayoutDirection)
+            && bf.layoutDirection() != Qt::LayoutDirectionAuto)
+            info.attributes += bf.layoutDirection() == Qt::RightToLeft
+                ? QStringLiteral(" dir=\"rtl\"")
+                : QStringLiteral(" dir=\"ltr\"");
+        const QString css = blockStyle(bf, base);
+        if (!css.isEmpty())
+            info.attributes += QStringLiteral(" style=\"") + escapeAttribute(css) + u'"';
+    }
+    return *blocks.emplace(key, std::move(info));
+}
+
+const ScriptWriter::Fragment &WriteRun::fragmentInfo(const Block &block, int formatIndex,
+                                                     const QTextCharFormat &f)
+{
+    QHash<std::pair<int, int>, Fragment> &fragments = m_writer.m_fragments;
+    const std::pair key(block.probeId, formatIndex);
+    const auto it = fragments.constFind(key);
+    if (it != fragments.constEnd() && it->format == f)
+        return *it;
+    if (fragments.size() > 100000)
+        fragments.clear();
+    Fragment info;
     info.format = f;
     const ScriptWriter::Decoded &d = m_writer.decoded(f.stringProperty(InlineElements));
     info.stack = d.elements;
     info.startTags = d.startTags;
-    QString probe = probeBlock;
+    if (f.objectType() == AfterContentObject) {
+        info.kind = Fragment::AfterContent; // drawn from the style, not part of the script
+        return *fragments.emplace(key, std::move(info));
+    }
+    if (f.objectType() == EmptyElementObject) {
+        info.kind = Fragment::EmptyElement;
+        Element e = Element::decode(f.stringProperty(EmptyElement));
+        if (e.is(u"promptercursor"))
+            e.selfClosing = true;
+        info.object = e.startTag();
+        if (!e.selfClosing)
+            info.object += QStringLiteral("</") + e.tag + u'>';
+        return *fragments.emplace(key, std::move(info));
+    }
+    QString probe = block.probe;
     for (const QString &p : d.probes) {
         probe += u'\x1e';
         probe += p;
     }
-    info.css = charStyle(f, m_writer.baseline(probe).character);
-    return *byFormat.insert(formatIndex, info);
+    const QString css = charStyle(f, m_writer.baseline(probe).character);
+    QString attributes;
+    if (f.isAnchor() && !f.anchorHref().isEmpty()) {
+        info.spanTag = QStringLiteral("a");
+        attributes = QStringLiteral(" href=\"") + escapeAttribute(f.anchorHref()) + u'"';
+    } else if (!css.isEmpty()) {
+        info.spanTag = QStringLiteral("span");
+    }
+    if (!css.isEmpty())
+        attributes += QStringLiteral(" style=\"") + escapeAttribute(css) + u'"';
+    if (!info.spanTag.isEmpty())
+        info.spanStart = u'<' + info.spanTag + attributes + u'>';
+    if (f.isImageFormat()) {
+        info.kind = Fragment::Image;
+        const QTextImageFormat image = f.toImageFormat();
+        info.object = QStringLiteral("<img src=\"") + escapeAttribute(image.name()) + u'"';
+        if (image.hasProperty(QTextFormat::ImageWidth))
+            info.object += QStringLiteral(" width=\"") + QString::number(image.width()) + u'"';
+        if (image.hasProperty(QTextFormat::ImageHeight))
+            info.object += QStringLiteral(" height=\"") + QString::number(image.height()) + u'"';
+        info.object += u'>';
+    }
+    return *fragments.emplace(key, std::move(info));
 }
 
-void WriteRun::writeInline(const QTextBlock &block, const QString &probeBlock)
+void WriteRun::writeInline(const QTextBlock &block, const Block &blockInfo)
 {
-    QList<Element> open;
+    QList<Element> open; // the inline elements open, outermost first
     QList<qsizetype> openEnd; // where each open element's start tag ends in `out`
     QString span; // the open formatting tag ("span" or "a"), empty when none
-    QString spanKey;
+    QString spanStart;
     const auto closeSpan = [&] {
         if (!span.isEmpty())
             endTag(span);
         span.clear();
-        spanKey.clear();
+        spanStart.clear();
     };
-    const auto closeElement = [&] {
-        const Element e = open.takeLast();
-        const qsizetype end = openEnd.takeLast();
-        if (e.selfClosing && out.size() == end) {
-            // Nothing was written inside (an empty bookmark shows only its flag): <x/> again.
-            out.chop(1);
-            out += QStringLiteral("/>");
-            return;
+    const auto closeElements = [&](qsizetype keep) {
+        while (openEnd.size() > keep) {
+            const Element &e = open.at(openEnd.size() - 1);
+            if (e.selfClosing && out.size() == openEnd.last()) {
+                // Nothing was written inside (an empty bookmark shows only its flag): <x/> again.
+                out.chop(1);
+                out += u"/>";
+            } else {
+                endTag(e.tag);
+            }
+            openEnd.removeLast();
         }
-        endTag(e.tag);
     };
 
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const QTextCharFormat f = fragment.charFormat();
         // Fragments of one format in one kind of block look alike: decoded and compared once.
-        FragmentInfo &info = fragmentInfo(probeBlock, fragment.charFormatIndex(), f);
+        const Fragment &info
+            = fragmentInfo(blockInfo, fragment.charFormatIndex(), fragment.charFormat());
         const QList<Element> &stack = info.stack;
         qsizetype common = 0;
         while (common < open.size() && common < stack.size()
-               && open[common].serial == stack[common].serial && open[common].is(stack[common].tag))
+               && open.at(common).serial == stack.at(common).serial
+               && open.at(common).is(stack.at(common).tag))
             ++common;
         if (common < open.size() || common < stack.size())
             closeSpan();
-        while (open.size() > common)
-            closeElement();
-        for (qsizetype i = 0; i < stack.size(); ++i) {
-            if (i >= common) {
-                out += info.startTags[i];
-                openEnd.append(out.size());
-                open.append(stack[i]);
-            }
+        closeElements(common);
+        for (qsizetype i = common; i < stack.size(); ++i) {
+            out += info.startTags[i];
+            openEnd.append(out.size());
         }
-        if (f.objectType() == AfterContentObject)
-            continue; // drawn from the style, not part of the script
-        if (f.objectType() == EmptyElementObject) {
+        open = stack;
+        if (info.kind == Fragment::AfterContent)
+            continue;
+        if (info.kind == Fragment::EmptyElement) {
             closeSpan();
-            Element e = Element::decode(f.stringProperty(EmptyElement));
-            if (e.is(u"promptercursor"))
-                e.selfClosing = true;
-            out += e.startTag();
-            if (!e.selfClosing)
-                endTag(e.tag);
+            out += info.object;
             continue;
         }
-        const QString &css = info.css;
-        QString tag;
-        QString attributes;
-        if (f.isAnchor() && !f.anchorHref().isEmpty()) {
-            tag = QStringLiteral("a");
-            attributes = QStringLiteral(" href=\"") + escapeAttribute(f.anchorHref()) + u'"';
-        } else if (!css.isEmpty()) {
-            tag = QStringLiteral("span");
-        }
-        if (!css.isEmpty())
-            attributes += QStringLiteral(" style=\"") + escapeAttribute(css) + u'"';
-        const QString key = tag + attributes;
-        if (key != spanKey) {
+        if (info.spanStart != spanStart) {
             closeSpan();
-            if (!tag.isEmpty()) {
-                out += u'<' + tag + attributes + u'>';
-                span = tag;
-                spanKey = key;
+            if (!info.spanTag.isEmpty()) {
+                out += info.spanStart;
+                span = info.spanTag;
+                spanStart = info.spanStart;
             }
         }
-        if (f.isImageFormat()) {
-            const QTextImageFormat image = f.toImageFormat();
-            out += QStringLiteral("<img src=\"") + escapeAttribute(image.name()) + u'"';
-            if (image.hasProperty(QTextFormat::ImageWidth))
-                out += QStringLiteral(" width=\"") + QString::number(image.width()) + u'"';
-            if (image.hasProperty(QTextFormat::ImageHeight))
-                out += QStringLiteral(" height=\"") + QString::number(image.height()) + u'"';
-            out += u'>';
-            continue;
-        }
-        appendText(fragment.text());
+        if (info.kind == Fragment::Image)
+            out += info.object;
+        else
+            appendText(fragment.text());
     }
     closeSpan();
-    while (!open.isEmpty())
-        closeElement();
+    closeElements(0);
 }
 
-bool WriteRun::writeBlock(const QTextBlock &block, const Own &ownInfo, bool mustWrap)
+bool WriteRun::writeBlock(const QTextBlock &block, const Block &info, bool mustWrap)
 {
-    const Element *own = ownInfo.element;
-    const QTextBlockFormat bf = block.blockFormat();
-    QString tag;
-    QString attributes;
-    if (own) {
-        tag = own->tag;
-        attributes = ownInfo.attributes;
-    } else if (block.textList()) {
-        tag = QStringLiteral("li");
-    } else if (bf.headingLevel() > 0) {
-        tag = u'h' + QString::number(bf.headingLevel());
-    }
-    QString probeBlock;
-    if (own)
-        probeBlock = ownInfo.probe;
-    else if (!tag.isEmpty())
-        probeBlock = u'<' + tag + u'>';
-    if (block.textList())
-        probeBlock = QStringLiteral("<ul>\x1e") + probeBlock;
-    else if (inCell)
-        probeBlock = QStringLiteral("<table>\x1e<tr>\x1e<td>\x1e") + probeBlock;
-    if (own && own->is(u"hr")) {
-        out += QStringLiteral("<hr>"); // the end bar is all style
+    if (info.endBar) {
+        out += u"<hr>";
         return false;
     }
-    const ScriptWriter::Baseline &base = m_writer.baseline(probeBlock);
-    const QString css = blockStyle(bf, base.block);
-    if (bf.property(QTextFormat::LayoutDirection)
-            != base.block.property(QTextFormat::LayoutDirection)
-        && bf.layoutDirection() != Qt::LayoutDirectionAuto)
-        attributes += bf.layoutDirection() == Qt::RightToLeft ? QStringLiteral(" dir=\"rtl\"")
-                                                              : QStringLiteral(" dir=\"ltr\"");
-    if (!css.isEmpty())
-        attributes += QStringLiteral(" style=\"") + escapeAttribute(css) + u'"';
     // A block of no element (text between blocks) goes out bare, unless it follows another bare
     // one, which it would join when read again.
-    const bool wrapped = !tag.isEmpty() || !attributes.isEmpty() || mustWrap;
-    if (wrapped) {
-        if (tag.isEmpty())
-            tag = QStringLiteral("div");
-        out += u'<' + tag + attributes + u'>';
+    const bool wrapped = !info.tag.isEmpty() || !info.attributes.isEmpty() || mustWrap;
+    if (!wrapped) {
+        writeInline(block, info);
+        return true;
     }
-    writeInline(block, probeBlock);
-    if (wrapped)
-        endTag(tag);
-    return !wrapped;
+    const QString tag = info.tag.isEmpty() ? QStringLiteral("div") : info.tag;
+    out += u'<';
+    out += tag;
+    out += info.attributes;
+    out += u'>';
+    writeInline(block, info);
+    endTag(tag);
+    return false;
 }
 
 void WriteRun::writeTable(QTextTable *table)
@@ -487,33 +529,12 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        const ScriptWriter::Decoded &decoded
-            = m_writer.decoded(block.blockFormat().stringProperty(BlockElements));
-        QList<Element> records = decoded.elements;
-        Own ownInfo;
-        if (!decoded.elements.isEmpty()) {
-            ownInfo.attributes = decoded.attributes.last();
-            ownInfo.probe = decoded.probes.last();
-        }
-        // Elements outside the cell this block stands in belong to the table's surroundings.
-        for (qsizetype i = records.size() - 1; i >= 0; --i)
-            if (records[i].is(u"td") || records[i].is(u"th")) {
-                records = records.mid(i + 1);
-                break;
-            }
-        std::optional<Element> own;
-        if (!records.isEmpty() && !(records.last().is(u"li") && !block.textList()))
-            own = records.takeLast();
-        if (own && isCellOrItem(*own) && !own->is(u"li"))
-            own.reset();
-        QList<Element> wanted;
-        for (const Element &e : std::as_const(records))
-            if (!isCellOrItem(e))
-                wanted.append(e);
-        if (containers.size() != wanted.size())
+        QTextList *list = block.textList();
+        const Block &info = blockInfo(block, list != nullptr);
+        if (containers.size() != info.containers.size())
             previousBare = false;
-        setContainers(wanted);
-        if (QTextList *list = block.textList()) {
+        setContainers(info.containers);
+        if (list) {
             if (list != m_list) {
                 closeList();
                 const QTextListFormat lf = list->format();
@@ -532,13 +553,10 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
                     + QStringLiteral(" style=\"") + style + QStringLiteral("\">");
                 m_list = list;
             }
-            if (own && !own->is(u"li"))
-                own.reset();
         } else {
             closeList();
         }
-        ownInfo.element = own ? &*own : nullptr;
-        previousBare = writeBlock(block, ownInfo, previousBare);
+        previousBare = writeBlock(block, info, previousBare);
     }
     closeList();
     setContainers({});
@@ -581,6 +599,14 @@ const ScriptWriter::Baseline &ScriptWriter::baseline(const QString &probe) const
     return *m_baselines.insert(probe, b);
 }
 
+int ScriptWriter::probeId(const QString &probe) const
+{
+    auto it = m_probeIds.constFind(probe);
+    if (it != m_probeIds.constEnd())
+        return *it;
+    return *m_probeIds.insert(probe, int(m_probeIds.size()));
+}
+
 const ScriptWriter::Decoded &ScriptWriter::decoded(const QString &encoded) const
 {
     // Element lists are decoded once: the same document is written again and again (every push),
@@ -592,18 +618,23 @@ const ScriptWriter::Decoded &ScriptWriter::decoded(const QString &encoded) const
         m_decoded.clear();
     Decoded d;
     if (!encoded.isEmpty()) {
-        for (const QString &item : encoded.split(QChar(0x1E))) {
+        const QList<QStringView> items = QStringView(encoded).split(QChar(0x1E));
+        d.elements.reserve(items.size());
+        d.probes.reserve(items.size());
+        d.startTags.reserve(items.size());
+        d.attributes.reserve(items.size());
+        for (const QStringView item : items) {
             const Element e = Element::decode(item);
             d.elements.append(e);
             d.probes.append(probeTag(e));
-            d.startTags.append(e.startTag().chopped(e.selfClosing ? 2 : 1) + u'>');
             QString attributes;
             for (const auto &[name, value] : e.attributes)
-                attributes += u' ' + name + QStringLiteral("=\"") + escapeAttribute(value) + u'"';
+                attributes += u' ' % name % u"=\"" % escapeAttribute(value) % u'"';
+            d.startTags.append(u'<' % e.tag % attributes % u'>');
             d.attributes.append(attributes);
         }
     }
-    return *m_decoded.insert(encoded, d);
+    return *m_decoded.emplace(encoded, std::move(d));
 }
 
 QString ScriptWriter::write(const QTextDocument *doc) const

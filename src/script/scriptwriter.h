@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTextFormat>
 
+#include <utility>
+
 class QTextDocument;
 
 namespace script {
@@ -43,20 +45,42 @@ private:
         QStringList attributes; // the attributes as written, " a=\"v\"" each
     };
     const Decoded &decoded(const QString &encoded) const;
+    // What writing one block format takes: the container elements around the block, its tag
+    // and attributes, and the probe its text is compared with. Kept between writes by format
+    // index and whether the block stands in a table cell, and used while the format is still
+    // the same.
+    struct Block
+    {
+        QTextBlockFormat format;
+        bool inList = false;
+        QList<Element> containers;
+        bool endBar = false; // the engine's closing <hr>: all style
+        QString tag; // empty for text between blocks
+        QString attributes; // as written: the element's own, dir and style
+        QString probe;
+        int probeId = 0; // tells the probe apart in m_fragments
+    };
+    int probeId(const QString &probe) const;
     // What writing one character format in one kind of block takes. Kept between writes by
     // probe and format index, and used while the format is still the same.
     struct Fragment
     {
+        enum Kind { Text, AfterContent, EmptyElement, Image };
         QTextCharFormat format;
+        Kind kind = Text;
         QList<Element> stack;
         QStringList startTags;
-        QString css;
+        QString spanTag; // the formatting tag around the text ("span" or "a"), empty when none
+        QString spanStart; // its start tag with href and style
+        QString object; // what an empty element or a picture writes in place of its character
     };
 
     ScriptStyle m_style;
     mutable QHash<QString, Baseline> m_baselines;
     mutable QHash<QString, Decoded> m_decoded;
-    mutable QHash<QString, QHash<int, Fragment>> m_fragments;
+    mutable QHash<QString, int> m_probeIds;
+    mutable QHash<std::pair<int, bool>, Block> m_blocks;
+    mutable QHash<std::pair<int, int>, Fragment> m_fragments;
 };
 
 // Convenience: ScriptWriter(style).write(doc).

@@ -4,6 +4,9 @@
 
 #include <common/editorstylesheet.h>
 
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,47 @@ ScriptStyle prompterStyle()
     a.CcColoured = true;
     a.LineHeight = QStringLiteral("1.5");
     return ScriptStyle::fromCss(EditorStyleSheetText(a));
+}
+
+// A script with a bit of everything the writer handles, in several stories.
+const QString &variedScript()
+{
+    static const QString html = QStringLiteral(
+        "<h1 id=\"000000000001\" name=\"1\"><pagenum>[1]</pagenum>{Harbour &amp; budget}</h1>"
+        "<p><storyPresenter>ANNA</storyPresenter></p>"
+        "<p>The <b>council</b> met <i>on</i> <span style=\"color:#ff0000\">Tuesday</span> "
+        "<b><i>both</i></b> <cc>caption <pi>(look)</pi></cc>.</p>"
+        "<p>Go to <a href=\"http://x/?a=1&amp;b=&quot;2&quot;\">the \"site\" &amp; more</a> "
+        "now<promptercursor/> here</p>"
+        "<p class=\"hidden\">hidden paragraph</p>"
+        "<p>a<hidden>secret</hidden> b<bookmark/>c<bookmark>z</bookmark></p>"
+        "<p dir=\"rtl\">\u0645\u0631\u062d\u0628\u0627 <b>\u0628\u0627\u0644</b></p>"
+        "<p type=\"comment\">[camera two]</p>"
+        "<h1 id=\"000000000002\" name=\"2\"><pagenum>[2]</pagenum>{Second}</h1>"
+        "<p><storyPresenter>BEN</storyPresenter></p>"
+        "<p>a  b&nbsp;&nbsp;c<br>d &lt;e&gt;</p>"
+        "<div class=\"k\"><p>in div</p><p style=\"text-align:center\">centred</p></div>"
+        "<p><img src=\"a.png\" width=\"10\" height=\"20\"></p>"
+        "<ul><li>one</li><li>two <u>under</u></li></ul>"
+        "<ol><li>first</li></ol>"
+        "<table border=\"1\"><tr><th>h</th><td colspan=\"2\">c</td></tr>"
+        "<tr><td>a</td><td>b</td><td><cc>c</cc></td></tr></table>"
+        "<p style=\"line-height:200%; margin-left:20px\">x <span style=\"font-size:20px; "
+        "background-color:#00ff00\">y</span> <sub>s</sub><sup>t</sup> <s>strike</s></p>"
+        "<p>text<x/> and <storyItem>item <b>bold</b></storyItem></p>"
+        "<h1 id=\"000000000003\" name=\"3\"><pagenum>[3]</pagenum>{Third}</h1>"
+        "<p>The <b>council</b> met <cc>caption</cc>.</p>"
+        "<p>The <b>council</b> met <cc>caption</cc>.</p>"
+        "<hr>");
+    return html;
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
 }
 
 QString roundTrip(const QString &html, const ScriptStyle &style)
@@ -96,4 +140,45 @@ TEST(ScriptWriter, WritesImportedFormattingEquivalently)
         EXPECT_EQ(once, c.expected);
         EXPECT_EQ(roundTrip(once, style), once) << "writing again changes nothing";
     }
+}
+
+TEST(ScriptWriter, WritesAVariedScriptAsBefore)
+{
+    const QString expected = readFile(QStringLiteral(TEST_DATA_DIR "writer_varied.html"));
+    ASSERT_FALSE(expected.isEmpty());
+    const ScriptStyle style = prompterStyle();
+    const auto doc = readScript(variedScript(), style);
+    const ScriptWriter writer(style);
+    EXPECT_EQ(writer.write(doc.get()), expected);
+    EXPECT_EQ(writer.write(doc.get()), expected) << "the second write, from the writer's caches";
+}
+
+// A writer keeps its work per format between writes: edits and other documents must not see it.
+TEST(ScriptWriter, WritesEditedAndOtherDocumentsLikeANewWriter)
+{
+    const ScriptStyle style = prompterStyle();
+    const ScriptWriter writer(style);
+    const auto doc = readScript(variedScript(), style);
+    const auto other = readScript(QStringLiteral("<p dir=\"rtl\">x <b>y</b></p><ul><li>z</li></ul>"
+                                                 "<p type=\"comment\">c</p>"),
+                                  style);
+    writer.write(doc.get());
+    EXPECT_EQ(writer.write(other.get()), writeScript(other.get(), style));
+
+    QTextCursor cursor(doc.get());
+    cursor.setPosition(doc->findBlockByNumber(2).position() + 4);
+    cursor.setPosition(cursor.position() + 7, QTextCursor::KeepAnchor);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    cursor.mergeCharFormat(italic);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    right.setLayoutDirection(Qt::RightToLeft);
+    cursor.mergeBlockFormat(right);
+    cursor.setPosition(doc->findBlockByNumber(1).position());
+    cursor.insertText(QStringLiteral("new & "));
+    const QString edited = writer.write(doc.get());
+    EXPECT_NE(edited, readFile(QStringLiteral(TEST_DATA_DIR "writer_varied.html")));
+    EXPECT_EQ(edited, writeScript(doc.get(), style));
+    EXPECT_EQ(writer.write(other.get()), writeScript(other.get(), style));
 }
