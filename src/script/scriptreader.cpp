@@ -101,6 +101,10 @@ public:
 
     std::vector<Element> elements;
     std::vector<QStringList> contexts;
+    // Per context: the direction its block takes from the nearest enclosing block element that
+    // names one. Qt's importer lets a paragraph's direction run on into the next paragraph when
+    // an inline element ends the first, so the layer sets each block's direction itself.
+    std::vector<Qt::LayoutDirection> directions;
 
 private:
     enum class Kind { Block, Structural, InlineRecord, Plain, Carrier };
@@ -111,6 +115,7 @@ private:
         int element = -1;
         bool spanned = false;
         int flushesAtOpen = 0;
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
     };
 
     void start(const HtmlToken &t);
@@ -156,10 +161,15 @@ void Emitter::flushContent()
 {
     if (m_blockBoundary) {
         QStringList context;
-        for (Open &o : m_stack)
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+        for (Open &o : m_stack) {
             if (o.kind == Kind::Block)
                 context.append(elements[o.element].encode());
+            if (o.direction != Qt::LayoutDirectionAuto)
+                direction = o.direction;
+        }
         contexts.push_back(context);
+        directions.push_back(direction);
         marker(kBlock, int(contexts.size() - 1));
         m_blockBoundary = false;
         ++m_flushes;
@@ -281,9 +291,17 @@ void Emitter::start(const HtmlToken &t)
     e.serial = ++m_serial;
     QString qtAttributes;
     QString ownStyle;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
     const bool known = isKnownTag(name);
     for (const auto &[attrName, value] : t.attributes) {
         const QString lower = attrName.toLower();
+        if (lower == u"dir") {
+            const QString d = value.trimmed();
+            if (d.compare(u"rtl", Qt::CaseInsensitive) == 0)
+                direction = Qt::RightToLeft;
+            else if (d.compare(u"ltr", Qt::CaseInsensitive) == 0)
+                direction = Qt::LeftToRight;
+        }
         if (known && lower == u"style")
             ownStyle = value;
         else if (known && qtHandles(name, lower))
@@ -321,8 +339,10 @@ void Emitter::start(const HtmlToken &t)
         Open o {name, Kind::Plain, -1, false, m_flushes};
         if (isRecordedBlock(name)) {
             o.kind = Kind::Block;
+            o.direction = direction;
         } else if (isStructural(name)) {
             o.kind = Kind::Structural;
+            o.direction = direction;
         } else if (!e.attributes.isEmpty()) {
             o.kind = Kind::InlineRecord;
         }
@@ -546,12 +566,16 @@ void applyMarkers(QTextDocument *doc, const Emitter &em, const ScriptStyle &styl
         }
         case kBlock: {
             const QTextBlock block = doc->findBlock(e.pos);
-            if (block.blockNumber() != lastBlockNumber && !em.contexts[e.index].isEmpty()) {
+            if (block.blockNumber() != lastBlockNumber) {
                 lastBlockNumber = block.blockNumber();
                 cursor.setPosition(e.pos);
                 QTextBlockFormat f;
-                setElements(f, BlockElements, em.contexts[e.index]);
-                cursor.mergeBlockFormat(f);
+                if (!em.contexts[e.index].isEmpty())
+                    setElements(f, BlockElements, em.contexts[e.index]);
+                if (block.blockFormat().layoutDirection() != em.directions[e.index])
+                    f.setLayoutDirection(em.directions[e.index]);
+                if (f.propertyCount() > 0)
+                    cursor.mergeBlockFormat(f);
             }
             edits.push_back({e.pos, kMarkerLength, {}, {}});
             break;

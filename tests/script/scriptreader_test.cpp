@@ -163,3 +163,32 @@ TEST(ScriptReader, ToleratesBrokenHtml)
         EXPECT_EQ(doc->toPlainText(), c.text);
     }
 }
+
+TEST(ScriptReader, EachBlockTakesTheDirectionOfItsOwnElements)
+{
+    struct Case
+    {
+        const char *what;
+        QString html;
+        QString expected; // R, L or A (automatic) per block
+    };
+    const Case cases[] = {
+        {"a paragraph ending in an inline element does not pass its direction on",
+         "<p dir=\"rtl\">a <b>b</b></p><p>c</p>", "RA"},
+        {"nor one ending in a carried element", "<p dir=\"rtl\">a <cc>b</cc></p><p>c</p>", "RA"},
+        {"an enclosing block gives its direction, an inner one overrides it",
+         "<div dir=\"rtl\"><p>a</p><p dir=\"ltr\">b</p></div><p>c</p>", "RLA"},
+        {"list items take their list's direction", "<ul dir=\"RTL\"><li>a</li></ul><p>b</p>", "RA"},
+        {"an unknown value names no direction", "<p dir=\"up\">a</p>", "A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto doc = readScript(c.html, prompterStyle());
+        QString directions;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const Qt::LayoutDirection d = b.blockFormat().layoutDirection();
+            directions += d == Qt::RightToLeft ? u'R' : d == Qt::LeftToRight ? u'L' : u'A';
+        }
+        EXPECT_EQ(directions, c.expected);
+    }
+}
