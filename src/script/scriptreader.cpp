@@ -203,17 +203,25 @@ void Emitter::text(QStringView raw)
     qsizetype content = 0;
     while (content < raw.size() && raw[content].isSpace())
         ++content;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (i == content)
-            flushContent();
-        const QChar c = raw[i];
-        if (isPrivateUse(c.unicode()))
-            marker(kLiteral, c.unicode() - 0xE000);
-        else if (c == u'<')
-            m_out += QStringLiteral("&lt;"); // a "<" the tokenizer saw as text stays text for Qt
+    m_out += raw.first(content);
+    if (content == raw.size())
+        return;
+    flushContent();
+    // Plain characters go over in runs; a private-use character becomes a literal marker, and a
+    // "<" the tokenizer saw as text stays text for Qt.
+    qsizetype run = content;
+    for (qsizetype i = content; i < raw.size(); ++i) {
+        const char16_t c = raw[i].unicode();
+        if (!isPrivateUse(c) && c != u'<')
+            continue;
+        m_out += raw.sliced(run, i - run);
+        if (c == u'<')
+            m_out += QStringLiteral("&lt;");
         else
-            m_out += c;
+            marker(kLiteral, c - 0xE000);
+        run = i + 1;
     }
+    m_out += raw.sliced(run);
 }
 
 bool Emitter::startsSkip(const HtmlToken &t, const QString &name, const Element &e)
@@ -715,11 +723,15 @@ std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle
     if (!options.pageBottom)
         frame.setBottomMargin(0);
     doc->rootFrame()->setFrameFormat(frame);
-    doc->setTextWidth(options.textWidth);
-    // Last: the handlers need the layout, and a layout re-lays the document on every edit.
+    // Last: the handlers need the layout, and a layout re-lays the document on every edit. Qt's
+    // layout lays nothing out while the page size is null, so the handlers are in place before
+    // the one layout that setting the width starts (objects laid out before their handler is
+    // registered would need the whole document laid out again).
+    doc->setPageSize(QSizeF(0, 0));
     registerScriptObjects(doc.get());
     if (options.inlineResourcesOnly)
         registerInlineImages(doc.get());
+    doc->setTextWidth(options.textWidth);
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
     return doc;

@@ -4,8 +4,10 @@
 
 #include <common/editorstylesheet.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -190,5 +192,23 @@ TEST(ScriptReader, EachBlockTakesTheDirectionOfItsOwnElements)
             directions += d == Qt::RightToLeft ? u'R' : d == Qt::LeftToRight ? u'L' : u'A';
         }
         EXPECT_EQ(directions, c.expected);
+    }
+}
+
+TEST(ScriptReader, LaysOutTheBookmarkFlagWithItsSize)
+{
+    // The flag is an object of the layer: the first layout must already give it its width.
+    for (const bool inlineResourcesOnly : {false, true}) {
+        SCOPED_TRACE(inlineResourcesOnly ? "renderer" : "editor");
+        ReadOptions options;
+        options.inlineResourcesOnly = inlineResourcesOnly;
+        options.textWidth = 800;
+        const auto lineWidth = [&](const QString &html) {
+            const auto doc = readScript(html, prompterStyle(), options);
+            doc->documentLayout()->documentSize(); // the whole layout
+            return doc->begin().layout()->lineAt(0).naturalTextWidth();
+        };
+        EXPECT_GT(lineWidth(QStringLiteral("<p>x<bookmark/></p>")),
+                  lineWidth(QStringLiteral("<p>x</p>")) + 20);
     }
 }
