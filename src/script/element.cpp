@@ -125,32 +125,38 @@ std::optional<Element> ownElement(const QTextBlock &block)
 
 namespace {
 
-// The writer's hot path: one pass, no intermediate copies.
+// The writer's and the reader's hot path: text without anything to escape is copied whole, other
+// text goes over in runs between the characters replaced.
 QString escaped(QStringView text, bool attribute)
 {
     QString s;
-    s.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QLatin1String entity;
+        switch (text[i].unicode()) {
         case '&':
-            s += QStringLiteral("&amp;");
+            entity = QLatin1String("&amp;");
             break;
         case '<':
-            s += QStringLiteral("&lt;");
+            entity = QLatin1String("&lt;");
             break;
         case '>':
-            s += QStringLiteral("&gt;");
+            entity = QLatin1String("&gt;");
             break;
         case '"':
-            if (attribute) {
-                s += QStringLiteral("&quot;");
-                break;
-            }
-            Q_FALLTHROUGH();
-        default:
-            s += c;
+            if (attribute)
+                entity = QLatin1String("&quot;");
+            break;
         }
+        if (entity.isEmpty())
+            continue;
+        s += text.sliced(run, i - run);
+        s += entity;
+        run = i + 1;
     }
+    if (run == 0)
+        return text.toString();
+    s += text.sliced(run);
     return s;
 }
 
