@@ -126,7 +126,7 @@ private:
     void flushContent();
     void closeInline(int element);
     void marker(char16_t kind, int index);
-    bool startsSkip(const HtmlToken &t, const QString &name, const Element &e);
+    bool startsSkip(const HtmlToken &t, const QString &name, const ElementStyle &st);
 
     const QString &m_html;
     const ScriptStyle &m_style;
@@ -224,10 +224,10 @@ void Emitter::text(QStringView raw)
     m_out += raw.sliced(run);
 }
 
-bool Emitter::startsSkip(const HtmlToken &t, const QString &name, const Element &e)
+bool Emitter::startsSkip(const HtmlToken &t, const QString &name, const ElementStyle &st)
 {
-    const bool dropped = oneOf(name, {"head", "style", "script", "title"})
-        || (m_options.dropHidden && m_style.elementStyle(e).hidden);
+    const bool dropped
+        = oneOf(name, {"head", "style", "script", "title"}) || (m_options.dropHidden && st.hidden);
     if (!dropped)
         return false;
     if (!t.selfClosing && !isVoid(name) && name != u"promptercursor") {
@@ -317,9 +317,9 @@ void Emitter::start(const HtmlToken &t)
         else
             e.attributes.append({attrName, value});
     }
-    if (startsSkip(t, name, e))
-        return;
     const ElementStyle st = m_style.elementStyle(e);
+    if (startsSkip(t, name, st))
+        return;
     QString style = st.qtCss + ownStyle;
     const auto qtTag = [&](bool selfClose) {
         QString s = u'<' + name + qtAttributes;
