@@ -121,7 +121,7 @@ QList<HtmlToken> tokenizeHtml(const QString &html)
             break;
         HtmlToken t;
         t.begin = lt;
-        if (html.mid(lt, 4) == u"<!--") {
+        if (QStringView(html).sliced(lt).startsWith(u"<!--")) {
             const qsizetype close = html.indexOf(QStringLiteral("-->"), lt + 4);
             t.kind = HtmlToken::Comment;
             t.end = close < 0 ? n : close + 3;
