@@ -496,6 +496,8 @@ void TQNEngine::BosEkranGir()
         BosEkranYukle();
     FBosEkranGorunur = true;
     update();
+    // The video output shows it too, also when the text stands still and no step sends a frame.
+    DecklinkVer(false);
 }
 
 void TQNEngine::BosEkranCik()

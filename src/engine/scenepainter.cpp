@@ -166,7 +166,9 @@ void paintScene(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim 
         font.setPixelSize(52);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(box.adjusted(8, -8, -8, 0), Qt::AlignCenter, scene.spotText);
+        // A text wider than the box (the date, a long message) goes on over more lines.
+        painter.drawText(box.adjusted(8, -8, -8, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                         scene.spotText);
         painter.restore();
     }
     painter.restore();

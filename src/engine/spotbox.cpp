@@ -34,6 +34,9 @@ SpotBox::SpotBox(SpotClock &clock, QObject *parent)
     , m_clock(clock)
 {
     m_timer.setInterval(kTimerInterval);
+    // A coarse timer may fire up to 5 % early: the countdown's tick would then come before its
+    // second is over and show each value a second too long.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &SpotBox::tick);
 }
 

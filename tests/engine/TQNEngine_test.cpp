@@ -690,3 +690,31 @@ TEST_F(EngineVideoOutputTest, SpotUpdatesForceAFrameAndTheBlankScreenDoesNot)
     TEylem::EkranBosGirCik();
     EXPECT_EQ(out->scheduled.size(), 2u);
 }
+
+// The studio's blank-screen command while the text stands still: the card shows the blank screen
+// as the window does.
+TEST_F(EngineVideoOutputTest, TheStudiosBlankScreenCommandReachesTheCard)
+{
+    ayar.CikisKart = QStringLiteral("Studio Card");
+    ayar.CikisMod = QStringLiteral("Small");
+    TQNEngine &e = CreateWithCard();
+    e.SetZeminRenk(0xFFFFFFFF);
+    e.show();
+    const auto centre = [this] {
+        const enginetest::ScheduledFrame &frame = out->scheduled.back();
+        const uchar *pixel = frame.data.data() + frame.rowBytes * 4 + 8 * 4;
+        return qRgb(pixel[2], pixel[1], pixel[0]);
+    };
+    e.DecklinkVer(true);
+    ASSERT_FALSE(out->scheduled.empty());
+    EXPECT_EQ(centre(), qRgb(0xFF, 0xFF, 0xFF));
+    // The output picture is painted again once its 10 ms have passed.
+    const quint32 painted = KumandaTickCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return KumandaTickCount() - painted > 10; }));
+    const size_t before = out->scheduled.size();
+    const engine::CommandContext context {*e.Sunucu(), e.KomutHedef(), ayar, nullptr};
+    ASSERT_TRUE(
+        engine::SunucuKomutIsle_Yayin(context, QStringLiteral("EKRANBOS"), QStringLiteral("1")));
+    ASSERT_EQ(out->scheduled.size(), before + 1);
+    EXPECT_EQ(centre(), qRgb(0, 0, 0));
+}

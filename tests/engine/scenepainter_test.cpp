@@ -85,6 +85,31 @@ TEST(ScenePainter, SpotBoxSitsInTheLowerRightCorner)
     EXPECT_EQ(Paint(scene).pixel(1920 - 1600, 830), qRgb(0xDC, 0xDC, 0xDC));
 }
 
+// A text wider than the box (the date command's text is) is wrapped inside it, not cut off at
+// both sides: no glyph is cut at the edges of the text's room, 8 pixels inside the box.
+TEST(ScenePainter, SpotTextWiderThanTheBoxStaysInside)
+{
+    engine::Scene scene;
+    scene.spotShown = true;
+    scene.spotText = QStringLiteral("30 September 2026 Wednesday");
+    const QImage image = Paint(scene);
+    const QRect box = engine::spotRect(kFrame).toRect();
+    int ink = 0;
+    // Rows clear of the rounded corners, where the frame shows through.
+    for (int y = box.top() + 12; y <= box.bottom() - 12; ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 0x80)
+                continue;
+            ++ink;
+            EXPECT_GT(x, box.left() + 9) << y;
+            EXPECT_LT(x, box.right() - 9) << y;
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(ink, 0);
+}
+
 TEST(ScenePainter, ArrowIsMirroredWithThePicture)
 {
     engine::Scene scene;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 class ManualSpotClock final : public engine::SpotClock
@@ -107,5 +109,29 @@ TEST_F(SpotBoxTest, ToggleAndOtherCommandsKeepTheText)
     spot.tick();
     EXPECT_EQ(spot.text(), "kept");
     spot.toggle();
+    EXPECT_FALSE(spot.isVisible());
+}
+
+// The box's own timer against the system's clock: a tick must not come before its second is over,
+// or the countdown shows each value a second too long and stays a second after zero.
+TEST(SpotBoxTimer, EachTickOfARealCountdownShowsOneSecondLess)
+{
+    engine::SystemSpotClock clock;
+    engine::SpotBox spot {clock};
+    // Started just after a half-second step of the monotonic clock, where a timer allowed to
+    // fire early would snap its timeout back to that step.
+    using namespace std::chrono;
+    for (auto phase = -1ms; phase < 10ms || phase > 30ms;)
+        phase = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()) % 500ms;
+    spot.setActiveCommand(QStringLiteral("SAYAC"));
+    spot.startCountdown(1);
+    spot.setVisible(true);
+    spot.tick();
+    QSignalSpy changed(&spot, &engine::SpotBox::changed);
+    spot.setTimerRunning(true);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(spot.text(), "00:00");
+    EXPECT_TRUE(spot.isVisible());
+    ASSERT_TRUE(changed.wait(5000));
     EXPECT_FALSE(spot.isVisible());
 }
