@@ -117,6 +117,25 @@ void BM_NewScriptToFirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_NewScriptToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A jump far into a script just pushed (story 250 of 300): from the jump to the picture of the
+// rows in view.
+void BM_FarJumpToPicture(benchmark::State &state)
+{
+    const QString html = LongScript();
+    TKayanBelgeYonetim renderer;
+    for (auto _ : state) {
+        LoadScript(renderer, html + QStringLiteral(" "));
+        WaitForPage(renderer, 0);
+        const double top = renderer.BaslikKonumBul(QStringLiteral("story250abcde"));
+        QElapsedTimer timer;
+        timer.start();
+        renderer.SetGorunenAlan(top, top + kFrameHeight);
+        WaitForPage(renderer, int(top / engine::kPageHeight));
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_FarJumpToPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // One frame as the window and the video output compose it: the page colour, two page pictures
 // across a page edge, the arrow. Argument: the display mirrored.
 void BM_ComposeFrame(benchmark::State &state)

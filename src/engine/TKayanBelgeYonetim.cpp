@@ -75,6 +75,8 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
 
     FBelge.setScript(script.html, script::ScriptStyle::fromCss(script.css), FGenislik);
     FYukseklik = FBelge.height();
+    FSayfaTepeler = FBelge.storyTops();
+    HikayeYerleriniGonder();
     ToplamSayfalar = engine::pageCount(FYukseklik);
 
     AktifResimleriOlustur();
@@ -97,7 +99,17 @@ void TKayanBelgeYonetim::SetAynali(bool Aynali)
     FSayfaBetik.mirrored = FAynali;
     QMetaObject::invokeMethod(
         FPainter, [painter = FPainter, script = FSayfaBetik] { painter->setScript(script); });
+    HikayeYerleriniGonder();
     AktifResimleriOlustur();
+}
+
+// The painter then lays out only the stories of the pages it paints.
+void TKayanBelgeYonetim::HikayeYerleriniGonder()
+{
+    QMetaObject::invokeMethod(FPainter,
+                              [painter = FPainter, nesil = FNesil, tepeler = FSayfaTepeler] {
+                                  painter->setStoryTops(nesil, tepeler);
+                              });
 }
 
 bool TKayanBelgeYonetim::SetGorunenAlan(double Y1, double Y2)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QThread>
 
+#include <vector>
+
 class QPainter;
 
 // The engine's renderer of the script: lays the script out (one document per story, stacked at
@@ -113,6 +115,7 @@ private:
     const QHash<int, QImage> &GosterilenResimler(int Ilk, int Son) const;
     // Where a picture stands across the block: mirrored ones right-aligned.
     int ResimSol(const QImage &Resim) const;
+    void HikayeYerleriniGonder();
     void BasliklariOlustur();
     void SiradakiSayfayiIste();
     void SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim);
@@ -122,6 +125,7 @@ private:
     double FGenislik = 500;
     bool FAynali = false;
     engine::PageScript FSayfaBetik; // what the painter paints from
+    std::vector<double> FSayfaTepeler; // the stories' tops and the height, for the painter
     double FYukseklik = 0;
     engine::StoryStack FBelge;
     double FGorunenUst = 0;

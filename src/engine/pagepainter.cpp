@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -26,6 +27,15 @@ void PagePainter::setScript(const PageScript &script)
     m_style = script::ScriptStyle::fromCss(script.css);
     m_pieces = script::splitStories(script.html);
     m_stories.clear();
+    m_stories.resize(size_t(m_pieces.size()));
+    m_tops.clear();
+    m_inOrder = 0;
+}
+
+void PagePainter::setStoryTops(int generation, const std::vector<double> &tops)
+{
+    if (generation == m_script.generation && tops.size() == m_stories.size() + 1)
+        m_tops = tops;
 }
 
 void PagePainter::paint(int generation, int page)
@@ -36,23 +46,38 @@ void PagePainter::paint(int generation, int page)
                    generation == m_script.generation ? paintPage(page) : QImage());
 }
 
-void PagePainter::layOutTo(double row)
+void PagePainter::layOut(double top, double bottom)
 {
-    while (m_stories.size() < size_t(m_pieces.size())) {
-        const double top = m_stories.empty() ? 0 : m_stories.back().top + m_stories.back().height;
-        if (top >= row)
-            return;
-        const qsizetype i = qsizetype(m_stories.size());
-        LaidStory story = layOutStory(m_pieces[i], m_style, m_script.width, storyEnds(m_pieces, i));
-        story.top = top;
-        m_stories.push_back(std::move(story));
+    if (m_tops.empty()) {
+        while (m_inOrder < m_stories.size()) {
+            const LaidStory *previous = m_inOrder == 0 ? nullptr : &m_stories[m_inOrder - 1];
+            const double storyTop = previous ? previous->top + previous->height : 0;
+            if (storyTop >= bottom)
+                return;
+            layOutStoryAt(m_inOrder++, storyTop);
+        }
+        return;
     }
+    // The first story that ends below Top, then on while the stories start above Bottom.
+    const auto firstEnd = std::upper_bound(m_tops.begin() + 1, m_tops.end(), top);
+    for (size_t i = size_t(firstEnd - m_tops.begin()) - 1;
+         i < m_stories.size() && m_tops[i] < bottom; ++i) {
+        if (!m_stories[i].doc)
+            layOutStoryAt(i, m_tops[i]);
+    }
+}
+
+void PagePainter::layOutStoryAt(size_t index, double top)
+{
+    const qsizetype i = qsizetype(index);
+    m_stories[index] = layOutStory(m_pieces[i], m_style, m_script.width, storyEnds(m_pieces, i));
+    m_stories[index].top = top;
 }
 
 QImage PagePainter::paintPage(int page)
 {
     const double top = page * kPageHeight;
-    layOutTo(top + kPageHeight);
+    layOut(top, top + kPageHeight);
     const int width = qMax(1, int(std::ceil(m_script.width)));
     const QColor pageColour = m_style.pageColor();
     const bool opaque = pageColour.isValid() && pageColour.alpha() == 255;
@@ -65,7 +90,8 @@ QImage PagePainter::paintPage(int page)
         painter.scale(-1, 1);
     }
     for (const LaidStory &story : m_stories) {
-        if (story.empty || story.top + story.height <= top || story.top >= top + kPageHeight)
+        if (!story.doc || story.empty || story.top + story.height <= top
+            || story.top >= top + kPageHeight)
             continue;
         painter.save();
         painter.translate(0, story.top - top);

@@ -64,6 +64,16 @@ double StoryStack::height() const
     return m_stories.empty() ? 0 : m_stories.back().top + m_stories.back().height;
 }
 
+std::vector<double> StoryStack::storyTops() const
+{
+    std::vector<double> tops;
+    tops.reserve(m_stories.size() + 1);
+    for (const LaidStory &s : m_stories)
+        tops.push_back(s.top);
+    tops.push_back(height());
+    return tops;
+}
+
 QList<Heading> StoryStack::headings() const
 {
     QList<Heading> list;

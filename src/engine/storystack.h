@@ -53,6 +53,8 @@ public:
     void setScript(const QString &html, const script::ScriptStyle &style, double width);
 
     double height() const;
+    // The top of every story, followed by the script's height.
+    std::vector<double> storyTops() const;
     // The story headings (h1) in script order; a heading split over lines counts once.
     QList<Heading> headings() const;
     // The top of the first element whose id is the text exactly (an element without id counts as

@@ -1,6 +1,7 @@
 #include <engine/TKayanBelgeYonetim.h>
 #include <engine/pagepainter.h>
 #include <engine/scenepainter.h>
+#include <engine/storystack.h>
 #include <script/storydocuments.h>
 
 #include <support/tempdir.h>
@@ -337,6 +338,36 @@ TEST(PagePainter, ARequestForAReplacedScriptIsAnsweredWithoutAPicture)
     ASSERT_EQ(painted.size(), 2);
     EXPECT_TRUE(painted[0][2].value<QImage>().isNull());
     EXPECT_EQ(painted[1][2].value<QImage>().size(), QSize(300, 8192));
+}
+
+// Given the stories' places, the painter lays out only the stories of the page it paints; the page
+// is the same as when every story before it is laid out first.
+TEST(PagePainter, APageFarIntoTheScriptIsTheSameWithTheStoriesPlaces)
+{
+    QString html;
+    for (int i = 0; i < 40; ++i)
+        html += QStringLiteral("<h1 id=\"story%1abcdef\">Story %1</h1>")
+                    .arg(i, 2, 10, QLatin1Char('0'))
+            + Spacer(900) + QStringLiteral("<p>Line of %1</p>").arg(i);
+    const engine::PageScript script {1, html + TKayanBelgeYonetim::kSonKural,
+                                     "body { margin:8 8; font-size:40px; color:#f0f0f0; "
+                                     "background-color:#202020 }",
+                                     600};
+    engine::StoryStack stack;
+    stack.setScript(script.html, script::ScriptStyle::fromCss(script.css), script.width);
+    const int page = engine::pageCount(stack.height()) - 1;
+    ASSERT_GE(page, 3);
+
+    engine::PagePainter inOrder;
+    inOrder.setScript(script);
+    engine::PagePainter placed;
+    placed.setScript(script);
+    placed.setStoryTops(2, {0, 1}); // another script's places are ignored
+    placed.setStoryTops(1, stack.storyTops());
+    for (int p : {page, page - 2}) {
+        SCOPED_TRACE(p);
+        EXPECT_LE(WorstDifference(placed.paintPage(p), inOrder.paintPage(p)), 64);
+    }
 }
 
 // The frame shows the rows in view, the page colour wherever no picture lands, and the text
