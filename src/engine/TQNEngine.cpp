@@ -452,6 +452,16 @@ void TQNEngine::SetZeminRenk(QRgb Renk)
 {
     FZeminRenk = Renk;
     update();
+    YayinGoruntuYenile();
+}
+
+// A change no scroll step shows reaches the video output at once: the output picture is painted
+// again even within its 10 ms, which may have begun with the change's own command (a script push
+// followed by its page colour).
+void TQNEngine::YayinGoruntuYenile()
+{
+    FYayinGoruntuEski = true;
+    DecklinkVer(false);
 }
 
 // Spot box --------------------------------------------------------------------------------------
@@ -497,7 +507,7 @@ void TQNEngine::BosEkranGir()
     FBosEkranGorunur = true;
     update();
     // The video output shows it too, also when the text stands still and no step sends a frame.
-    DecklinkVer(false);
+    YayinGoruntuYenile();
 }
 
 void TQNEngine::BosEkranCik()
@@ -538,9 +548,11 @@ void TQNEngine::RenderOutputPicture(bool Zorla)
 {
     constexpr quint32 kEnAzAralik = 10; // milliseconds
     const quint32 simdi = KumandaTickCount();
-    if ((!Zorla || !FYayinGoruntu.isNull()) && simdi - FYayinGoruntuZaman < kEnAzAralik)
+    if (!FYayinGoruntuEski && (!Zorla || !FYayinGoruntu.isNull())
+        && simdi - FYayinGoruntuZaman < kEnAzAralik)
         return;
     FYayinGoruntuZaman = simdi;
+    FYayinGoruntuEski = false;
     QSize boyut = FCerceveBoyut.toSize();
     if (FDecklinkManager != nullptr && FDecklinkManager->OnAir()) {
         const TDecklinkDisplayMode mod = FDecklinkManager->ActiveDevice()->ActiveMode();

@@ -196,6 +196,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Sends the output picture painted again, for a change that no scroll step shows.
+    void YayinGoruntuYenile();
+
     // engine::ScrollTarget
     double frameHeight() const override;
     double blockHeight() const override;
@@ -242,6 +245,7 @@ private:
     QImage FBosEkranResim;
     QImage FYayinGoruntu;
     quint32 FYayinGoruntuZaman = 0; // tick count of the last render of the output picture
+    bool FYayinGoruntuEski = false; // painted before a change that no scroll step shows
     bool FTamEkran = false;
     bool FKapandi = false;
     bool FGosterildi = false;

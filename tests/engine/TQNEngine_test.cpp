@@ -691,9 +691,10 @@ TEST_F(EngineVideoOutputTest, SpotUpdatesForceAFrameAndTheBlankScreenDoesNot)
     EXPECT_EQ(out->scheduled.size(), 2u);
 }
 
-// The studio's blank-screen command while the text stands still: the card shows the blank screen
-// as the window does.
-TEST_F(EngineVideoOutputTest, TheStudiosBlankScreenCommandReachesTheCard)
+// The studio's blank-screen and page-colour commands while the text stands still: the card shows
+// them as the window does, also within the 10 ms in which the output picture is otherwise reused
+// (a command right after a script push).
+TEST_F(EngineVideoOutputTest, TheStudiosBlankScreenAndPageColourReachTheCard)
 {
     ayar.CikisKart = QStringLiteral("Studio Card");
     ayar.CikisMod = QStringLiteral("Small");
@@ -705,14 +706,18 @@ TEST_F(EngineVideoOutputTest, TheStudiosBlankScreenCommandReachesTheCard)
         const uchar *pixel = frame.data.data() + frame.rowBytes * 4 + 8 * 4;
         return qRgb(pixel[2], pixel[1], pixel[0]);
     };
+    const engine::CommandContext context {*e.Sunucu(), e.KomutHedef(), ayar, nullptr};
     e.DecklinkVer(true);
     ASSERT_FALSE(out->scheduled.empty());
     EXPECT_EQ(centre(), qRgb(0xFF, 0xFF, 0xFF));
-    // The output picture is painted again once its 10 ms have passed.
-    const quint32 painted = KumandaTickCount();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return KumandaTickCount() - painted > 10; }));
-    const size_t before = out->scheduled.size();
-    const engine::CommandContext context {*e.Sunucu(), e.KomutHedef(), ayar, nullptr};
+
+    size_t before = out->scheduled.size();
+    ASSERT_TRUE(engine::SunucuKomutIsle_Gorunum(context, QStringLiteral("ZEMINRENK"),
+                                                QString::number(0xFF0000FFu)));
+    ASSERT_EQ(out->scheduled.size(), before + 1);
+    EXPECT_EQ(centre(), qRgb(0, 0, 0xFF));
+
+    before = out->scheduled.size();
     ASSERT_TRUE(
         engine::SunucuKomutIsle_Yayin(context, QStringLiteral("EKRANBOS"), QStringLiteral("1")));
     ASSERT_EQ(out->scheduled.size(), before + 1);
