@@ -163,6 +163,31 @@ void BM_ComposeFrame(benchmark::State &state)
 }
 BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The frame as the engine window paints it on a 1920x1080 display in full screen: scaled into
+// the client area with 8 pixels to spare.
+void BM_ComposeWindowFrame(benchmark::State &state)
+{
+    TKayanBelgeYonetim renderer;
+    LoadScript(renderer, LongScript());
+    const double top = 8192 - 500;
+    renderer.SetGorunenAlan(top, top + kFrameHeight);
+    WaitForPage(renderer, 0);
+    WaitForPage(renderer, 1);
+    engine::Scene scene;
+    scene.frameSize = QSizeF(kWidth, kFrameHeight);
+    scene.blockY = -top;
+    const QRectF fitted = engine::fitFrame(QSizeF(kWidth, kFrameHeight), scene.frameSize);
+    QImage window(int(kWidth), int(kFrameHeight), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&window);
+        painter.fillRect(window.rect(), Qt::black);
+        painter.translate(fitted.topLeft());
+        painter.scale(fitted.width() / kWidth, fitted.height() / kFrameHeight);
+        engine::paintScene(painter, scene, &renderer);
+    }
+}
+BENCHMARK(BM_ComposeWindowFrame)->Unit(benchmark::kMillisecond);
+
 // The system clock, remembering its last reading (the time of the motion's last step).
 class RecordingClock final : public engine::MotionClock
 {
