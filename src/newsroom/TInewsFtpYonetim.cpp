@@ -336,8 +336,13 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisYukle(const QString &AkisDizin)
             QCoreApplication::processEvents();
         const QString kod = liste->at(i).Kod;
         const auto hikaye = Indir(kod, ayarlar);
-        if (!hikaye)
+        if (!hikaye) {
+            // Only the stories fetched so far stay: an entry kept without its text would count
+            // as known to every later refresh, which would never fetch it.
+            QMutexLocker kilit(&FVeriKilit);
+            FDosyalar.resize(i);
             return tl::unexpected(hikaye.error());
+        }
         QString govde = hikaye->Veri_Body;
         if (ayarlar.hideMarkedParagraphs)
             govde = newsroom::markHiddenParagraphs(govde, ayarlar.hiddenParagraphMarker);

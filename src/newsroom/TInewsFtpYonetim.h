@@ -59,7 +59,8 @@ public:
     bool FtpListele(const QString &Kok);
     QList<newsroom::FtpListItem> FtpListe() const;
 
-    // Loads the rundown folder (main thread). False when the folder cannot be entered.
+    // Loads the rundown folder (main thread). False when the folder cannot be entered. A failed
+    // download ends the load with its error; the stories fetched before it stay.
     tessaris::Result<bool> AkisYukle(const QString &AkisDizin);
     // Refreshes the loaded rundown; true when anything changed. False without doing anything
     // when busy or without a folder, and when aborted (the rundown then stays as it was). A

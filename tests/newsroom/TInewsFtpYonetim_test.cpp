@@ -225,6 +225,30 @@ TEST_F(InewsManagerTest, DropInTheMiddleOfARefreshLeavesTheRundownAsItWas)
     EXPECT_FALSE(*again);
 }
 
+// Regression: a load that failed part-way kept the stories it had not fetched with their listing
+// lines and no text, so every later refresh took them as known and they stayed empty for good.
+TEST_F(InewsManagerTest, StoriesAFailedLoadDidNotFetchAreFetchedByTheNextRefresh)
+{
+    // Story 1 is deleted between the listing and its download.
+    QList<FakeInews::Story> listed = stories(4);
+    listed[1].code = QStringLiteral("DELETED");
+    m_server->setQueue(kQueue, listed);
+    const auto loaded = m_manager.AkisYukle(kQueue);
+    ASSERT_FALSE(loaded);
+    EXPECT_TRUE(m_manager.Aktif());
+    EXPECT_TRUE(m_manager.AkisMetinGetir().contains("Text 0 version 1"));
+
+    m_server->setQueue(kQueue, {story(0), story(2), story(3)});
+    const auto refreshed = m_manager.AkisGuncelle();
+    ASSERT_TRUE(refreshed) << refreshed.error().toStdString();
+    EXPECT_TRUE(*refreshed);
+    const QString text = m_manager.AkisMetinGetir();
+    for (const char *expected : {"Text 0 version 1", "Text 2 version 1", "Text 3 version 1"})
+        EXPECT_TRUE(text.contains(expected)) << expected;
+    ASSERT_EQ(m_manager.Dosyalar().size(), 3);
+    EXPECT_EQ(m_manager.Dosyalar()[2].Tanim, story(3).line);
+}
+
 // Regression: a connection that ended between refreshes left every later refresh doing nothing,
 // so auto-update stopped while it still showed as on.
 TEST_F(InewsManagerTest, ConnectionLostBetweenRefreshesIsReportedOnce)
