@@ -144,18 +144,29 @@ TEST_F(FtpSessionTest, BadPasswordFailsWithoutShowingIt)
 
 TEST_F(FtpSessionTest, DropInTheMiddleOfARetrieveIsReported)
 {
-    startServer();
-    QList<FakeInews::Story> stories = twoStories();
-    stories[1].drop = true;
-    m_server->setQueue(kQueue, stories);
-    FtpSession session;
-    session.configure(options());
-    ASSERT_TRUE(session.connect());
-    ASSERT_TRUE(session.changeFolder(kQueue));
-    EXPECT_FALSE(session.retrieveText("040CE84E"));
-    EXPECT_FALSE(session.isConnected());
-    EXPECT_EQ(session.state(), FtpSession::State::Dropped);
-    EXPECT_FALSE(session.list());
+    for (const bool secure : {false, true}) {
+        for (const bool binary : {false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("secure %1, binary %2").arg(secure).arg(binary).toStdString());
+            startServer(secure ? pki().serverFile() : QString());
+            QList<FakeInews::Story> stories = twoStories();
+            stories[1].drop = true;
+            m_server->setQueue(kQueue, stories);
+            FtpSession session;
+            FtpOptions o = options(secure);
+            o.caFile = pki().caFile();
+            o.binary = binary;
+            session.configure(o);
+            ASSERT_TRUE(session.connect());
+            ASSERT_TRUE(session.changeFolder(kQueue));
+            const auto text = session.retrieveText("040CE84E");
+            EXPECT_FALSE(text) << "retrieved: " << (text ? text->toStdString() : "");
+            EXPECT_FALSE(session.isConnected());
+            EXPECT_EQ(session.state(), FtpSession::State::Dropped);
+            EXPECT_FALSE(session.list());
+            m_server.reset();
+        }
+    }
 }
 
 TEST_F(FtpSessionTest, ServerThatStopsAnsweringEndsTheCommand)
