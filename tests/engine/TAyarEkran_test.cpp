@@ -1,3 +1,4 @@
+#include "enginetestbed.h"
 #include "fakevideodriver.h"
 
 #include <common/TProYardimci_Dil.h>
@@ -35,30 +36,18 @@
 
 namespace {
 
-class StillClock final : public engine::MotionClock
-{
-public:
-    qint64 ticks() const override { return 1000; }
-};
+using enginetest::StillClock;
 
 class SettingsWindowTest : public ::testing::Test
 {
 protected:
     SettingsWindowTest()
     {
-        ayar.Program = TAyar::TProgram::Engine;
-        ayar.DizinProgram = dir.path() + u'/';
-        ayar.DizinCalisma = dir.path() + QStringLiteral("/data/");
-        ayar.AyarDosyaEngine = ayar.DizinCalisma + QStringLiteral("QN Engine Settings.ini");
         ayar.YayinCozunurluk = QStringLiteral("1920x1080  (16:9)");
-        ayar.YayinCerceveGenislik = 1920;
-        ayar.YayinCerceveYukseklik = 1080;
-        ayar.PromptHizCarpan = 1;
         ayar.PromptBosEkran = QStringLiteral("Black");
         ayar.IsaretciGoster = true;
         ayar.IsaretciOkKonum = 15;
-        ayar.NetPort = 0; // any free port
-        TAyar::SetGlobal(&ayar);
+        enginetest::UseTestSettings(ayar, dir);
         Create(nullptr);
     }
 

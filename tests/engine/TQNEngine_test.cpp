@@ -1,3 +1,4 @@
+#include "enginetestbed.h"
 #include "fakevideodriver.h"
 
 #include <engine/DecklinkYardimci.h>
@@ -27,27 +28,8 @@
 
 namespace {
 
-// Nothing moves by itself: the clock stands still.
-class StillClock final : public engine::MotionClock
-{
-public:
-    qint64 ticks() const override { return 1000; }
-};
-
-class ManualSpotClock final : public engine::SpotClock
-{
-public:
-    quint32 tickCount() const override { return m_ticks; }
-    QDateTime now() const override { return m_now; }
-    void advanceSeconds(int seconds)
-    {
-        m_ticks += quint32(seconds) * 1000u;
-        m_now = m_now.addSecs(seconds);
-    }
-
-    quint32 m_ticks = 0xFFFFF000u; // wraps during the countdowns
-    QDateTime m_now {QDate(2026, 3, 5), QTime(9, 5, 7)};
-};
+using enginetest::ManualSpotClock;
+using enginetest::StillClock;
 
 QString Script()
 {
@@ -73,16 +55,8 @@ class EngineWindowTest : public ::testing::Test
 protected:
     EngineWindowTest()
     {
-        ayar.Program = TAyar::TProgram::Engine;
-        ayar.DizinProgram = dir.path() + u'/';
-        ayar.DizinCalisma = dir.path() + QStringLiteral("/data/");
-        ayar.AyarDosyaEngine = ayar.DizinCalisma + QStringLiteral("QN Engine Settings.ini");
-        ayar.YayinCerceveGenislik = 1920;
-        ayar.YayinCerceveYukseklik = 1080;
-        ayar.PromptHizCarpan = 1;
         ayar.PromptBosEkran = QStringLiteral("Black");
-        ayar.NetPort = 0; // any free port
-        TAyar::SetGlobal(&ayar);
+        enginetest::UseTestSettings(ayar, dir);
     }
 
     TQNEngine &Create()

@@ -7,6 +7,7 @@
 #include <engine/TQNEngine.h>
 #include <engine/commandserver.h>
 
+#include "enginetestbed.h"
 #include "studioclient.h"
 
 #include <support/tempdir.h>
@@ -29,15 +30,8 @@ class EngineServerTest : public ::testing::Test
 protected:
     EngineServerTest()
     {
-        ayar.Program = TAyar::TProgram::Engine;
-        ayar.DizinProgram = dir.path() + u'/';
-        ayar.DizinCalisma = dir.path() + QStringLiteral("/data/");
-        ayar.AyarDosyaEngine = ayar.DizinCalisma + QStringLiteral("QN Engine Settings.ini");
-        ayar.YayinCerceveGenislik = kFrameWidth;
-        ayar.YayinCerceveYukseklik = kFrameHeight;
+        enginetest::UseTestSettings(ayar, dir, kFrameWidth, kFrameHeight);
         ayar.PromptHizCarpan = 4;
-        ayar.NetPort = 0; // any free port
-        TAyar::SetGlobal(&ayar);
     }
 
     testsupport::TempDir dir;

@@ -1,3 +1,5 @@
+#include "enginetestbed.h"
+
 #include <engine/spotbox.h>
 
 #include <QLocale>
@@ -9,20 +11,7 @@
 
 namespace {
 
-class ManualSpotClock final : public engine::SpotClock
-{
-public:
-    quint32 tickCount() const override { return m_ticks; }
-    QDateTime now() const override { return m_now; }
-    void advanceSeconds(int seconds)
-    {
-        m_ticks += quint32(seconds) * 1000u;
-        m_now = m_now.addSecs(seconds);
-    }
-
-    quint32 m_ticks = 0xFFFFF000u; // wraps during the countdowns
-    QDateTime m_now {QDate(2026, 3, 5), QTime(9, 5, 7)};
-};
+using enginetest::ManualSpotClock;
 
 class SpotBoxTest : public ::testing::Test
 {
