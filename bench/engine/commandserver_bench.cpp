@@ -4,6 +4,8 @@
 // 15 (renderer, motion and frame composition on the main thread), measuring the longest stall of
 // the main thread (against a control run in which the studios stay silent) and how long a studio
 // waits from its request to the next status frame.
+#include "stallprobe.h"
+
 #include <engine/TAyarEngine.h>
 #include <engine/TKayanBelgeYonetim.h>
 #include <engine/commandserver.h>
@@ -336,17 +338,7 @@ void BM_Polling50StudiosWhileMoving(benchmark::State &state)
     const bool asking = state.range(1) != 0;
     Bench bench;
     for (auto _ : state) {
-        // The longest stall: the largest lateness of a 1 ms probe timer on the main thread.
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        QElapsedTimer sinceProbe;
-        double longestGapMs = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            if (sinceProbe.isValid())
-                longestGapMs = qMax(longestGapMs, sinceProbe.nsecsElapsed() / 1e6);
-            sinceProbe.restart();
-        });
+        StallProbe probe;
 
         Studios::Figures figures;
         QEventLoop loop;
@@ -364,7 +356,7 @@ void BM_Polling50StudiosWhileMoving(benchmark::State &state)
         loop.exec();
         bench.engine().motion().stop();
 
-        state.counters["longest_stall_ms"] = longestGapMs - 1;
+        state.counters["longest_stall_ms"] = probe.longestStallMs();
         state.counters["status_frames"] = double(figures.statusFrames);
         state.counters["requests"] = double(figures.requests);
         state.counters["mean_wait_ms"] = figures.meanWaitMs;

@@ -2,6 +2,8 @@
 // 140 px text), offscreen: new script to first frame, frame composition, and a run of 60 s at
 // speed 15 with factor 4 (1800 px/s, pages crossing) measuring the longest stall of the main
 // thread, the page pictures alive and the motion's distance from the ideal line.
+#include "stallprobe.h"
+
 #include <common/editorstylesheet.h>
 #include <engine/TAyarEngine.h>
 #include <engine/TKayanBelgeYonetim.h>
@@ -136,6 +138,18 @@ void BM_FarJumpToPicture(benchmark::State &state)
 }
 BENCHMARK(BM_FarJumpToPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Loads the long script and shows the rows across the edge of pages 0 and 1, both painted;
+// returns the top row shown.
+double ShowAcrossPageEdge(TKayanBelgeYonetim &renderer)
+{
+    LoadScript(renderer, LongScript());
+    const double top = 8192 - 500;
+    renderer.SetGorunenAlan(top, top + kFrameHeight);
+    WaitForPage(renderer, 0);
+    WaitForPage(renderer, 1);
+    return top;
+}
+
 // One frame as the window and the video output compose it: the page colour, two page pictures
 // across a page edge, the arrow. Argument: the display mirrored.
 void BM_ComposeFrame(benchmark::State &state)
@@ -143,11 +157,7 @@ void BM_ComposeFrame(benchmark::State &state)
     const bool mirrored = state.range(0) != 0;
     TKayanBelgeYonetim renderer;
     renderer.SetAynali(mirrored);
-    LoadScript(renderer, LongScript());
-    const double top = 8192 - 500; // across the edge of pages 0 and 1
-    renderer.SetGorunenAlan(top, top + kFrameHeight);
-    WaitForPage(renderer, 0);
-    WaitForPage(renderer, 1);
+    const double top = ShowAcrossPageEdge(renderer);
     engine::Scene scene;
     scene.frameSize = QSizeF(kWidth, kFrameHeight);
     scene.blockY = -top;
@@ -168,11 +178,7 @@ BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_ComposeWindowFrame(benchmark::State &state)
 {
     TKayanBelgeYonetim renderer;
-    LoadScript(renderer, LongScript());
-    const double top = 8192 - 500;
-    renderer.SetGorunenAlan(top, top + kFrameHeight);
-    WaitForPage(renderer, 0);
-    WaitForPage(renderer, 1);
+    const double top = ShowAcrossPageEdge(renderer);
     engine::Scene scene;
     scene.frameSize = QSizeF(kWidth, kFrameHeight);
     scene.blockY = -top;
@@ -270,17 +276,7 @@ void BM_RunAtSpeed15Factor4(benchmark::State &state)
         engine::ScrollMotion motion(window, settings, clock, ticker);
         motion.setPosition(0);
 
-        // The longest stall: the largest lateness of a 1 ms probe timer on the main thread.
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        probe.setInterval(1);
-        QElapsedTimer sinceProbe;
-        double longestGapMs = 0;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            if (sinceProbe.isValid())
-                longestGapMs = qMax(longestGapMs, sinceProbe.nsecsElapsed() / 1e6);
-            sinceProbe.restart();
-        });
+        StallProbe probe;
 
         // The distance from the ideal line: 1800 px/s from the start of the run.
         double maxErrorPx = 0;
@@ -298,7 +294,7 @@ void BM_RunAtSpeed15Factor4(benchmark::State &state)
         loop.exec();
         motion.stop();
 
-        state.counters["longest_stall_ms"] = longestGapMs - 1;
+        state.counters["longest_stall_ms"] = probe.longestStallMs();
         state.counters["max_compose_ms"] = window.maxComposeMs;
         state.counters["max_compose_cpu_ms"] = window.maxComposeCpuMs;
         state.counters["max_pictures"] = window.maxPictures;
