@@ -50,6 +50,31 @@ private:
     bool m_acik = false;
 };
 
+// One load or refresh: the manager counts as loading and a stale abort request is cleared; at
+// the end, whichever way it ends, both are cleared and so is the note of a lost connection
+// (whatever the connection did meanwhile has been reported).
+class TInewsFtpYonetim::Yukleme
+{
+public:
+    explicit Yukleme(TInewsFtpYonetim *Yonetim)
+        : m_yonetim(Yonetim)
+    {
+        Yonetim->FIptal.store(false);
+        Yonetim->FYukleniyor.store(true);
+    }
+    ~Yukleme()
+    {
+        m_yonetim->FKoptu = false;
+        m_yonetim->FIptal.store(false);
+        m_yonetim->FYukleniyor.store(false);
+    }
+    Yukleme(const Yukleme &) = delete;
+    Yukleme &operator=(const Yukleme &) = delete;
+
+private:
+    TInewsFtpYonetim *m_yonetim;
+};
+
 TInewsFtpYonetim::TInewsFtpYonetim(QObject *parent)
     : QObject(parent)
 { }
@@ -285,25 +310,12 @@ bool TInewsFtpYonetim::IptalIstendi() const
     return FIptal.load();
 }
 
-void TInewsFtpYonetim::IslemBitti()
-{
-    FKoptu = false; // whatever the connection did during the operation has been reported
-    FIptal.store(false);
-    FYukleniyor.store(false);
-}
-
 tessaris::Result<bool> TInewsFtpYonetim::AkisYukle(const QString &AkisDizin)
 {
     Islem islem(this, true);
     if (!islem.Acik())
         return tessaris::failure(kBusy);
-    FIptal.store(false);
-    FYukleniyor.store(true);
-    struct Bitis
-    {
-        TInewsFtpYonetim *y;
-        ~Bitis() { y->IslemBitti(); }
-    } bitis {this};
+    const Yukleme yukleme(this);
 
     const newsroom::InewsSettings ayarlar = AyarKopya();
     const auto dizin = DizinDegistir(AkisDizin);
@@ -370,13 +382,7 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisGuncelle()
     }
     if (FAktifDizin.isEmpty())
         return false;
-    FIptal.store(false);
-    FYukleniyor.store(true);
-    struct Bitis
-    {
-        TInewsFtpYonetim *y;
-        ~Bitis() { y->IslemBitti(); }
-    } bitis {this};
+    const Yukleme yukleme(this);
 
     const newsroom::InewsSettings ayarlar = AyarKopya();
     auto yeni = ListeGetir();

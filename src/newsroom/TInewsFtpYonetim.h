@@ -88,6 +88,7 @@ Q_SIGNALS:
 
 private:
     class Islem;
+    class Yukleme;
     void DoDurum(const QString &Durum);
     void Dok(const newsroom::InewsSettings &Ayarlar, const QString &Metin);
     newsroom::InewsSettings AyarKopya() const;
@@ -97,7 +98,6 @@ private:
     tessaris::Result<TINewsDosya> Indir(const QString &DosyaKod,
                                         const newsroom::InewsSettings &Ayarlar);
     bool IptalIstendi() const;
-    void IslemBitti();
 
     newsroom::FtpSession FFTP;
     QString FAktifDizin;
