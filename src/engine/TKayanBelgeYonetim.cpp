@@ -48,7 +48,6 @@ void TKayanBelgeYonetim::CerceveHazirla(double Genislik)
 
 void TKayanBelgeYonetim::DoBelgeDegisti()
 {
-    ++FNesil;
     // The old pictures stay on show until every active page of the new script is there.
     if (!FResimler.isEmpty()) {
         ResimleriBirak(std::move(FEskiResimler));
@@ -56,14 +55,10 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
     }
     FResimler.clear();
 
-    FSayfaBetik.generation = FNesil;
     FSayfaBetik.html = FYerlesikMetin;
     FSayfaBetik.css = BelgeStil;
     FSayfaBetik.width = FGenislik;
-    FSayfaBetik.mirrored = FAynali;
-    const engine::PageScript &script = FSayfaBetik;
-    QMetaObject::invokeMethod(FPainter,
-                              [painter = FPainter, script] { painter->setScript(script); });
+    BetigiGonder();
     // The painter starts on the page in view while the script is laid out here.
     if (FIstenenSayfa < 0) {
         FIstenenSayfa = int(qMax(FGorunenUst, 0.0) / kPageHeight);
@@ -73,9 +68,8 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
                                   });
     }
 
-    FBelge.setScript(script.html, script::ScriptStyle::fromCss(script.css), FGenislik);
+    FBelge.setScript(FSayfaBetik.html, script::ScriptStyle::fromCss(FSayfaBetik.css), FGenislik);
     FYukseklik = FBelge.height();
-    FSayfaTepeler = FBelge.storyTops();
     HikayeYerleriniGonder();
     ToplamSayfalar = engine::pageCount(FYukseklik);
 
@@ -94,20 +88,27 @@ void TKayanBelgeYonetim::SetAynali(bool Aynali)
     ResimleriBirak(std::move(FResimler));
     FEskiResimler.clear();
     FResimler.clear();
+    BetigiGonder();
+    HikayeYerleriniGonder();
+    AktifResimleriOlustur();
+}
+
+// The laid-out script goes to the painter as a new generation: pictures of earlier ones are
+// dropped when they arrive.
+void TKayanBelgeYonetim::BetigiGonder()
+{
     ++FNesil;
     FSayfaBetik.generation = FNesil;
     FSayfaBetik.mirrored = FAynali;
     QMetaObject::invokeMethod(
         FPainter, [painter = FPainter, script = FSayfaBetik] { painter->setScript(script); });
-    HikayeYerleriniGonder();
-    AktifResimleriOlustur();
 }
 
 // The painter then lays out only the stories of the pages it paints.
 void TKayanBelgeYonetim::HikayeYerleriniGonder()
 {
     QMetaObject::invokeMethod(FPainter,
-                              [painter = FPainter, nesil = FNesil, tepeler = FSayfaTepeler] {
+                              [painter = FPainter, nesil = FNesil, tepeler = FBelge.storyTops()] {
                                   painter->setStoryTops(nesil, tepeler);
                               });
 }

@@ -115,6 +115,7 @@ private:
     const QHash<int, QImage> &GosterilenResimler(int Ilk, int Son) const;
     // Where a picture stands across the block: mirrored ones right-aligned.
     int ResimSol(const QImage &Resim) const;
+    void BetigiGonder();
     void HikayeYerleriniGonder();
     void BasliklariOlustur();
     void SiradakiSayfayiIste();
@@ -125,7 +126,6 @@ private:
     double FGenislik = 500;
     bool FAynali = false;
     engine::PageScript FSayfaBetik; // what the painter paints from
-    std::vector<double> FSayfaTepeler; // the stories' tops and the height, for the painter
     double FYukseklik = 0;
     engine::StoryStack FBelge;
     double FGorunenUst = 0;
