@@ -11,8 +11,6 @@
 #include <QString>
 #include <QThread>
 
-#include <vector>
-
 class QPainter;
 
 // The engine's renderer of the script: lays the script out (one document per story, stacked at
