@@ -1,54 +1,26 @@
 #include <support/tempdir.h>
+#include <support/xvfb.h>
 
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // A private Xvfb with three X screens of different sizes; Qt sees each as a display.
-class ThreeScreens
+std::unique_ptr<testsupport::Xvfb> ThreeScreens()
 {
-public:
-    ThreeScreens()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (program.isEmpty())
-            return;
-        m_server.start(program,
-                       {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24",
-                        "-screen", "1", "1024x768x24", "-screen", "2", "640x480x24"});
-        if (!m_server.waitForStarted(10000))
-            return;
-        while (!m_server.canReadLine()) {
-            if (!m_server.waitForReadyRead(30000))
-                return;
-        }
-        m_display = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
-    }
-    ~ThreeScreens()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000))
-            m_server.kill();
-        m_server.waitForFinished();
-    }
-
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
+    return testsupport::Xvfb::start({QStringLiteral("800x600x24"), QStringLiteral("1024x768x24"),
+                                     QStringLiteral("640x480x24")});
+}
 
 // Runs the peer: the engine window on the display; the lines it printed.
-QStringList RunPeer(const ThreeScreens &x, const testsupport::TempDir &dir, int setting, int moves,
-                    const QString &mode = {})
+QStringList RunPeer(const testsupport::Xvfb &x, const testsupport::TempDir &dir, int setting,
+                    int moves, const QString &mode = {})
 {
     QProcess peer;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x.display()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.path());
     env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
@@ -66,14 +38,14 @@ QStringList RunPeer(const ThreeScreens &x, const testsupport::TempDir &dir, int 
 
 TEST(EngineDisplays, StartsOnTheChosenDisplayAndMovesToTheNextInFullScreen)
 {
-    ThreeScreens x;
-    if (x.display().isEmpty())
+    const auto x = ThreeScreens();
+    if (!x)
         GTEST_SKIP() << "Xvfb is not available";
     testsupport::TempDir dir;
 
     // Automatic: the second display. Each line: X screen, display index, full screen, named by
     // class and title, on the display's bounds.
-    const QStringList automatic = RunPeer(x, dir, 0, 3);
+    const QStringList automatic = RunPeer(*x, dir, 0, 3);
     ASSERT_EQ(automatic.size(), 5);
     EXPECT_EQ(automatic.at(0), "3");
     EXPECT_EQ(automatic.at(1), "1 1 0 1 1");
@@ -82,17 +54,17 @@ TEST(EngineDisplays, StartsOnTheChosenDisplayAndMovesToTheNextInFullScreen)
     EXPECT_EQ(automatic.at(4), "1 1 1 1 1");
 
     // A display number beyond the last takes the last; 1 is the first.
-    EXPECT_EQ(RunPeer(x, dir, 5, 0).value(1), "2 2 0 1 1");
-    EXPECT_EQ(RunPeer(x, dir, 1, 0).value(1), "0 0 0 1 1");
+    EXPECT_EQ(RunPeer(*x, dir, 5, 0).value(1), "2 2 0 1 1");
+    EXPECT_EQ(RunPeer(*x, dir, 1, 0).value(1), "0 0 0 1 1");
 }
 
 TEST(EngineDisplays, TheSettingsWindowListsEveryDisplay)
 {
-    ThreeScreens x;
-    if (x.display().isEmpty())
+    const auto x = ThreeScreens();
+    if (!x)
         GTEST_SKIP() << "Xvfb is not available";
     testsupport::TempDir dir;
     // A stored display beyond the last chooses the last.
-    const QStringList lines = RunPeer(x, dir, 7, 0, QStringLiteral("settings"));
+    const QStringList lines = RunPeer(*x, dir, 7, 0, QStringLiteral("settings"));
     EXPECT_EQ(lines, QStringList({"3", "(Default)", "Monitor 1", "Monitor 2", "Monitor 3", "3"}));
 }

@@ -1,6 +1,8 @@
 #include <tessaris/TGlobalTuslar.h>
 
-#include "xvfb.h"
+#include "xclient.h"
+
+#include <support/xvfb.h>
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -1,6 +1,8 @@
 #include <tessaris/x11windows.h>
 
-#include "xvfb.h"
+#include "xclient.h"
+
+#include <support/xvfb.h>
 
 #include <gtest/gtest.h>
 

@@ -1,30 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
-
-#include <memory>
 
 struct xcb_connection_t;
 
 namespace testsupport {
-
-// A private X server for one test suite: Xvfb on a free display (it reports the number it
-// took), DISPLAY pointed at it while the object lives. Started and stopped by the tests.
-class Xvfb
-{
-public:
-    // Null when Xvfb is not installed or did not start.
-    static std::unique_ptr<Xvfb> start();
-    ~Xvfb();
-
-    QByteArray display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QByteArray m_display;
-    QByteArray m_previousDisplay;
-};
 
 // A client of the test's own on the X server: creates windows as another program would.
 class XClient

@@ -1,6 +1,4 @@
-#include "xvfb.h"
-
-#include <QStandardPaths>
+#include "xclient.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -10,39 +8,6 @@
 #include <cstring>
 
 namespace testsupport {
-
-std::unique_ptr<Xvfb> Xvfb::start()
-{
-    const QString program = QStandardPaths::findExecutable("Xvfb");
-    if (program.isEmpty())
-        return nullptr;
-    std::unique_ptr<Xvfb> server(new Xvfb);
-    // -displayfd 1: the server picks a free display and writes its number to our pipe.
-    server->m_process.start(program,
-                            {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-    if (!server->m_process.waitForStarted(10000))
-        return nullptr;
-    while (!server->m_process.canReadLine()) {
-        if (!server->m_process.waitForReadyRead(30000))
-            return nullptr;
-    }
-    server->m_display = ':' + server->m_process.readLine().trimmed();
-    server->m_previousDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", server->m_display);
-    return server;
-}
-
-Xvfb::~Xvfb()
-{
-    if (m_previousDisplay.isEmpty())
-        qunsetenv("DISPLAY");
-    else
-        qputenv("DISPLAY", m_previousDisplay);
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000))
-        m_process.kill();
-    m_process.waitForFinished();
-}
 
 XClient::XClient()
     : m_connection(xcb_connect(nullptr, nullptr))

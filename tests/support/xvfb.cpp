@@ -1,0 +1,42 @@
+#include "xvfb.h"
+
+#include <QStandardPaths>
+
+namespace testsupport {
+
+std::unique_ptr<Xvfb> Xvfb::start(const QStringList &screens)
+{
+    const QString program = QStandardPaths::findExecutable("Xvfb");
+    if (program.isEmpty())
+        return nullptr;
+    std::unique_ptr<Xvfb> server(new Xvfb);
+    // -displayfd 1: the server picks a free display and writes its number to our pipe.
+    QStringList arguments {"-displayfd", "1", "-nolisten", "tcp"};
+    for (qsizetype i = 0; i < screens.size(); ++i)
+        arguments << "-screen" << QString::number(i) << screens[i];
+    server->m_process.start(program, arguments);
+    if (!server->m_process.waitForStarted(10000))
+        return nullptr;
+    while (!server->m_process.canReadLine()) {
+        if (!server->m_process.waitForReadyRead(30000))
+            return nullptr;
+    }
+    server->m_display = ':' + server->m_process.readLine().trimmed();
+    server->m_previousDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", server->m_display);
+    return server;
+}
+
+Xvfb::~Xvfb()
+{
+    if (m_previousDisplay.isEmpty())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", m_previousDisplay);
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000))
+        m_process.kill();
+    m_process.waitForFinished();
+}
+
+} // namespace testsupport
