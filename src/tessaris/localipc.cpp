@@ -1,9 +1,17 @@
 #include "localipc.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessaris {
@@ -27,6 +35,80 @@ bool sameUser(const QLocalSocket *socket)
     const int fd = int(socket->socketDescriptor());
     return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0
         && credentials.uid == getuid();
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Serialises the claims of one channel name between processes of the user: the check for a
+// socket left behind by a studio that crashed, its removal and the new listen happen under it.
+class ChannelLock
+{
+public:
+    explicit ChannelLock(const QString &socketPath)
+        : m_fd(::open(QFile::encodeName(socketPath + QStringLiteral(".lock")).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) { }
+        }
+    }
+    ~ChannelLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    ChannelLock(const ChannelLock &) = delete;
+    ChannelLock &operator=(const ChannelLock &) = delete;
+
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// Connects to the studio's socket and keeps the connection only when a process of this user
+// listens there.
+bool connectChannel(QLocalSocket &socket, const QString &path)
+{
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    if (sameUser(&socket))
+        return true;
+    socket.abort();
+    return false;
+}
+
+enum class Claim { Listening, Taken };
+
+// Listens on the socket path; Taken when a live studio listens there already. A socket file
+// nobody listens on (left by a studio that crashed) is removed and the name claimed.
+Result<Claim> claimChannel(QLocalServer &server, const QString &path)
+{
+    const ChannelLock lock(path);
+    if (!lock.held())
+        return failure(
+            QStringLiteral("The channel %1 cannot be locked: %2").arg(path, systemError(errno)));
+    if (server.listen(path))
+        return Claim::Listening;
+    if (server.serverError() != QAbstractSocket::AddressInUseError)
+        return failure(server.errorString());
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(kConnectTimeoutMs)) {
+        probe.abort();
+        return Claim::Taken;
+    }
+    if (probe.error() != QLocalSocket::ConnectionRefusedError
+        && probe.error() != QLocalSocket::ServerNotFoundError)
+        return failure(probe.errorString());
+    QLocalServer::removeServer(path);
+    if (server.listen(path))
+        return Claim::Listening;
+    return failure(server.errorString());
 }
 
 bool connectAbstract(QLocalSocket &socket, const QString &name)
@@ -113,15 +195,63 @@ StudioChannel::StudioChannel(QObject *parent)
     connect(&m_server, &QLocalServer::newConnection, this, &StudioChannel::acceptConnections);
 }
 
+Result<QString> privateChannelFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = !runtime.isEmpty() && QDir::isAbsolutePath(runtime)
+        ? QDir::cleanPath(runtime) + QStringLiteral("/quillon")
+        : QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/quillon-%1").arg(getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return failure(QStringLiteral("The channel folder %1 cannot be made: %2")
+                           .arg(folder, systemError(errno)));
+    // Opened without following a link, so that the checks below are about the folder itself.
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return failure(QStringLiteral("The channel folder %1 is not a folder of its own: %2")
+                           .arg(folder, systemError(errno)));
+    struct stat info
+    { };
+    QString problem;
+    if (::fstat(fd, &info) != 0)
+        problem = systemError(errno);
+    else if (info.st_uid != getuid())
+        problem = QStringLiteral("it belongs to another user");
+    else if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
+        problem = systemError(errno);
+    ::close(fd);
+    if (!problem.isEmpty())
+        return failure(
+            QStringLiteral("The channel folder %1 cannot be used: %2").arg(folder, problem));
+    return folder;
+}
+
 QString StudioChannel::defaultName()
 {
     return QStringLiteral("QuillonStudio_%1").arg(getuid());
 }
 
+Result<QString> StudioChannel::socketPath(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
+        || name == QLatin1String(".."))
+        return failure(QStringLiteral("\"%1\" is not a channel name.").arg(name));
+    const auto folder = privateChannelFolder();
+    if (!folder)
+        return failure(folder.error());
+    return *folder + QLatin1Char('/') + name;
+}
+
 Result<> StudioChannel::listen(const QString &name)
 {
-    if (!listenAbstract(m_server, name))
-        return failure(m_server.errorString());
+    const auto path = socketPath(name);
+    if (!path)
+        return failure(path.error());
+    const auto claim = claimChannel(m_server, *path);
+    if (!claim)
+        return failure(claim.error());
+    if (*claim == Claim::Taken)
+        return failure(QStringLiteral("Another studio listens on %1.").arg(*path));
     return {};
 }
 
@@ -129,11 +259,15 @@ Result<bool> StudioChannel::listenOrHandOver(const QString &filePath, const QStr
 {
     // Two studios that start together: one bind wins, the other hands over to it. A studio
     // that ends between the two steps frees the name for the next round.
+    const auto path = socketPath(name);
+    if (!path)
+        return failure(path.error());
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (listenAbstract(m_server, name))
+        const auto claim = claimChannel(m_server, *path);
+        if (!claim)
+            return failure(claim.error());
+        if (*claim == Claim::Listening)
             return false;
-        if (m_server.serverError() != QAbstractSocket::AddressInUseError)
-            return failure(m_server.errorString());
         if (handOverToRunning(filePath, name))
             return true;
     }
@@ -142,8 +276,9 @@ Result<bool> StudioChannel::listenOrHandOver(const QString &filePath, const QStr
 
 bool StudioChannel::handOverToRunning(const QString &filePath, const QString &name)
 {
+    const auto path = socketPath(name);
     QLocalSocket socket;
-    if (!connectAbstract(socket, name))
+    if (!path || !connectChannel(socket, *path))
         return false;
     socket.write(kOpen + filePath.toUtf8().toBase64() + '\n');
     while (socket.state() == QLocalSocket::ConnectedState) {
@@ -159,8 +294,9 @@ bool StudioChannel::handOverToRunning(const QString &filePath, const QString &na
 
 void StudioChannel::postNotice(int notice, const QString &name)
 {
+    const auto path = socketPath(name);
     QLocalSocket socket;
-    if (!connectAbstract(socket, name))
+    if (!path || !connectChannel(socket, *path))
         return;
     socket.write(kNotice + QByteArray::number(notice) + '\n');
     socket.waitForBytesWritten(kConnectTimeoutMs);

@@ -53,11 +53,18 @@ private:
 // does not complete in time, counts as existing. Any thread.
 bool MutexExists(const QString &name);
 
+// The folder that holds the studio's channel: "quillon" in the user's runtime folder
+// ($XDG_RUNTIME_DIR), else "quillon-<user id>" in the temporary folder. It is created when
+// missing and must be a real folder (no symlink) owned by the user and closed to everyone else
+// (mode 0700; a folder of the user with looser rights is tightened); otherwise an error.
+Result<QString> privateChannelFolder();
+
 // The studio's message channel, in place of a registered window message and WM_COPYDATA. The
-// running studio listens on an abstract local socket named for the user and accepts only
-// connections of processes of the same user. The engine posts its notices there without
-// waiting; a second studio hands over the file it was started with and waits until the first
-// has taken it. The listening side lives on the main thread and emits on it.
+// running studio listens on a local socket of that name in privateChannelFolder(), where no other
+// user can reach it or take its name first, and both sides check that the peer is a process of
+// the same user. The engine posts its notices there without waiting; a second studio hands over
+// the file it was started with and waits until the first has taken it. The listening side lives
+// on the main thread and emits on it. Names are plain file names (no '/').
 class StudioChannel : public QObject
 {
     Q_OBJECT
@@ -67,6 +74,10 @@ public:
 
     // "QuillonStudio_" followed by the user id.
     static QString defaultName();
+
+    // Where the socket of the name lives; an error when the private folder is unusable or the
+    // name is not a plain file name.
+    static Result<QString> socketPath(const QString &name = defaultName());
 
     // Listens on the name; an error when another studio listens there already.
     Result<> listen(const QString &name = defaultName());

@@ -1,13 +1,23 @@
 #include <tessaris/localipc.h>
 
+#include <support/tempdir.h>
+
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,4 +145,120 @@ TEST(StudioChannel, FirstStudioListensAndTakesTheNextOnesFile)
     EXPECT_TRUE(tessaris::StudioChannel::handOverToRunning("/srv/news.quillon", name));
     EXPECT_EQ(finishedOutput(*first), "received /srv/news.quillon\n");
     EXPECT_FALSE(tessaris::StudioChannel::handOverToRunning("/srv/news.quillon", name));
+}
+
+namespace {
+
+// Points XDG_RUNTIME_DIR at a folder for the life of the object.
+class RuntimeFolder
+{
+public:
+    explicit RuntimeFolder(const QString &path)
+        : m_saved(qgetenv("XDG_RUNTIME_DIR"))
+        , m_wasSet(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+    }
+    ~RuntimeFolder()
+    {
+        if (m_wasSet)
+            qputenv("XDG_RUNTIME_DIR", m_saved);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info
+    { };
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode;
+}
+
+} // namespace
+
+TEST(StudioChannel, ListensInAFolderOnlyItsUserCanEnter)
+{
+    testsupport::TempDir runtime;
+    const RuntimeFolder folder(runtime.path());
+    const QString name = uniqueName("private");
+    const QString expected = runtime.filePath(QStringLiteral("quillon/") + name);
+    EXPECT_EQ(tessaris::StudioChannel::socketPath(name).value(), expected);
+
+    tessaris::StudioChannel studio;
+    ASSERT_TRUE(studio.listen(name));
+    EXPECT_TRUE(S_ISSOCK(modeOf(expected)));
+    EXPECT_EQ(modeOf(runtime.filePath("quillon")) & 07777, 0700);
+    struct stat info
+    { };
+    ASSERT_EQ(::stat(QFile::encodeName(expected).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, getuid());
+
+    // A second studio of the same runtime folder hands over instead of listening.
+    auto second = startPeer({"studio", name, "/srv/a.quillon"});
+    QSignalSpy received(&studio, &tessaris::StudioChannel::handOverReceived);
+    QSignalSpy finished(second.get(), &QProcess::finished);
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(QString::fromUtf8(second->readAllStandardOutput()), "handed\n");
+    ASSERT_EQ(received.count(), 1);
+}
+
+TEST(StudioChannel, LooseFolderIsClosedAndForeignOnesRefused)
+{
+    testsupport::TempDir runtime;
+    const RuntimeFolder folder(runtime.path());
+    const QString channelFolder = runtime.filePath("quillon");
+
+    // A folder of the user that others could enter is closed before use.
+    ASSERT_TRUE(QDir().mkdir(channelFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(channelFolder).constData(), 0777), 0);
+    ASSERT_TRUE(tessaris::privateChannelFolder());
+    EXPECT_EQ(modeOf(channelFolder) & 07777, 0700);
+
+    // A link put in the folder's place, or a plain file, is never followed or used.
+    ASSERT_TRUE(QDir(channelFolder).removeRecursively());
+    const QString elsewhere = runtime.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, channelFolder));
+    EXPECT_FALSE(tessaris::privateChannelFolder());
+    tessaris::StudioChannel studio;
+    EXPECT_FALSE(studio.listen(uniqueName("link")));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList());
+    ASSERT_TRUE(QFile::remove(channelFolder));
+    runtime.write("quillon", "not a folder");
+    EXPECT_FALSE(tessaris::privateChannelFolder());
+
+    // Names never lead out of the folder.
+    EXPECT_FALSE(tessaris::StudioChannel::socketPath("../escape"));
+    EXPECT_FALSE(tessaris::StudioChannel::socketPath(".."));
+}
+
+TEST(StudioChannel, SocketLeftByACrashedStudioIsTakenOver)
+{
+    testsupport::TempDir runtime;
+    const RuntimeFolder folder(runtime.path());
+    const QString name = uniqueName("stale");
+    const QString path = tessaris::StudioChannel::socketPath(name).value();
+
+    // A bound socket file with nobody listening: what a killed studio leaves.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
+                 sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
+
+    auto first = startPeer({"studio", name, ""});
+    ASSERT_TRUE(first->waitForReadyRead(30000));
+    EXPECT_EQ(first->readLine(), "listening\n");
+    EXPECT_TRUE(tessaris::StudioChannel::handOverToRunning("/srv/news.quillon", name));
+    EXPECT_EQ(finishedOutput(*first), "received /srv/news.quillon\n");
 }
