@@ -48,6 +48,11 @@ void TKayanBelgeYonetim::CerceveHazirla(double Genislik)
 
 void TKayanBelgeYonetim::DoBelgeDegisti()
 {
+    const QString stil = BelgeStil == kVarsayilanStil ? BelgeStil + kVarsayilanRenk : BelgeStil;
+    BelgeDegisti = false;
+    if (FNesil > 0 && FSayfaBetik.html == FYerlesikMetin && FSayfaBetik.css == stil
+        && FSayfaBetik.width == FGenislik)
+        return;
     // The old pictures stay on show until every active page of the new script is there.
     if (!FResimler.isEmpty()) {
         ResimleriBirak(std::move(FEskiResimler));
@@ -56,7 +61,7 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
     FResimler.clear();
 
     FSayfaBetik.html = FYerlesikMetin;
-    FSayfaBetik.css = BelgeStil;
+    FSayfaBetik.css = stil;
     FSayfaBetik.width = FGenislik;
     BetigiGonder();
     // The painter starts on the page in view while the script is laid out here.
@@ -75,7 +80,6 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
 
     AktifResimleriOlustur();
     BasliklariOlustur();
-    BelgeDegisti = false;
 }
 
 void TKayanBelgeYonetim::SetAynali(bool Aynali)

@@ -41,6 +41,10 @@ public:
     static constexpr QLatin1String kVarsayilanStil {"body { margin:8 8; font-size:40px;} "};
     static constexpr QLatin1String kIlkMetin {"Quillon Studio"};
     static constexpr QLatin1String kSonKural {"\r\n<hr>\r\n"};
+    // The page colour is black until a studio sets one and the default style names no text
+    // colour: with the default style the text is laid out white, so that the start text reads
+    // before any studio has sent its style.
+    static constexpr QLatin1String kVarsayilanRenk {"body { color:#ffffff; } "};
 
     explicit TKayanBelgeYonetim(QObject *parent = nullptr);
     ~TKayanBelgeYonetim() override;
@@ -51,7 +55,8 @@ public:
     void BelgeStilUygula(const QString &Stil);
     // The page width.
     void CerceveHazirla(double Genislik);
-    // Lays the script out again and starts on its pictures; headings are rebuilt.
+    // Lays the script out again and starts on its pictures; headings are rebuilt. Nothing is
+    // done when text, style and width are those laid out already.
     void DoBelgeDegisti();
     // Page pictures painted mirrored left to right (the display's mirror), so that a frame is a
     // plain copy of them. A change paints the pictures again; the layout stays.

@@ -2,7 +2,6 @@
 
 #include "TAyarEngine.h"
 #include "TQNEngine.h"
-#include "pagepainter.h"
 
 #include <common/TProYardimci_Gunluk.h>
 #include <remote/regcontour.h>
@@ -58,7 +57,6 @@ QString OrtamAdi(const char *Degisken, const QString &Varsayilan)
 int QuillonEngineMain(int argc, char **argv)
 {
     tessaris::preferXcbPlatform();
-    engine::cacheLargeGlyphs();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillonEngine"));
 

@@ -13,12 +13,6 @@
 
 namespace engine {
 
-void cacheLargeGlyphs()
-{
-    if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE"))
-        qputenv("QT_MAX_CACHED_GLYPH_SIZE", "512");
-}
-
 PagePainter::~PagePainter() = default;
 
 void PagePainter::setScript(const PageScript &script)

@@ -23,12 +23,6 @@ struct PageScript
     bool mirrored = false; // pages painted mirrored left to right
 };
 
-// Script text is large (140 px by default, up to 500 px, more in headings). The raster painter
-// keeps pictures of glyphs only up to 64 px and draws larger text from the glyph outlines every
-// time, which makes a page several times slower to paint. Raises that limit for this process
-// unless the environment sets it already; call it before the application object is made.
-void cacheLargeGlyphs();
-
 // Paints 8192-pixel page pictures of a script on its own thread, from story documents of its own.
 // Until the owner has laid the script out, stories are read and laid out in script order only as
 // far as the pages asked for reach, so the first page of a new script is ready long before the

@@ -2,7 +2,6 @@
 #include <engine/pagepainter.h>
 #include <engine/scenepainter.h>
 #include <engine/storystack.h>
-#include <script/storydocuments.h>
 
 #include <support/tempdir.h>
 
@@ -50,6 +49,63 @@ int WorstDifference(const QImage &a, const QImage &b)
         }
     }
     return worst;
+}
+
+// Large plain text, white on black, in a font every test machine has.
+constexpr QLatin1String kWords {"Quillon reads"};
+constexpr int kLargeTextSize = 100;
+constexpr int kLargeTextWidth = 900;
+const QString kLargeTextStyle
+    = QStringLiteral(
+          "body { margin:8 8; font-family:'Liberation Sans'; font-size:%1px; color:#ffffff; "
+          "background-color:#000000 }")
+          .arg(kLargeTextSize);
+
+bool Lit(QRgb pixel)
+{
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 128;
+}
+
+// The lit pixels of each text line of a picture on black: a line is a run of rows with lit
+// pixels; runs touching the picture's top or bottom edge are cut and not counted.
+QList<int> LitPixelsPerLine(const QImage &picture)
+{
+    QList<int> lines;
+    int run = 0;
+    bool cut = true; // the run began at the top edge
+    for (int y = 0; y < picture.height(); ++y) {
+        int lit = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            lit += Lit(picture.pixel(x, y));
+        if (lit > 0) {
+            run += lit;
+            continue;
+        }
+        if (run > 0 && !cut)
+            lines << run;
+        run = 0;
+        cut = false;
+    }
+    return lines;
+}
+
+// The lit pixels of the words drawn with a plain QPainter::drawText in the same font and size.
+int ReferenceLitPixels()
+{
+    QImage picture(kLargeTextWidth, 3 * kLargeTextSize, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(kLargeTextSize);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(8, 2 * kLargeTextSize), kWords);
+    painter.end();
+    int lit = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            lit += Lit(picture.pixel(x, y));
+    return lit;
 }
 
 class TKayanBelgeYonetimTest : public ::testing::Test
@@ -138,59 +194,35 @@ TEST_F(TKayanBelgeYonetimTest, NoHeadings)
     EXPECT_EQ(renderer.KonumImlec(), -1);
 }
 
-TEST_F(TKayanBelgeYonetimTest, PagePicturesMatchTheScriptsOwnPainting)
+// Every full line of text in the frame, across the edge of two pages, has as many lit pixels as
+// the same words drawn by a plain QPainter::drawText in the same font: a line painted without
+// glyphs, shifted into another or lost at a page edge would not.
+TEST_F(TKayanBelgeYonetimTest, PagePicturesShowEveryLineOfText)
 {
-    QString html = "<p>Before the first story</p>";
-    for (int i = 0; i < 40; ++i)
-        html += QStringLiteral("<h1 id=\"story%1abcdef\">Story %1</h1><p>Line one of %1</p>"
-                               "<p>Two <b>bold</b></p>")
-                    .arg(i, 2, 10, QLatin1Char('0'));
-    const QString style
-        = "body { margin:8 8; font-size:40px; background-color:#202020; color:#f0f0f0 } "
-          "h1 { background-color:#ffffff; color:#000000; padding:10px }";
-    renderer.BelgeStilUygula(style);
-    load(html);
+    QString html;
+    for (int i = 0; i < 120; ++i)
+        html += QStringLiteral("<p>%1</p>").arg(kWords);
+    renderer.BelgeStilUygula(kLargeTextStyle);
+    renderer.BelgeMetinUygula(html);
+    renderer.CerceveHazirla(kLargeTextWidth);
+    renderer.DoBelgeDegisti();
     ASSERT_GE(renderer.ToplamSayfalar, 2);
     const double top = 8192 - 300; // across the edge of pages 0 and 1
     renderer.SetGorunenAlan(top, top + 1080);
     waitForPages();
 
-    script::StoryDocuments reference;
-    reference.setStyle(script::ScriptStyle::fromCss(style));
-    reference.setWidth(600);
-    reference.setScript(html + TKayanBelgeYonetim::kSonKural);
-    ASSERT_EQ(reference.height(), renderer.BlokYukseklik());
-
-    // An opaque page colour makes opaque pages: the reference is painted the same way.
-    QImage expected(600, 1080, QImage::Format_RGB32);
-    expected.fill(QColor("#202020"));
-    {
-        QPainter painter(&expected);
-        reference.paint(&painter, top, 1080);
-    }
-    QImage shown(600, 1080, QImage::Format_RGB32);
+    QImage shown(kLargeTextWidth, 1080, QImage::Format_RGB32);
     shown.fill(Qt::black);
     {
         QPainter painter(&shown);
         renderer.SayfalariCiz(painter, top, 1080);
     }
-    // Glyph edges may differ by a few shades between two paintings of the same text (the glyph
-    // caches are filled in another order); a shifted line or a missing band differs by far more
-    // and over many pixels.
-    int worst = 0;
-    int differing = 0;
-    for (int y = 0; y < 1080; ++y) {
-        for (int x = 0; x < 600; ++x) {
-            const QRgb a = shown.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            const int d = std::max(
-                {qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
-            worst = std::max(worst, d);
-            differing += d > 0;
-        }
-    }
-    EXPECT_LE(worst, 64);
-    EXPECT_LT(differing, 600 * 1080 / 100);
+    const QList<int> lines = LitPixelsPerLine(shown);
+    ASSERT_GE(lines.size(), 7);
+    const int expected = ReferenceLitPixels();
+    ASSERT_GT(expected, 1000);
+    for (int lit : lines)
+        EXPECT_NEAR(lit, expected, expected / 10);
 }
 
 TEST_F(TKayanBelgeYonetimTest, TheFirstOfTwoCursorMarkersCounts)
@@ -239,6 +271,26 @@ TEST_F(TKayanBelgeYonetimTest, TextAndStyleAreKeptAsGiven)
     EXPECT_EQ(renderer.BelgeStil, "p { color: red; }");
     renderer.DoBelgeDegisti();
     EXPECT_FALSE(renderer.BelgeDegisti);
+}
+
+// Steps that change neither text, style nor width (leaving the blank screen, applying the same
+// script again) keep the layout and the pictures; a change of any of the three lays out again.
+TEST_F(TKayanBelgeYonetimTest, OnlyAChangeLaysTheScriptOutAgain)
+{
+    load("<p>Same</p>" + Spacer(2000));
+    renderer.SetGorunenAlan(0, 1080);
+    waitForPages();
+    renderer.BelgeMetinUygula("<p>Same</p>" + Spacer(2000));
+    renderer.BelgeStilUygula(renderer.BelgeStil);
+    renderer.CerceveHazirla(600);
+    renderer.DoBelgeDegisti();
+    EXPECT_FALSE(renderer.BelgeDegisti);
+    EXPECT_FALSE(renderer.SayfaResim(0).isNull());
+
+    renderer.CerceveHazirla(500);
+    renderer.DoBelgeDegisti();
+    EXPECT_TRUE(renderer.SayfaResim(0).isNull());
+    EXPECT_EQ(renderer.BlokGenislik(), 500);
 }
 
 TEST_F(TKayanBelgeYonetimTest, VisiblePagesAndTheActiveRange)

@@ -1,3 +1,4 @@
+#include "ocr.h"
 #include "studioclient.h"
 
 #include <common/TProYardimci_Goruntu.h>
@@ -77,6 +78,46 @@ protected:
     QString channel = Unique("QuillonStudioTest_");
     QProcessEnvironment env;
 };
+
+// Asks for the output picture at full size until the words read in it contain Expected (the
+// pages are painted off the main thread: the first pictures may come before them); returns the
+// words last read. Mirrored pictures are turned back before they are read when Flip is set.
+QString ReadOutput(studioclient::Studio &studio, const QString &expected, bool flip = false)
+{
+    QString words;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        studio.send("YAYIN GORUNTU 100");
+        QImage picture = TProYardimci::GoruntuKodCoz(studio.frame("YAYIN", "GORUNTU"));
+        if (flip)
+            picture.mirror(true, false);
+        words = ocr::ReadWords(picture);
+        if (words.contains(expected))
+            break;
+        QTest::qWait(500);
+    }
+    return words;
+}
+
+// Stories of large plain words, each taller than the frame.
+QByteArray WordsScript()
+{
+    const QStringList words
+        = {QStringLiteral("Morning news begins"), QStringLiteral("Markets open higher"),
+           QStringLiteral("Trains run late"),     QStringLiteral("Schools close early"),
+           QStringLiteral("Rivers keep rising"),  QStringLiteral("Weather turns colder")};
+    QString html;
+    for (qsizetype story = 0; story < words.size(); ++story) {
+        html += QStringLiteral("<h1 id=\"story%1xxxxxxx\">Story %1</h1>").arg(story);
+        for (int p = 0; p < 12; ++p)
+            html += QStringLiteral("<p>%1</p>").arg(words[story]);
+    }
+    return html.toUtf8().toBase64();
+}
+
+const QByteArray kWordsStyle
+    = QByteArray("body { font-family:'Liberation Sans'; font-size:120px; color:#ffffff } "
+                 "h1 { font-size:120px; }")
+          .toBase64();
 
 QList<int> Notices(const QSignalSpy &spy)
 {
@@ -180,4 +221,66 @@ TEST_F(EngineProcessTest, AStudioDrivesTheHeadlessEngineOverItsPort)
     engine.terminate();
     ASSERT_TRUE(engine.waitForFinished(30000));
     EXPECT_EQ(engine.exitCode(), 0);
+}
+
+// What the presenter sees, read back from the engine's output picture by OCR: the start text of a
+// fresh engine, a script pushed by a studio, and the story a jump goes to.
+TEST_F(EngineProcessTest, TheOutputPictureShowsTheScriptsWords)
+{
+    tessaris::StudioChannel channelToStudio;
+    ASSERT_TRUE(channelToStudio.listen(channel));
+    QSignalSpy notices(&channelToStudio, &tessaris::StudioChannel::noticeReceived);
+    QProcess engine;
+    Start(engine);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() >= 1; }, 30000));
+    studioclient::Studio studio {quint16(port)};
+    ASSERT_TRUE(studio.connected());
+
+    EXPECT_TRUE(ReadOutput(studio, QStringLiteral("Quillon Studio")).contains("Quillon Studio"));
+
+    studio.send("ICERIK YAZI " + WordsScript());
+    studio.send("ICERIK STIL " + kWordsStyle);
+    studio.send("ICERIK UYGULA ");
+    const QString first = ReadOutput(studio, QStringLiteral("Morning news begins"));
+    EXPECT_TRUE(first.contains("Morning news begins")) << first.toStdString();
+    EXPECT_FALSE(first.contains("Weather")) << first.toStdString();
+
+    studio.send("GIT BASLIK story5xxxxxxx");
+    const QString jumped = ReadOutput(studio, QStringLiteral("Weather turns colder"));
+    EXPECT_TRUE(jumped.contains("Weather turns colder")) << jumped.toStdString();
+    EXPECT_FALSE(jumped.contains("Morning")) << jumped.toStdString();
+
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(30000));
+}
+
+// A mirrored display mirrors the output picture: its words read only once it is turned back.
+TEST_F(EngineProcessTest, AMirroredOutputReadsOnlyTurnedBack)
+{
+    dir.write(QStringLiteral("data/QN Engine Settings.ini"),
+              QStringLiteral("[Prompt]\r\nHighPerformance=0\r\nDisplayMirror=1\r\n[Network]\r\n"
+                             "NetPort=%1\r\n")
+                  .arg(port)
+                  .toUtf8());
+    tessaris::StudioChannel channelToStudio;
+    ASSERT_TRUE(channelToStudio.listen(channel));
+    QSignalSpy notices(&channelToStudio, &tessaris::StudioChannel::noticeReceived);
+    QProcess engine;
+    Start(engine);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() >= 1; }, 30000));
+    studioclient::Studio studio {quint16(port)};
+    ASSERT_TRUE(studio.connected());
+    studio.send("ICERIK YAZI " + WordsScript());
+    studio.send("ICERIK STIL " + kWordsStyle);
+    studio.send("ICERIK UYGULA ");
+
+    const QString turned = ReadOutput(studio, QStringLiteral("Morning news begins"), true);
+    EXPECT_TRUE(turned.contains("Morning news begins")) << turned.toStdString();
+    studio.send("YAYIN GORUNTU 100");
+    const QString asShown
+        = ocr::ReadWords(TProYardimci::GoruntuKodCoz(studio.frame("YAYIN", "GORUNTU")));
+    EXPECT_FALSE(asShown.contains("Morning")) << asShown.toStdString();
+
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(30000));
 }
