@@ -102,11 +102,12 @@ void BM_NewScriptToFirstFrame(benchmark::State &state)
     TKayanBelgeYonetim renderer;
     double layout = 0;
     double layoutCpu = 0;
+    int round = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = ProcessCpuMs();
-        LoadScript(renderer, html + QStringLiteral(" ")); // a new text every time
+        LoadScript(renderer, html + QString::number(++round)); // a new text every time
         layout = timer.nsecsElapsed() / 1e6;
         layoutCpu = ProcessCpuMs() - cpuBefore;
         WaitForPage(renderer, 0);
@@ -125,8 +126,9 @@ void BM_FarJumpToPicture(benchmark::State &state)
 {
     const QString html = LongScript();
     TKayanBelgeYonetim renderer;
+    int round = 0;
     for (auto _ : state) {
-        LoadScript(renderer, html + QStringLiteral(" "));
+        LoadScript(renderer, html + QString::number(++round));
         WaitForPage(renderer, 0);
         const double top = renderer.BaslikKonumBul(QStringLiteral("story250abcde"));
         QElapsedTimer timer;
