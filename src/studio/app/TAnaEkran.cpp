@@ -1,0 +1,421 @@
+#include "TAnaEkran.h"
+
+#include "TProYardimci_Studio.h"
+
+#include <common/TAyarStudio.h>
+#include <common/TProYardimci_Dil.h>
+#include <common/TProYardimci_Gunluk.h>
+#include <common/widgethelpers.h>
+#include <newsroom/TAkis.h>
+#include <studio/link/TIstemciYonetim.h>
+#include <tessaris/localipc.h>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+TAnaEkran *g_anaEkran = nullptr;
+
+void Gunluk(const QString &Mesaj)
+{
+    TProYardimci::GunlukYaz(Mesaj);
+}
+
+// An area of the window: a named panel with an empty layout of the given direction that its
+// area fills.
+template<typename Layout>
+QWidget *Alan(const char *Ad, QWidget *Ust)
+{
+    auto *alan = new QWidget(Ust);
+    alan->setObjectName(QLatin1String(Ad));
+    auto *yerlesim = new Layout(alan);
+    yerlesim->setContentsMargins(0, 0, 0, 0);
+    yerlesim->setSpacing(2);
+    return alan;
+}
+
+QString MetinOku(const QString &Dosya)
+{
+    QFile dosya(Dosya);
+    if (!dosya.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray veri = dosya.readAll();
+    if (veri.startsWith("\xEF\xBB\xBF"))
+        veri.remove(0, 3);
+    return QString::fromUtf8(veri);
+}
+
+tessaris::Result<> MetinYaz(const QString &Dosya, const QString &Metin)
+{
+    QSaveFile dosya(Dosya);
+    if (!dosya.open(QIODevice::WriteOnly) || dosya.write(Metin.toUtf8()) < 0 || !dosya.commit())
+        return tessaris::failure(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(Dosya), dosya.errorString()));
+    return {};
+}
+
+} // namespace
+
+TAnaEkran::TAnaEkran(TAyarStudio &AyarKayit, const QString &StartFile, QWidget *parent)
+    : QMainWindow(parent)
+    , Ayar(AyarKayit)
+{
+    g_anaEkran = this;
+    setObjectName(QStringLiteral("AnaEkran"));
+    setWindowTitle(QStringLiteral("Quillon Studio"));
+    FormCreate(StartFile);
+}
+
+TAnaEkran::~TAnaEkran()
+{
+    FormDestroy();
+    g_anaEkran = nullptr;
+}
+
+TAnaEkran *TAnaEkran::AnaEkran()
+{
+    return g_anaEkran;
+}
+
+void TAnaEkran::FormCreate(const QString &StartFile)
+{
+    ProgramAyarlariYukle();
+    Gunluk(QStringLiteral("================================"));
+    Gunluk(QStringLiteral("Studio Create"));
+
+    YerlesimKur();
+    DurumPanelKur();
+    EditorKur();
+    PanelKur();
+    DurumSurumDenetlePanel->hide();
+    PanelOtoGuncel->hide();
+
+    // Files dropped from a file manager (accepted until the window goes away).
+    setAcceptDrops(true);
+
+    resize(kTasarimGenislik, kTasarimYukseklik);
+    setMinimumSize(kEnAzBoyut, kEnAzBoyut);
+    if (const auto yer = PlaceFormOnDisplay(this, 0); !yer)
+        Gunluk(yer.error());
+    EditorOlcek->hide();
+
+    Gunluk(QStringLiteral("Studio Create: Init"));
+    if (const auto dil = TProYardimci::DilYukle(Ayar.AktifDil); !dil)
+        Gunluk(dil.error());
+    EngineListeDoldur();
+    ComboSelectText(EngineListe, Ayar.Main_LastConnectedRenderer);
+    if (EngineListe->currentIndex() < 0
+        || EngineListe->currentText() != Ayar.Main_LastConnectedRenderer)
+        EngineListe->setCurrentIndex(EngineListe->count() > 0 ? 0 : -1);
+
+    EditorMetinYaz(
+        QStringLiteral("<h1>{Quillon Studio}</h1> <p>")
+        + TProYardimci::Dil(QStringLiteral("Studio.Main_EditorHello"), QStringLiteral("Hello"))
+        + QStringLiteral(" Quillon.</p> "));
+    EditorDegistiYaz(false);
+    EditorStilAyarla();
+
+    Gunluk(QStringLiteral("Studio Create: Editor Rundown"));
+    EditorAkis = new TAkis;
+    EditorDegistiYaz(false);
+
+    EkranBaslikYaz();
+
+    Gunluk(QStringLiteral("Studio Create: Server Connection"));
+    IstemciYonetim = new TIstemciYonetim(this);
+    connect(IstemciYonetim, &TIstemciYonetim::OnMesajGeldi, this,
+            &TAnaEkran::IstemciYonetim_OnMesajGeldi);
+    connect(IstemciYonetim, &TIstemciYonetim::OnBaglandi, this,
+            &TAnaEkran::IstemciYonetim_OnBaglandi);
+    connect(IstemciYonetim, &TIstemciYonetim::OnBaglantiKesildi, this,
+            &TAnaEkran::IstemciYonetim_OnBaglantiKesildi);
+    DurumBaglantiYaz();
+
+    BaslangicBelgesiAc(StartFile);
+
+    Gunluk(QStringLiteral("Studio Created"));
+}
+
+void TAnaEkran::BaslangicBelgesiAc(const QString &StartFile)
+{
+    if (!StartFile.isEmpty() && QFileInfo(StartFile).isFile()) {
+        EditorDosyaAc(StartFile);
+        return;
+    }
+    if (!Ayar.SonBelgeKaydet)
+        return;
+    Gunluk(QStringLiteral("Studio Create: Last Script Load"));
+    if (!Ayar.SonBelgeDosya.isEmpty() && QFileInfo(Ayar.SonBelgeDosya).isFile()) {
+        EditorDosyaAc(Ayar.SonBelgeDosya);
+    } else if (QFileInfo(Ayar.SonBelgeYazi).isFile() && QFileInfo(Ayar.SonBelgeStil).isFile()) {
+        EditorStilSatirlarYaz(MetinOku(Ayar.SonBelgeStil).split(QStringLiteral("\r\n")));
+        EditorMetinYaz(MetinOku(Ayar.SonBelgeYazi));
+    }
+    EditorStilAyarla();
+}
+
+void TAnaEkran::YerlesimKur()
+{
+    auto *merkez = new QWidget(this);
+    merkez->setObjectName(QStringLiteral("Merkez"));
+    auto *merkezYerlesim = new QHBoxLayout(merkez);
+    merkezYerlesim->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(merkez);
+
+    BolucuSol = new QSplitter(Qt::Horizontal, merkez);
+    BolucuSol->setObjectName(QStringLiteral("BolucuSol"));
+    BolucuSol->setChildrenCollapsible(false);
+    merkezYerlesim->addWidget(BolucuSol);
+
+    // Left column: the story list above, the rundown lists and the device list below.
+    PanelSol = Alan<QVBoxLayout>("PanelSol", BolucuSol);
+    PanelSol->setMinimumWidth(150);
+    BolucuAkis = new QSplitter(Qt::Vertical, PanelSol);
+    BolucuAkis->setObjectName(QStringLiteral("BolucuAkis"));
+    BolucuAkis->setChildrenCollapsible(false);
+    PanelSol->layout()->addWidget(BolucuAkis);
+    PanelStory = Alan<QVBoxLayout>("PanelStory", BolucuAkis);
+    PanelStory->setMinimumHeight(80);
+    PanelSolAlt = Alan<QVBoxLayout>("PanelSolAlt", BolucuAkis);
+    PanelSolAlt->setMinimumHeight(80);
+    PanelAkis = Alan<QVBoxLayout>("PanelAkis", PanelSolAlt);
+    PanelCihazlar = Alan<QVBoxLayout>("PanelCihazlar", PanelSolAlt);
+    PanelSolAlt->layout()->addWidget(PanelAkis);
+    PanelSolAlt->layout()->addWidget(PanelCihazlar);
+    BolucuAkis->addWidget(PanelStory);
+    BolucuAkis->addWidget(PanelSolAlt);
+
+    // Centre: the editor between its tool bars.
+    PanelOrta = Alan<QVBoxLayout>("PanelOrta", BolucuSol);
+    PanelOrtaUst = Alan<QHBoxLayout>("PanelOrtaUst", PanelOrta);
+    PanelOtoGuncel = Alan<QHBoxLayout>("PanelOtoGuncel", PanelOrta);
+    PanelOrtaAlt = Alan<QHBoxLayout>("PanelOrtaAlt", PanelOrta);
+    EditorOlcek = new QSlider(Qt::Horizontal, PanelOrtaAlt);
+    EditorOlcek->setObjectName(QStringLiteral("EditorOlcek"));
+    EditorOlcek->setAccessibleName(QStringLiteral("Zoom"));
+    EditorOlcek->setRange(10, 100);
+    EditorOlcek->setValue(100);
+    PanelOrtaAlt->layout()->addWidget(EditorOlcek);
+
+    // Right column: the engine panel and the speed column.
+    PanelSag = Alan<QHBoxLayout>("PanelSag", BolucuSol);
+    PanelSag->setMinimumWidth(200);
+    PanelSagEngine = Alan<QVBoxLayout>("PanelSagEngine", PanelSag);
+    PanelKumanda = Alan<QVBoxLayout>("PanelKumanda", PanelSag);
+    PanelKumanda->setFixedWidth(83);
+    PanelSag->layout()->addWidget(PanelSagEngine);
+    PanelSag->layout()->addWidget(PanelKumanda);
+    PanelKontrol = Alan<QHBoxLayout>("PanelKontrol", PanelSagEngine);
+    PanelOnizle = Alan<QVBoxLayout>("PanelOnizle", PanelSagEngine);
+    OnizleKomutPanel = Alan<QHBoxLayout>("OnizleKomutPanel", PanelSagEngine);
+    PanelSpot = Alan<QVBoxLayout>("PanelSpot", PanelSagEngine);
+    PanelEngine = Alan<QHBoxLayout>("PanelEngine", PanelSagEngine);
+    auto *sagYerlesim = static_cast<QVBoxLayout *>(PanelSagEngine->layout());
+    sagYerlesim->addWidget(PanelKontrol);
+    sagYerlesim->addWidget(PanelOnizle, 1);
+    sagYerlesim->addWidget(OnizleKomutPanel);
+    sagYerlesim->addWidget(PanelSpot);
+    sagYerlesim->addWidget(PanelEngine);
+
+    BolucuSol->addWidget(PanelSol);
+    BolucuSol->addWidget(PanelOrta);
+    BolucuSol->addWidget(PanelSag);
+    BolucuSol->setStretchFactor(1, 1);
+    BolucuSol->setSizes({281, kTasarimGenislik - 281 - 451, 451});
+}
+
+void TAnaEkran::DurumPanelKur()
+{
+    auto *durum = new QStatusBar(this);
+    durum->setObjectName(QStringLiteral("DurumPanel"));
+    durum->setSizeGripEnabled(false);
+    setStatusBar(durum);
+    DurumPanel = durum;
+
+    DurumPanelYazi = new QLabel(durum);
+    DurumPanelYazi->setObjectName(QStringLiteral("DurumPanelYazi"));
+    DurumPanelYazi->setWordWrap(false);
+    DurumPanelYazi->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    DurumPanelYazi->setMinimumWidth(0);
+    DurumPanelYazi->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    durum->addWidget(DurumPanelYazi, 1);
+
+    DurumSurumDenetlePanel = Alan<QHBoxLayout>("DurumSurumDenetlePanel", durum);
+    DurumSurumDenetle = new QLabel(QStringLiteral("New version released!"), DurumSurumDenetlePanel);
+    DurumSurumDenetle->setObjectName(QStringLiteral("DurumSurumDenetle"));
+    DurumSurumDenetlePanel->layout()->addWidget(DurumSurumDenetle);
+    durum->addPermanentWidget(DurumSurumDenetlePanel);
+
+    DurumSunucuPanel = Alan<QHBoxLayout>("DurumSunucuPanel", durum);
+    DurumBaglanti = new QToolButton(DurumSunucuPanel);
+    DurumBaglanti->setObjectName(QStringLiteral("DurumBaglanti"));
+    DurumBaglanti->setText(QStringLiteral("\u25CF"));
+    DurumBaglanti->setAutoRaise(true);
+    DurumBaglanti->setAccessibleName(QStringLiteral("Engine connection"));
+    DurumBaglantiAdres = new QPushButton(DurumSunucuPanel);
+    DurumBaglantiAdres->setObjectName(QStringLiteral("DurumBaglantiAdres"));
+    DurumBaglantiAdres->setFlat(true);
+    DurumBaglantiAdres->setAccessibleName(QStringLiteral("Engine address"));
+    DurumSunucuPanel->layout()->addWidget(DurumBaglantiAdres);
+    DurumSunucuPanel->layout()->addWidget(DurumBaglanti);
+    durum->addPermanentWidget(DurumSunucuPanel);
+}
+
+void TAnaEkran::ProgramAyarlariYukle()
+{
+    Ayar.AyarlariGetir();
+    TProYardimci::GunlukAyarla(Ayar);
+}
+
+bool TAnaEkran::ProgramAyarlariKaydet()
+{
+    Ayar.Main_LastConnectedRenderer = ComboSelectedText(EngineListe);
+    Ayar.SonBelgeDosya = EditorDosya;
+    if (const auto kayit = Ayar.AyarlariKaydet(); !kayit) {
+        Gunluk(QStringLiteral("Studio Close: Save failed: ") + kayit.error());
+        return false;
+    }
+    return true;
+}
+
+void TAnaEkran::SetStatusText(const QString &Text)
+{
+    QString satir = Text;
+    satir.replace(u'\r', u' ');
+    satir.replace(u'\n', u' ');
+    DurumPanelYazi->setText(satir);
+}
+
+void TAnaEkran::DurumBaglantiYaz(bool Durum)
+{
+    const QString renk = Durum ? QStringLiteral("#00BFFF") : QStringLiteral("#DCDCDC");
+    DurumBaglantiAdres->setText(Durum ? IstemciYonetim->Host() : QStringLiteral("(Not connected)"));
+    const QString stil = QStringLiteral("color: %1;").arg(renk);
+    DurumBaglantiAdres->setStyleSheet(stil);
+    DurumBaglanti->setStyleSheet(stil);
+}
+
+void TAnaEkran::DurumBaglantiYaz()
+{
+    DurumBaglantiYaz(IstemciYonetim && IstemciYonetim->Bagli());
+}
+
+void TAnaEkran::StudioNotifyMessage(int Notice)
+{
+    if (Notice != tessaris::EngineMsgListening || !SunucuBaslatGonderilecek)
+        return;
+    PromptGuncelleClick();
+    if (IstemciKomutGonder(QStringLiteral("PROMPT"), QStringLiteral("SIFIRLA"), QString()))
+        SunucuBaslatGonderilecek = false;
+}
+
+void TAnaEkran::HandleDroppedFiles(const QList<QUrl> &Urls)
+{
+    if (Urls.isEmpty())
+        return;
+    // A file manager sends each path as a URL, with non-ASCII names percent-encoded.
+    const QString dosya = Urls.first().toLocalFile().trimmed();
+    if (!dosya.isEmpty() && TProYardimci::DosyaUzantiKontrol(dosya))
+        EditorDosyaAc_Harici(dosya);
+}
+
+void TAnaEkran::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TAnaEkran::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> adresler = event->mimeData()->urls();
+    event->acceptProposedAction();
+    // Opened after the drop has ended, so the file manager is not held by the question.
+    QTimer::singleShot(0, this, [this, adresler] { HandleDroppedFiles(adresler); });
+}
+
+void TAnaEkran::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TAnaEkran::FormShow()
+{
+    Gunluk(QStringLiteral("Studio Show"));
+}
+
+void TAnaEkran::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TAnaEkran::FormCloseQuery()
+{
+    return EditorDosyaDegistiKontrol();
+}
+
+void TAnaEkran::FormClose()
+{
+    Gunluk(QStringLiteral("Studio Close"));
+    DurumSaat->stop();
+    EkranYakalaSaat->stop();
+    Gunluk(QStringLiteral("Studio Close: Save"));
+    ProgramAyarlariKaydet();
+    if (Ayar.SonBelgeKaydet)
+        SonBelgeKaydet();
+    Gunluk(QStringLiteral("Studio Closed"));
+}
+
+void TAnaEkran::SonBelgeKaydet()
+{
+    Gunluk(QStringLiteral("Studio Close: Last Script Save"));
+    const QString klasor = QFileInfo(Ayar.SonBelgeYazi).absolutePath();
+    if (!QDir().mkpath(klasor)) {
+        Gunluk(QStringLiteral("Studio Close: Last Script Save failed: %1")
+                   .arg(QDir::toNativeSeparators(klasor)));
+        return;
+    }
+    for (const auto &kayit :
+         {MetinYaz(Ayar.SonBelgeYazi, EditorMetin()),
+          MetinYaz(Ayar.SonBelgeStil, EditorStilSatirlar().join(QStringLiteral("\r\n")))}) {
+        if (!kayit)
+            Gunluk(QStringLiteral("Studio Close: Last Script Save failed: ") + kayit.error());
+    }
+}
+
+void TAnaEkran::FormDestroy()
+{
+    Gunluk(QStringLiteral("Studio Destroy"));
+    setAcceptDrops(false);
+    delete IstemciYonetim; // stops reading before the connection closes
+    IstemciYonetim = nullptr;
+    Ayar.Free();
+    delete EditorAkis;
+    EditorAkis = nullptr;
+    Gunluk(QStringLiteral("Studio Destroyed"));
+}

@@ -1,0 +1,192 @@
+#pragma once
+
+// The studio's main window: the script editor in the centre, the story list, rundowns and device
+// list on the left, the engine control panel with its preview and the speed column on the right,
+// the status bar below. The window owns the engine client. Everything here runs on the main
+// thread.
+//
+// The window is shared by the studio's areas. Each area adds its members in its own block below
+// and its handlers in its own file (TAnaEkran_<Area>.cpp); TAnaEkran.cpp holds start-up, the
+// layout, the notices, dropped files, closing and the window state; TAnaEkran_Link.cpp the
+// engine link's frame handlers.
+
+#include <common/TEngineDurum.h>
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QSplitter;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class QUrl;
+class TAkis;
+class TAyarStudio;
+class TIstemciYonetim;
+
+class TAnaEkran : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The design client size and the smallest size the window takes.
+    static constexpr int kTasarimGenislik = 1299;
+    static constexpr int kTasarimYukseklik = 771;
+    static constexpr int kEnAzBoyut = 600;
+
+    // Builds the window and runs the start-up steps (FormCreate). StartFile is the first
+    // command-line argument, empty when there was none. The record stays owned by the caller
+    // and outlives the window.
+    TAnaEkran(TAyarStudio &Ayar, const QString &StartFile, QWidget *parent = nullptr);
+    ~TAnaEkran() override;
+
+    // The one main window while it exists (code outside the window reaches it through this).
+    static TAnaEkran *AnaEkran();
+
+    // ---- start-up, window state, status bar (TAnaEkran.cpp) ----
+    void ProgramAyarlariYukle();
+    // Form state into the record, then the record into its files; an error names the file.
+    bool ProgramAyarlariKaydet();
+    void SetStatusText(const QString &Text);
+    void DurumBaglantiYaz(bool Durum);
+    void DurumBaglantiYaz();
+    // A notice of the engine on the studio channel (10 created, 11 closing, 20 listening).
+    void StudioNotifyMessage(int Notice);
+    // Dropped files: the first local file with an accepted document type is opened.
+    void HandleDroppedFiles(const QList<QUrl> &Urls);
+
+    // ---- engine link (TAnaEkran_Link.cpp) ----
+    // Every engine command goes through here; false when not connected or the write failed.
+    bool IstemciKomutGonder(const QString &Komut, const QString &Par1, const QString &Par2);
+    TIstemciYonetim *IstemciYonetim = nullptr;
+    // The engine status as last received.
+    TEngineDurum EngineDurum;
+    bool SunucuBaslatGonderilecek = false;
+    bool GoruntuIsleniyor = false;
+    // A fetch of the engine's content was confirmed and its answer has not arrived yet.
+    bool IcerikBekleniyor = false;
+
+    // ---- editor area (TAnaEkran_Editor.cpp) ----
+    // The script editor. Until the editor view lands it is a plain QTextEdit holding the
+    // script through the script layer.
+    QTextEdit *Editor = nullptr;
+    // The script's HTML as the engine and the files take it.
+    QString EditorMetin() const;
+    // Replaces the script with Html; the editor shows it unmodified.
+    void EditorMetinYaz(const QString &Html);
+    // The editor's style sheet as lines (what LastStyle.dat holds and the engine is sent).
+    QStringList EditorStilSatirlar() const;
+    void EditorStilSatirlarYaz(const QStringList &Satirlar);
+    bool EditorDegisti() const;
+    void EditorDegistiYaz(bool Degisti);
+    // The current document's file, empty for a new document.
+    QString EditorDosya;
+    void EditorStilAyarla();
+    void EditorDosyaAc(const QString &Dosya);
+    // A file from outside (hand-over, drop): the window comes forward, the unsaved-changes
+    // question is asked, and the file is opened when it exists.
+    void EditorDosyaAc_Harici(const QString &Dosya);
+    // Asks about unsaved changes; true when the caller may go on (saved, not wanted, or none).
+    bool EditorDosyaDegistiKontrol();
+    // Saves the document (asking for a name when it has none); false when not saved.
+    bool MenuDosyaKaydetClick();
+    void EkranBaslikYaz();
+
+    // ---- engine control panel, preview and devices (TAnaEkran_Panel.cpp) ----
+    QComboBox *EngineListe = nullptr;
+    QPushButton *EngineBaglan = nullptr;
+    QPushButton *PromptGuncelle = nullptr;
+    QTimer *DurumSaat = nullptr;
+    QTimer *EkranYakalaSaat = nullptr;
+    void EngineListeDoldur();
+    void EngineBaglanClick();
+    // The push of the script, its style and the page settings; Buton tells the push button's
+    // own click from a push the studio starts itself.
+    void PromptGuncelleClick(bool Buton = false);
+    void DurumSaatTimer();
+    // Asks the engine for its script after the user confirmed that it replaces the editor's.
+    void EngineIcerikGetirClick();
+
+    // ---- story list (TAnaEkran_Stories.cpp) ----
+
+    // ---- rundowns (TAnaEkran_Rundowns.cpp) ----
+    TAkis *EditorAkis = nullptr;
+
+Q_SIGNALS:
+    // The status frame has been taken into EngineDurum.
+    void EngineDurumGuncellendi();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void FormCreate(const QString &StartFile);
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void BaslangicBelgesiAc(const QString &StartFile);
+    void SonBelgeKaydet();
+    void YerlesimKur();
+    void DurumPanelKur();
+    void EditorKur();
+    void PanelKur();
+
+    void IstemciYonetim_OnMesajGeldi(const QString &Komut, const QString &Param,
+                                     const QString &Mesaj);
+    void IstemciYonetim_OnBaglandi();
+    void IstemciYonetim_OnBaglantiKesildi();
+    void DurumCerceve(const QString &Mesaj);
+    void IcerikCerceve(const QString &Mesaj);
+    void ParolaCerceve(const QString &Mesaj);
+
+public:
+    TAyarStudio &Ayar;
+
+    // Layout areas (created here, filled by their areas).
+    QWidget *PanelSol = nullptr;
+    QSplitter *BolucuSol = nullptr; // the window's columns
+    QSplitter *BolucuAkis = nullptr; // story list above, rundowns and devices below
+    QWidget *PanelStory = nullptr;
+    QWidget *PanelSolAlt = nullptr;
+    QWidget *PanelAkis = nullptr;
+    QWidget *PanelCihazlar = nullptr;
+    QWidget *PanelOrta = nullptr;
+    QWidget *PanelOrtaUst = nullptr;
+    QWidget *PanelOtoGuncel = nullptr;
+    QWidget *PanelOrtaAlt = nullptr;
+    QSlider *EditorOlcek = nullptr;
+    QWidget *PanelSag = nullptr;
+    QWidget *PanelSagEngine = nullptr;
+    QWidget *PanelKontrol = nullptr;
+    QWidget *PanelOnizle = nullptr;
+    QWidget *OnizleKomutPanel = nullptr;
+    QWidget *PanelSpot = nullptr;
+    QWidget *PanelEngine = nullptr;
+    QWidget *PanelKumanda = nullptr;
+
+    // Status bar.
+    QWidget *DurumPanel = nullptr;
+    QLabel *DurumPanelYazi = nullptr;
+    QWidget *DurumSurumDenetlePanel = nullptr;
+    QLabel *DurumSurumDenetle = nullptr;
+    QWidget *DurumSunucuPanel = nullptr;
+    QPushButton *DurumBaglantiAdres = nullptr;
+    QToolButton *DurumBaglanti = nullptr;
+
+private:
+    bool FKapanisSoruldu = false; // the close question was answered for this close
+    bool FParolaSoruldu = false; // the engine password was asked in this run
+};

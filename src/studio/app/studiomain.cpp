@@ -1,0 +1,98 @@
+#include "studiomain.h"
+
+#include "TAnaEkran.h"
+
+#include <common/TAyarStudio.h>
+#include <tessaris/display.h>
+#include <tessaris/localipc.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+int g_sinyalSoket[2] = {-1, -1};
+
+extern "C" void SinyalGeldi(int)
+{
+    const char bayt = 1;
+    [[maybe_unused]] const ssize_t yazilan = ::write(g_sinyalSoket[0], &bayt, 1);
+}
+
+// SIGTERM and SIGINT reach the main thread through a socket pair and close the window there.
+void KapatmaSinyalleriniBagla(TAnaEkran &Pencere)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_sinyalSoket) != 0)
+        return;
+    auto *bildirici = new QSocketNotifier(g_sinyalSoket[1], QSocketNotifier::Read, &Pencere);
+    QObject::connect(bildirici, &QSocketNotifier::activated, &Pencere, [&Pencere] {
+        char bayt = 0;
+        [[maybe_unused]] const ssize_t okunan = ::read(g_sinyalSoket[1], &bayt, 1);
+        Pencere.close();
+    });
+    struct sigaction eylem = {};
+    eylem.sa_handler = SinyalGeldi;
+    sigemptyset(&eylem.sa_mask);
+    eylem.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &eylem, nullptr);
+    sigaction(SIGINT, &eylem, nullptr);
+}
+
+} // namespace
+
+int QuillonStudioMain(int argc, char **argv)
+{
+    tessaris::preferXcbPlatform();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QuillonStudio"));
+
+    // The first argument is the document to open; further arguments are ignored. A relative
+    // path is made absolute here, as a running studio may work in another folder.
+    QString ilkDosya = QCoreApplication::arguments().value(1);
+    if (!ilkDosya.isEmpty())
+        ilkDosya = QFileInfo(ilkDosya).absoluteFilePath();
+
+    tessaris::StudioChannel kanal;
+    const QString kanalAd = qEnvironmentVariable("QUILLON_STUDIO_CHANNEL");
+    const auto devir = kanal.listenOrHandOver(
+        ilkDosya, kanalAd.isEmpty() ? tessaris::StudioChannel::defaultName() : kanalAd);
+    if (!devir)
+        std::fprintf(stderr, "QuillonStudio: %s\n", qPrintable(devir.error()));
+    else if (*devir)
+        return 0; // the running studio has the file and comes forward
+
+    TAyarStudio ayar;
+    TAyar::SetGlobal(&ayar);
+    if (const auto init = ayar.Init(); !init) {
+        std::fprintf(stderr, "QuillonStudio: %s\n", qPrintable(init.error()));
+        return 1;
+    }
+
+    {
+        TAnaEkran pencere(ayar, ilkDosya);
+        QObject::connect(&kanal, &tessaris::StudioChannel::noticeReceived, &pencere,
+                         &TAnaEkran::StudioNotifyMessage);
+        QObject::connect(&kanal, &tessaris::StudioChannel::handOverReceived, &pencere,
+                         [&pencere](const QString &Dosya) {
+                             if (Dosya.isEmpty()) {
+                                 if (pencere.isMinimized())
+                                     pencere.showNormal();
+                                 pencere.raise();
+                                 pencere.activateWindow();
+                             } else {
+                                 pencere.EditorDosyaAc_Harici(Dosya);
+                             }
+                         });
+        KapatmaSinyalleriniBagla(pencere);
+        pencere.show();
+        app.exec();
+    }
+    return 0;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// The studio program from its first instruction to its exit: single instance with the hand-over
+// of the first argument to a running studio, the settings record, the main window and the
+// message loop. The environment may name the studio's channel (QUILLON_STUDIO_CHANNEL) and the
+// engine's single-instance name (QUILLON_ENGINE_INSTANCE) for tests and side-by-side set-ups.
+// SIGTERM and SIGINT close the window as the user would.
+int QuillonStudioMain(int argc, char **argv);
