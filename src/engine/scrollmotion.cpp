@@ -17,6 +17,7 @@ ScrollMotion::ScrollMotion(ScrollTarget &target, const TAyarEngine &settings, Mo
     , m_clock(clock)
     , m_ticker(ticker)
 {
+    m_ticker.setClock(&m_clock);
     connect(&m_ticker, &FrameTicker::tick, this, &ScrollMotion::tick);
 }
 
@@ -53,7 +54,7 @@ void ScrollMotion::start()
     m_runStored = true;
     if (m_settings.PromptFareGizle)
         m_target.setCursorHidden(true);
-    m_ticker.start();
+    m_ticker.start(run.previousTicks);
 }
 
 void ScrollMotion::stop()
@@ -111,7 +112,7 @@ void ScrollMotion::shutdown()
     m_runStored = false;
 }
 
-void ScrollMotion::tick()
+void ScrollMotion::tick(qint64 frameTicks)
 {
     if (!m_run)
         return;
@@ -119,7 +120,7 @@ void ScrollMotion::tick()
         endRun(false);
         return;
     }
-    const qint64 now = m_clock.ticks();
+    const qint64 now = frameTicks;
     const double step = stepPixels(m_speed, now - m_run->previousTicks, m_settings.PromptHizCarpan,
                                    m_settings.PromptHizMakArtir);
     if (pastDocumentEnd(m_speed, m_position, m_target.frameHeight(), m_target.blockHeight())) {

@@ -36,8 +36,9 @@ public:
 
 // The prompter's motion: the signed speed (text moves up for a positive speed, 30 px per second
 // per unit times the speed factor), start, stop, the block's position and its bounds, and the
-// runs. A run is advanced by the frame ticker (one pass per displayed frame) from the elapsed time
-// on the motion clock, at sub-pixel precision; nothing ticks while the text stands still.
+// runs. A run is advanced by the frame ticker, one pass per presented frame, by the time between
+// presented frames on the display's frame grid (read from the motion clock), at sub-pixel
+// precision; nothing ticks while the text stands still.
 // Every move starts from the block's current position, so a jump made during a run stands.
 //
 // The engine window's fixed members read and call these: FPrompterHiz is speed(),
@@ -84,14 +85,15 @@ public:
     // it is.
     void shutdown();
 
-    // One pass of a run; connected to the frame ticker.
-    void tick();
+    // One pass of a run for the frame presented at `frameTicks` (motion-clock ticks); connected
+    // to the frame ticker.
+    void tick(qint64 frameTicks);
 
 private:
     struct Run
     {
         bool stopRequested = false;
-        qint64 previousTicks = 0; // clock reading of the last applied step
+        qint64 previousTicks = 0; // frame time of the last applied step
         double lastPosition = 0; // the position the run last set
     };
 

@@ -58,7 +58,7 @@ protected:
     void passAfter(double ms)
     {
         clock.advanceMs(ms);
-        motion.tick();
+        motion.tick(clock.ticks());
     }
 
     TAyarEngine settings;
@@ -147,7 +147,7 @@ TEST_F(ScrollMotionTest, IrregularFramesFollowTheIdealLine)
         const qint64 step = 100'000 + (i * 7919) % 230'000; // 10..33 ms
         clock.advanceTicks(step);
         elapsed += step;
-        motion.tick();
+        motion.tick(clock.ticks());
     }
     const double ideal = -(7 * 30 * 3) * (double(elapsed) / 10'000'000);
     EXPECT_NEAR(motion.position(), ideal, 1e-6);
