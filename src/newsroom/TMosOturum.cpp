@@ -21,16 +21,20 @@ bool TMosOturum::MesajKes(QString &Mesaj)
 {
     Mesaj.clear();
     // A "</mos>" may straddle the end of the text searched last time.
-    const qsizetype from = std::max<qsizetype>(0, FTaranan - (kMosClose.size() - 1));
+    const qsizetype from = std::max(FBas, FTaranan - (kMosClose.size() - 1));
     const qsizetype close = Havuz.indexOf(kMosClose, from);
     if (close < 0) {
+        // Everything cut is dropped at once, so the cuts of one read cost no more than the read.
+        Havuz.remove(0, FBas);
         FTaranan = Havuz.size();
+        FBas = 0;
         return false;
     }
-    const qsizetype open = Havuz.indexOf(kMosOpen);
-    if (open >= 0 && open < close)
-        Mesaj = Havuz.mid(open, close + kMosClose.size() - open);
-    Havuz.remove(0, close + kMosClose.size());
-    FTaranan = 0;
+    // Only the text before this "</mos>" is searched for the "<mos>" that opens the message.
+    const qsizetype open = QStringView(Havuz).mid(FBas, close - FBas).indexOf(kMosOpen);
+    if (open >= 0)
+        Mesaj = Havuz.mid(FBas + open, close + kMosClose.size() - FBas - open);
+    FBas = close + kMosClose.size();
+    FTaranan = FBas;
     return true;
 }

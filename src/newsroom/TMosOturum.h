@@ -14,6 +14,7 @@ class TMosOturum
 public:
     explicit TMosOturum(qsizetype HavuzSiniri);
 
+    // What has not been cut yet; after MesajKes returned false it holds no "</mos>".
     QString Havuz;
 
     void VeriEkle(const QByteArray &Veri);
@@ -22,10 +23,11 @@ public:
     // starts before it (the text is dropped).
     bool MesajKes(QString &Mesaj);
     // Havuz holds more than the limit: no message that long is accepted.
-    bool SinirAsildi() const { return Havuz.size() > FHavuzSiniri; }
+    bool SinirAsildi() const { return Havuz.size() - FBas > FHavuzSiniri; }
 
 private:
     QStringDecoder FCozucu;
+    qsizetype FBas = 0; // Havuz before this position has been cut
     qsizetype FTaranan = 0; // Havuz holds no "</mos>" before this position
     qsizetype FHavuzSiniri;
 };

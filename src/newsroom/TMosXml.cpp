@@ -1,5 +1,7 @@
 #include "TMosXml.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace {
@@ -40,6 +42,9 @@ bool FindOpeningTag(const QString &text, const QString &tag, qsizetype from, qsi
                     qsizetype &contentStart)
 {
     const QString head = u'<' + tag;
+    // The first ">" after the last candidate: "<Tag <Tag <Tag ... />" must not cost a scan to the
+    // same ">" for every candidate.
+    qsizetype gt = -1;
     for (qsizetype at = text.indexOf(head, from); at >= 0; at = text.indexOf(head, at + 1)) {
         const qsizetype after = at + head.size();
         if (after >= text.size())
@@ -51,7 +56,8 @@ bool FindOpeningTag(const QString &text, const QString &tag, qsizetype from, qsi
         }
         if (!IsBlank(text[after]))
             continue;
-        const qsizetype gt = text.indexOf(u'>', after);
+        if (gt < after)
+            gt = text.indexOf(u'>', after);
         if (gt < 0)
             return false;
         if (text[gt - 1] == u'/')
@@ -62,6 +68,48 @@ bool FindOpeningTag(const QString &text, const QString &tag, qsizetype from, qsi
     }
     return false;
 }
+
+// Every closing tag of a message part, by name, so that finding an element's closing tag costs no
+// scan of the rest of the message: a message of many unclosed elements parses in time linear in
+// its length. A closing tag is "</" + name + ">" with no blank and no "<" in the name; an opening
+// tag whose name holds a "<" is broken markup, and such an element is taken as unclosed.
+class KapanisDizini
+{
+public:
+    KapanisDizini(const QString &text, qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = text.indexOf(QStringLiteral("</"), from); i >= 0 && i + 2 < to;
+             i = text.indexOf(QStringLiteral("</"), i)) {
+            qsizetype j = i + 2;
+            while (j < to && text[j] != u'>' && text[j] != u'<' && !IsBlank(text[j]))
+                ++j;
+            if (j < to && text[j] == u'>')
+                m_yerler[QStringView(text).mid(i + 2, j - i - 2)].yerler.append(i);
+            i = j;
+        }
+    }
+
+    // Where the first closing tag of Name at or after From starts; -1 when there is none. From
+    // never goes back between calls.
+    qsizetype Bul(QStringView name, qsizetype from)
+    {
+        const auto it = m_yerler.find(name);
+        if (it == m_yerler.end())
+            return -1;
+        Yerler &y = it.value();
+        while (y.sonraki < y.yerler.size() && y.yerler[y.sonraki] < from)
+            ++y.sonraki;
+        return y.sonraki < y.yerler.size() ? y.yerler[y.sonraki] : -1;
+    }
+
+private:
+    struct Yerler
+    {
+        QList<qsizetype> yerler;
+        qsizetype sonraki = 0;
+    };
+    QHash<QStringView, Yerler> m_yerler;
+};
 
 } // namespace
 
@@ -156,6 +204,7 @@ bool TMosXml::ParseMosMessage(const QString &Text)
     // W is Text[begin, end); the scan deletes its front by moving begin.
     qsizetype begin = p + kMosOpen.size();
     const qsizetype end = q;
+    KapanisDizini kapanislar(Text, begin, end);
     for (;;) {
         const qsizetype lt = Text.indexOf(u'<', begin);
         if (lt < 0 || lt >= end)
@@ -163,7 +212,7 @@ bool TMosXml::ParseMosMessage(const QString &Text)
         const qsizetype gt = Text.indexOf(u'>', lt + 1);
         if (gt < 0 || gt >= end)
             break;
-        const QString tag = Text.mid(lt + 1, gt - lt - 1);
+        const QStringView tag = QStringView(Text).mid(lt + 1, gt - lt - 1);
         if (tag.startsWith(u'/'))
             break;
         qsizetype blank = -1;
@@ -174,14 +223,14 @@ bool TMosXml::ParseMosMessage(const QString &Text)
             }
         }
         TXmlOge oge;
-        oge.Etiket = blank < 0 ? tag : tag.left(blank);
-        oge.Parametre = blank < 0 ? QString() : tag.mid(blank + 1);
-        const QString close = QStringLiteral("</") + oge.Etiket + u'>';
-        const qsizetype closeAt = Text.indexOf(close, begin);
-        if (closeAt >= 0 && closeAt + close.size() <= end) {
+        const QStringView name = blank < 0 ? tag : tag.left(blank);
+        oge.Etiket = name.toString();
+        oge.Parametre = blank < 0 ? QString() : tag.mid(blank + 1).toString();
+        const qsizetype closeAt = kapanislar.Bul(name, begin);
+        if (closeAt >= 0) {
             if (closeAt > gt)
                 oge.Deger = Text.mid(gt + 1, closeAt - gt - 1);
-            begin = closeAt + close.size();
+            begin = closeAt + name.size() + 3;
         } else {
             // An element without a closing tag (such as "<roReqAll/>") ends at its ">".
             begin = gt + 1;
@@ -202,5 +251,8 @@ bool TMosXml::ParseMosMessage(const QString &Text)
     }
     if (VeriTur.isEmpty() && !Ogeler.isEmpty())
         VeriTur = Ogeler.last().Etiket;
+    // "<heartbeat/>" is a heartbeat as much as "<heartbeat></heartbeat>" is.
+    if (VeriTur == QLatin1String("heartbeat/"))
+        VeriTur = QStringLiteral("heartbeat");
     return true;
 }

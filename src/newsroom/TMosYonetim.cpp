@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <exception>
 
@@ -11,6 +12,11 @@ namespace {
 // Bytes taken from a socket before the buffer is searched for messages, so that a burst of many
 // small messages is answered as it arrives and the buffer limit is checked between pieces.
 constexpr qint64 kOkumaParcasi = 64 * 1024;
+// Bytes one connection may have read in one turn of the event loop; the rest waits for the next
+// turn, so that a peer that sends without pause never holds up the studio's other work.
+constexpr qint64 kTurBasinaOkuma = 16 * kOkumaParcasi;
+// Bytes a socket holds unread before it stops taking more from the network.
+constexpr qint64 kOkumaTamponu = 4 * kTurBasinaOkuma;
 
 QString PeerText(const QTcpSocket *soket)
 {
@@ -85,6 +91,16 @@ void TMosYonetim::YeniBaglanti(TMosSunucuKatman Katman)
 {
     QTcpServer *server = Katman == skUpper ? SunucuU : SunucuL;
     while (QTcpSocket *soket = server->nextPendingConnection()) {
+        if (BaglantiSayisi(Katman) >= kBaglantiSiniri) {
+            Gunluk(QStringLiteral("MOS: Connection Refused: %1 (%2 connections on the %3 port)")
+                       .arg(PeerText(soket))
+                       .arg(kBaglantiSiniri)
+                       .arg(Katman == skUpper ? QStringLiteral("upper") : QStringLiteral("lower")));
+            soket->abort();
+            delete soket;
+            continue;
+        }
+        soket->setReadBufferSize(kOkumaTamponu);
         auto baglanti = std::make_shared<Baglanti>(
             Baglanti {soket, soket, Katman, PeerText(soket), TMosOturum(FAyar.maxBufferChars)});
         FBaglantilar.insert(soket, baglanti);
@@ -141,10 +157,14 @@ void TMosYonetim::IstemciOku(QTcpSocket *Soket)
     // Kept alive here even when the connection ends while a message is being applied.
     const std::shared_ptr<Baglanti> baglanti = it.value();
     const QPointer<TMosYonetim> self(this);
+    qint64 okunan = 0;
     try {
         for (;;) {
-            if (baglanti->Soket->bytesAvailable() > 0)
-                baglanti->Oturum.VeriEkle(baglanti->Soket->read(kOkumaParcasi));
+            if (baglanti->Soket->bytesAvailable() > 0) {
+                const QByteArray parca = baglanti->Soket->read(kOkumaParcasi);
+                okunan += parca.size();
+                baglanti->Oturum.VeriEkle(parca);
+            }
             QString metin;
             while (baglanti->Oturum.MesajKes(metin)) {
                 if (metin.isEmpty())
@@ -165,6 +185,20 @@ void TMosYonetim::IstemciOku(QTcpSocket *Soket)
             }
             if (baglanti->Soket->bytesAvailable() == 0)
                 break;
+            if (okunan >= kTurBasinaOkuma) {
+                // The rest is read in a later turn of the event loop.
+                if (!baglanti->Devam) {
+                    baglanti->Devam = true;
+                    QTimer::singleShot(0, this, [this, soket = baglanti->Soket] {
+                        const auto devam = FBaglantilar.find(soket);
+                        if (devam == FBaglantilar.end())
+                            return;
+                        devam.value()->Devam = false;
+                        IstemciOku(soket);
+                    });
+                }
+                return;
+            }
         }
     } catch (const std::exception &e) {
         if (!self)
@@ -202,6 +236,8 @@ void TMosYonetim::MesajIsle(Baglanti &AContext, const TMosXml &MosXml)
     }
 
     IstemciMesaj_RoAck(AContext, MosXml);
+    if (AContext.Kesildi)
+        return; // dropped for not reading its acknowledgements
 
     const QPointer<TMosYonetim> self(this);
     FTeslimde = true;
@@ -235,6 +271,34 @@ void TMosYonetim::IstemciMesaj(Baglanti &AContext, const QString &Mesaj)
     QStringEncoder encoder(QStringConverter::Utf16BE);
     AContext.Soket->write(encoder.encode(Mesaj + QStringLiteral("\r\n")));
     AContext.Soket->flush(); // the reply leaves before the message is applied
+    YazmaKontrol(AContext.Anahtar);
+}
+
+void TMosYonetim::YazmaKontrol(QTcpSocket *Soket)
+{
+    const auto it = FBaglantilar.find(Soket);
+    if (it == FBaglantilar.end() || !it.value()->Soket)
+        return;
+    const qint64 bekleyen = it.value()->Soket->bytesToWrite();
+    if (bekleyen <= FAyar.maxUnsentBytes)
+        return;
+    // A peer that stops reading its acknowledgements would have them pile up here without end.
+    Gunluk(QStringLiteral("MOS: Connection Exception: %1 does not read its acknowledgements "
+                          "(%2 bytes unsent)")
+               .arg(it.value()->IP)
+               .arg(bekleyen));
+    const std::shared_ptr<Baglanti> baglanti = it.value(); // the caller may still hold it
+    BaglantiSil(*baglanti, true);
+}
+
+int TMosYonetim::BaglantiSayisi(TMosSunucuKatman Katman) const
+{
+    int sayi = 0;
+    for (const std::shared_ptr<Baglanti> &baglanti : FBaglantilar) {
+        if (baglanti->Katman == Katman)
+            ++sayi;
+    }
+    return sayi;
 }
 
 void TMosYonetim::Gunluk(const QString &Satir) const

@@ -40,6 +40,9 @@ public:
     // The port a server listens on (0 while stopped).
     quint16 SunucuPort(TMosSunucuKatman Katman) const;
 
+    // Connections each port keeps at once; later ones are refused (and logged) until one ends.
+    static constexpr int kBaglantiSiniri = 16;
+
 Q_SIGNALS:
     // One received message, already acknowledged; emitted once per message, in order.
     void OnMosMesaj(const TMosXml &MosXml);
@@ -54,6 +57,7 @@ private:
         TMosOturum Oturum;
         bool Kapandi = false; // the peer closed; what it sent before is still handed on
         bool Kesildi = false; // closed here; nothing more is handed on
+        bool Devam = false; // data left for a later turn of the event loop
     };
 
     void YeniBaglanti(TMosSunucuKatman Katman);
@@ -65,6 +69,8 @@ private:
     void MesajIsle(Baglanti &AContext, const TMosXml &MosXml);
     void IstemciMesaj_RoAck(Baglanti &AContext, const TMosXml &Xml);
     void IstemciMesaj(Baglanti &AContext, const QString &Mesaj);
+    void YazmaKontrol(QTcpSocket *Soket);
+    int BaglantiSayisi(TMosSunucuKatman Katman) const;
     void Gunluk(const QString &Satir) const;
     void BaglantilariKapat();
 

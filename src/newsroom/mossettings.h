@@ -27,6 +27,9 @@ struct MosSettings
     bool headerWithPageNumber = true; // page numbers in story headings
     // A connection whose unfinished message grows past this many characters is closed.
     qsizetype maxBufferChars = 16 * 1024 * 1024;
+    // A connection with more than this many bytes of acknowledgements unsent (its peer stopped
+    // reading) is closed.
+    qint64 maxUnsentBytes = 16 * 1024 * 1024;
 };
 
 // Where the MOS servers write their program log lines and message dumps: the program log and
