@@ -4,7 +4,10 @@
 #include <common/TProYardimci_Gunluk.h>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,17 +22,35 @@ bool OnMainThread()
 
 } // namespace
 
-// Holds the operation lock for one operation. Waiting is refused on the thread that already holds
-// the lock (it would wait for itself); skipping never waits.
+// Holds the operation lock for one operation, taken in one of three ways:
+// - Atla: only when free (a background refresh skips its pass).
+// - Bekle: waits for it, except on the main thread, which never waits for an operation of
+//   another thread (a refresh held up by a stalled server): there it is refused.
+// - Kes: cancels the operation under way on another thread and takes the lock once it ended
+//   (it ends at its next step), for operations that end the connection anyway.
+// The lock is refused on the thread that already holds it (it would wait for itself).
 class TInewsFtpYonetim::Islem
 {
 public:
-    Islem(TInewsFtpYonetim *Yonetim, bool Bekle)
+    enum Tur { Atla, Bekle, Kes };
+
+    Islem(TInewsFtpYonetim *Yonetim, Tur Nasil)
         : m_yonetim(Yonetim)
     {
         if (Yonetim->FIslemThread.load() == QThread::currentThreadId())
             return;
-        m_acik = Bekle ? (Yonetim->FIslemKilit.lock(), true) : Yonetim->FIslemKilit.tryLock();
+        m_acik = Yonetim->FIslemKilit.tryLock();
+        if (!m_acik && Nasil == Kes) {
+            Yonetim->FKesildi.store(true);
+            Yonetim->FFTP.cancel();
+            Yonetim->FIslemKilit.lock();
+            Yonetim->FFTP.resetCancel();
+            Yonetim->FKesildi.store(false);
+            m_acik = true;
+        } else if (!m_acik && Nasil == Bekle && !OnMainThread()) {
+            Yonetim->FIslemKilit.lock();
+            m_acik = true;
+        }
         if (m_acik)
             Yonetim->FIslemThread.store(QThread::currentThreadId());
     }
@@ -81,7 +102,7 @@ TInewsFtpYonetim::TInewsFtpYonetim(QObject *parent)
 
 TInewsFtpYonetim::~TInewsFtpYonetim()
 {
-    Islem islem(this, true);
+    Islem islem(this, Islem::Kes);
     DosyalariSil();
     FFTP.disconnect();
 }
@@ -103,7 +124,7 @@ void TInewsFtpYonetim::BaglantiHazirla(const QString &Adres, int Port, const QSt
                                        bool FtpBinary, bool FtpSecureSSL)
 {
     Q_UNUSED(FtpSecureSSL); // every caller passes false; it has never changed anything
-    Islem islem(this, true);
+    Islem islem(this, Islem::Kes);
     newsroom::FtpOptions options = FFTP.options();
     options.host = Adres;
     options.port = Port;
@@ -113,7 +134,7 @@ void TInewsFtpYonetim::BaglantiHazirla(const QString &Adres, int Port, const QSt
     options.passive = FtpPassive;
     options.binary = FtpBinary;
     FFTP.configure(options);
-    FAktifDizin.clear();
+    DizinAyarla({});
     FKoptu = false;
     FBagli.store(false);
 }
@@ -125,7 +146,7 @@ bool TInewsFtpYonetim::BagliKontrol()
         // The connection ended: no folder is entered any more. When a rundown was in use, the
         // next refresh says so instead of quietly doing nothing from then on.
         FKoptu = FKoptu || !FAktifDizin.isEmpty();
-        FAktifDizin.clear();
+        DizinAyarla({});
     }
     FBagli.store(bagli);
     return bagli;
@@ -149,7 +170,7 @@ bool TInewsFtpYonetim::Baglanma()
 
 bool TInewsFtpYonetim::Aktif()
 {
-    Islem islem(this, false);
+    Islem islem(this, Islem::Atla);
     if (!islem.Acik())
         return FBagli.load(); // the operation under way keeps it up to date
     return BagliKontrol();
@@ -157,12 +178,12 @@ bool TInewsFtpYonetim::Aktif()
 
 tessaris::Result<> TInewsFtpYonetim::SetAktif(bool Deger)
 {
-    Islem islem(this, true);
+    Islem islem(this, Deger ? Islem::Bekle : Islem::Kes);
     if (!islem.Acik())
         return tessaris::failure(kBusy);
     if (!Deger) {
         FFTP.disconnect();
-        FAktifDizin.clear();
+        DizinAyarla({});
         FKoptu = false;
         FBagli.store(false);
         return {};
@@ -176,21 +197,24 @@ tessaris::Result<> TInewsFtpYonetim::SetAktif(bool Deger)
 
 QString TInewsFtpYonetim::AktifDizin()
 {
-    Islem islem(this, true);
-    if (!islem.Acik())
-        return FAktifDizin; // asked from inside this thread's own operation
+    Islem islem(this, Islem::Bekle);
+    if (!islem.Acik()) {
+        // Busy (or asked from inside this thread's own operation): the folder as last known.
+        QMutexLocker kilit(&FVeriKilit);
+        return FSonDizin;
+    }
     if (FAktifDizin.isEmpty() || !BagliKontrol())
         return FAktifDizin;
     const auto dizin = FFTP.currentFolder();
     if (dizin)
-        FAktifDizin = *dizin;
+        DizinAyarla(*dizin);
     BagliKontrol();
     return FAktifDizin;
 }
 
 bool TInewsFtpYonetim::SetAktifDizin(const QString &Dizin)
 {
-    Islem islem(this, true);
+    Islem islem(this, Islem::Bekle);
     if (!islem.Acik()) {
         Q_EMIT OnMesaj(kBusy);
         return false;
@@ -205,11 +229,18 @@ tessaris::Result<bool> TInewsFtpYonetim::DizinDegistir(const QString &Dizin)
 {
     auto sonuc = FFTP.changeFolder(Dizin);
     if (sonuc)
-        FAktifDizin = Dizin;
+        DizinAyarla(Dizin);
     BagliKontrol();
     if (!sonuc)
         return tl::unexpected(sonuc.error());
     return true;
+}
+
+void TInewsFtpYonetim::DizinAyarla(const QString &Dizin)
+{
+    FAktifDizin = Dizin;
+    QMutexLocker kilit(&FVeriKilit);
+    FSonDizin = Dizin;
 }
 
 void TInewsFtpYonetim::DosyalariSil()
@@ -220,7 +251,7 @@ void TInewsFtpYonetim::DosyalariSil()
 
 tessaris::Result<TINewsDosyaListe> TInewsFtpYonetim::DosyaListesiGetir()
 {
-    Islem islem(this, true);
+    Islem islem(this, Islem::Bekle);
     if (!islem.Acik())
         return tessaris::failure(kBusy);
     return ListeGetir();
@@ -237,7 +268,7 @@ tessaris::Result<TINewsDosyaListe> TInewsFtpYonetim::ListeGetir()
 
 tessaris::Result<QString> TInewsFtpYonetim::DosyaMetinIndir(const QString &DosyaKod)
 {
-    Islem islem(this, true);
+    Islem islem(this, Islem::Bekle);
     if (!islem.Acik())
         return tessaris::failure(kBusy);
     auto metin = FFTP.retrieveText(DosyaKod);
@@ -247,7 +278,7 @@ tessaris::Result<QString> TInewsFtpYonetim::DosyaMetinIndir(const QString &Dosya
 
 tessaris::Result<TINewsDosya> TInewsFtpYonetim::DosyaIndir(const QString &DosyaKod)
 {
-    Islem islem(this, true);
+    Islem islem(this, Islem::Bekle);
     if (!islem.Acik())
         return tessaris::failure(kBusy);
     return Indir(DosyaKod, AyarKopya());
@@ -269,7 +300,7 @@ tessaris::Result<TINewsDosya> TInewsFtpYonetim::Indir(const QString &DosyaKod,
 
 bool TInewsFtpYonetim::FtpListele(const QString &Kok)
 {
-    Islem islem(this, true);
+    Islem islem(this, Islem::Bekle);
     if (!islem.Acik()) {
         Q_EMIT OnMesaj(kBusy);
         return false;
@@ -312,7 +343,7 @@ bool TInewsFtpYonetim::IptalIstendi() const
 
 tessaris::Result<bool> TInewsFtpYonetim::AkisYukle(const QString &AkisDizin)
 {
-    Islem islem(this, true);
+    Islem islem(this, Islem::Bekle);
     if (!islem.Acik())
         return tessaris::failure(kBusy);
     const Yukleme yukleme(this);
@@ -371,7 +402,7 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisYukle(const QString &AkisDizin)
 
 tessaris::Result<bool> TInewsFtpYonetim::AkisGuncelle()
 {
-    Islem islem(this, false);
+    Islem islem(this, Islem::Atla);
     if (!islem.Acik() || FYukleniyor.load())
         return false;
     if (!FAktifDizin.isEmpty())
@@ -384,11 +415,36 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisGuncelle()
         return false;
     const Yukleme yukleme(this);
 
+    // Cancelled by the main thread (new settings, a disconnect): the rundown stays as it was
+    // and nothing is reported.
+    auto hata = [this](const QString &Mesaj) -> tessaris::Result<bool> {
+        if (FKesildi.load())
+            return false;
+        return tessaris::failure(Mesaj);
+    };
+
     const newsroom::InewsSettings ayarlar = AyarKopya();
     auto yeni = ListeGetir();
     if (!yeni)
-        return tl::unexpected(yeni.error());
+        return hata(yeni.error());
     const TINewsDosyaListe eski = Dosyalar();
+    // A listing without a single story is taken for a failure, never for a rundown emptied on
+    // purpose: servers answer a renamed queue, a permission problem or arguments they read as a
+    // name filter with 550 or nothing at all, and the prompter text must not vanish on air.
+    const bool hikayeYok = std::none_of(yeni->cbegin(), yeni->cend(),
+                                        [](const TINewsDosya &d) { return !d.Kod.isEmpty(); });
+    if (hikayeYok) {
+        if (eski.isEmpty())
+            return false;
+        const QString cevap = FFTP.lastReply();
+        return hata(
+            QStringLiteral("The iNews server listed no stories in %1 (%2); the rundown is kept.")
+                .arg(FAktifDizin,
+                     cevap.startsWith(u'5') ? cevap : QStringLiteral("empty listing")));
+    }
+    QHash<QString, qsizetype> eskiSira; // the first entry of each listing line
+    for (qsizetype i = eski.size() - 1; i >= 0; --i)
+        eskiSira.insert(eski[i].Tanim, i);
     bool degisti = false;
     int sayi = 0;
     for (qsizetype p = 0; p < yeni->size(); ++p) {
@@ -398,11 +454,7 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisGuncelle()
             return false;
         }
         TINewsDosya &giris = (*yeni)[p];
-        qsizetype c = -1;
-        for (qsizetype i = 0; i < eski.size() && c < 0; ++i) {
-            if (eski[i].Tanim == giris.Tanim)
-                c = i;
-        }
+        const qsizetype c = eskiSira.value(giris.Tanim, -1);
         if (c < 0) {
             degisti = true;
             ++sayi;
@@ -413,7 +465,7 @@ tessaris::Result<bool> TInewsFtpYonetim::AkisGuncelle()
                 QCoreApplication::processEvents();
             const auto hikaye = Indir(giris.Kod, ayarlar);
             if (!hikaye)
-                return tl::unexpected(hikaye.error());
+                return hata(hikaye.error());
             giris.Veri_Body = ayarlar.hideMarkedParagraphs
                 ? newsroom::markHiddenParagraphs(hikaye->Veri_Body, ayarlar.hiddenParagraphMarker)
                 : hikaye->Veri_Body;

@@ -17,10 +17,14 @@
 // line changed. Lives on the main thread; the loader thread refreshes through it.
 //
 // One operation at a time: every operation that talks to the server holds the manager's one
-// operation lock. A refresh (AkisGuncelle) skips when the lock is taken; every other operation
-// waits for it, except on the thread that already holds it (a load re-entered from the user
-// interface while it processes events), where it is refused. The rundown (Dosyalar) has a lock of
-// its own, held only to copy or swap it, so the main thread can read it during a refresh.
+// operation lock. A refresh (AkisGuncelle) skips when the lock is taken. The main thread never
+// waits for it: while a refresh runs on the loader thread, a load, listing, download or folder
+// change asked on the main thread is refused ("Another iNews operation is under way."), state
+// queries give the last known state, and new connection settings, a disconnect and the
+// destructor cancel the refresh (which then changes nothing) and go ahead. Other threads wait.
+// The thread that already holds the lock (a load re-entered from the user interface while it
+// processes events) is refused. The rundown (Dosyalar) has a lock of its own, held only to copy
+// or swap it, so the main thread can read it during a refresh.
 // OnDurum is emitted on the working thread and reaches main-thread receivers queued.
 class TInewsFtpYonetim : public QObject
 {
@@ -63,8 +67,9 @@ public:
     // download ends the load with its error; the stories fetched before it stay.
     tessaris::Result<bool> AkisYukle(const QString &AkisDizin);
     // Refreshes the loaded rundown; true when anything changed. False without doing anything
-    // when busy or without a folder, and when aborted (the rundown then stays as it was). A
-    // connection that ended while the rundown was in use is an error, once.
+    // when busy or without a folder, and when aborted or cancelled (the rundown then stays as it
+    // was). A connection that ended while the rundown was in use is an error, once. A listing
+    // without stories (a 550 reply, an empty listing) is an error and keeps the rundown.
     tessaris::Result<bool> AkisGuncelle();
     // Aborts the load or refresh running on the calling thread at its next story: the loading
     // window's own Esc. A refresh on another thread (the loader) is not touched.
@@ -93,6 +98,7 @@ private:
     void Dok(const newsroom::InewsSettings &Ayarlar, const QString &Metin);
     newsroom::InewsSettings AyarKopya() const;
     bool BagliKontrol();
+    void DizinAyarla(const QString &Dizin);
     tessaris::Result<bool> DizinDegistir(const QString &Dizin);
     tessaris::Result<TINewsDosyaListe> ListeGetir();
     tessaris::Result<TINewsDosya> Indir(const QString &DosyaKod,
@@ -109,8 +115,10 @@ private:
     std::atomic<bool> FYukleniyor {false};
     std::atomic<bool> FIptal {false};
     std::atomic<bool> FBagli {false}; // last known connection state, for readers while busy
+    std::atomic<bool> FKesildi {false}; // the main thread cancels the operation under way
 
     mutable QMutex FVeriKilit; // Dosyalar, FFtpListe and the settings
     TINewsDosyaListe FDosyalar;
+    QString FSonDizin; // FAktifDizin, for readers while busy
     newsroom::InewsSettings FAyarlar;
 };

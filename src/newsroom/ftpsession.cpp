@@ -20,17 +20,8 @@ void ensureCurlGlobal()
     Q_UNUSED(initialised);
 }
 
-size_t appendBytes(char *data, size_t size, size_t count, void *target)
-{
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
-    return size * count;
-}
-
-size_t appendLine(char *data, size_t size, size_t count, void *target)
-{
-    static_cast<QList<QByteArray> *>(target)->append(QByteArray(data, qsizetype(size * count)));
-    return size * count;
-}
+size_t appendBytes(char *data, size_t size, size_t count, void *perform);
+size_t appendLine(char *data, size_t size, size_t count, void *perform);
 
 // libcurl calls this at least once a second during a command.
 int checkProgress(void *perform, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent);
@@ -67,7 +58,11 @@ struct FtpSession::Perform
     QByteArray customRequest;
     QByteArray quote;
     QByteArray body;
-    QList<QByteArray> replies;
+    qint64 bodyLimit = 0; // bytes; 0: none
+    QString bodyLimitError; // the error when the body grows past the limit
+    QList<QByteArray> replies; // the last reply lines of the command
+    bool overLimit = false;
+    QString limitError;
 
     // Progress watch: cancelled from outside, or no byte moved for too long.
     const std::atomic<bool> *cancel = nullptr;
@@ -78,6 +73,38 @@ struct FtpSession::Perform
 };
 
 namespace {
+
+// Reply lines kept per command: enough for the answers looked at (the last, the last 257).
+constexpr qsizetype kKeptReplies = 32;
+
+size_t appendBytes(char *data, size_t size, size_t count, void *perform)
+{
+    auto *request = static_cast<FtpSession::Perform *>(perform);
+    const qint64 bytes = qint64(size * count);
+    if (request->bodyLimit > 0 && request->body.size() + bytes > request->bodyLimit) {
+        request->overLimit = true;
+        request->limitError = request->bodyLimitError;
+        return 0; // ends the transfer
+    }
+    request->body.append(data, qsizetype(bytes));
+    return size * count;
+}
+
+size_t appendLine(char *data, size_t size, size_t count, void *perform)
+{
+    auto *request = static_cast<FtpSession::Perform *>(perform);
+    const qint64 bytes = qint64(size * count);
+    if (bytes > FtpSession::kMaxReplyLineBytes) {
+        request->overLimit = true;
+        request->limitError = QStringLiteral("The FTP server sent a reply line longer than %1 KiB.")
+                                  .arg(FtpSession::kMaxReplyLineBytes / 1024);
+        return 0;
+    }
+    if (request->replies.size() >= kKeptReplies)
+        request->replies.removeFirst();
+    request->replies.append(QByteArray(data, qsizetype(bytes)));
+    return size * count;
+}
 
 int checkProgress(void *perform, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
 {
@@ -217,9 +244,12 @@ tessaris::Result<QString> FtpSession::list(const QString &arguments)
     request.customRequest = "LIST";
     if (!arguments.isEmpty())
         request.customRequest += ' ' + arguments.toUtf8();
+    request.bodyLimit = kMaxListingBytes;
+    request.bodyLimitError = QStringLiteral("The folder listing is larger than %1 MiB.")
+                                 .arg(kMaxListingBytes / (1024 * 1024));
     auto done = perform(request);
     // Newsroom servers answer the listing of an empty queue with 550: that is an empty listing.
-    if (!done && isConnected() && !request.replies.isEmpty()
+    if (!done && !request.overLimit && isConnected() && !request.replies.isEmpty()
         && request.replies.last().startsWith("550"))
         return QString();
     if (!done)
@@ -233,6 +263,10 @@ tessaris::Result<QString> FtpSession::retrieveText(const QString &name)
         return tessaris::failure(QStringLiteral("Not connected."));
     Perform request;
     request.url = folderUrl(m_folder) + QUrl::toPercentEncoding(name);
+    request.bodyLimit = kMaxStoryBytes;
+    request.bodyLimitError = QStringLiteral("The story %1 is larger than %2 MiB.")
+                                 .arg(name)
+                                 .arg(kMaxStoryBytes / (1024 * 1024));
     auto done = perform(request);
     if (!done)
         return tl::unexpected(done.error());
@@ -309,9 +343,9 @@ tessaris::Result<> FtpSession::perform(Perform &request)
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &request);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendLine);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request.replies);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
     if (request.noBody)
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     if (!request.customRequest.isEmpty())
@@ -323,6 +357,8 @@ tessaris::Result<> FtpSession::perform(Perform &request)
 
     const CURLcode code = CURLcode(run(curl, multi));
     curl_slist_free_all(quote);
+    m_lastReply = request.replies.isEmpty() ? QString()
+                                            : QString::fromUtf8(request.replies.last()).trimmed();
     // The error buffer is ours and ends with this call.
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (code == CURLE_OK)
@@ -330,6 +366,8 @@ tessaris::Result<> FtpSession::perform(Perform &request)
     if (m_socket < 0 && m_state == State::Connected)
         dropConnection();
 
+    if (request.overLimit)
+        return tessaris::failure(request.limitError);
     const QString message = request.stalled
         ? QStringLiteral("FTP transfer stalled: nothing arrived for %1 s")
               .arg(m_options.responseTimeoutMs / 1000)

@@ -66,6 +66,15 @@ public:
     // RETR of a file of the current folder, decoded as UTF-8.
     tessaris::Result<QString> retrieveText(const QString &name);
 
+    // The last reply line of the last command, such as "550 No such queue."; empty when the
+    // server sent none.
+    QString lastReply() const { return m_lastReply; }
+
+    // What one command takes from the server at most; more ends the command with an error.
+    static constexpr qint64 kMaxStoryBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxListingBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxReplyLineBytes = 64 * 1024;
+
     // Makes the command under way (and any later one until resetCancel) fail soon. Any thread.
     void cancel();
     void resetCancel() { m_cancel.store(false); }
@@ -90,6 +99,7 @@ private:
     FtpOptions m_options;
     State m_state = State::Disconnected;
     QString m_folder; // the folder every command runs in; empty: the login folder
+    QString m_lastReply;
     std::atomic<bool> m_cancel {false};
 };
 

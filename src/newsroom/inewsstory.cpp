@@ -2,7 +2,9 @@
 
 #include <tessaris/GenelYardimci.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace newsroom {
 
@@ -61,10 +63,13 @@ void readMeta(const QString &attributes, TINewsDosya &story)
     story.Veri_MetaRate = wholeNumber(value(QStringLiteral("rate")));
     story.Veri_MetaBreak = present(QStringLiteral("break"));
     story.Veri_MetaFloat = present(QStringLiteral("float"));
-    // Round half to even, as the reading time has always been rounded.
-    story.Veri_MetaSure = story.Veri_MetaRate == 0
-        ? 0
-        : int(std::nearbyint(double(story.Veri_MetaWords) * 60.0 / story.Veri_MetaRate));
+    // Round half to even, as the reading time has always been rounded; a time past what an int
+    // holds (a huge word count, a tiny rate) is held at its limit.
+    const double sure = story.Veri_MetaRate == 0
+        ? 0.0
+        : std::nearbyint(double(story.Veri_MetaWords) * 60.0 / story.Veri_MetaRate);
+    story.Veri_MetaSure = int(std::clamp(sure, double(std::numeric_limits<int>::min()),
+                                         double(std::numeric_limits<int>::max())));
 }
 
 // The page goes into a double-quoted attribute: a quote or an angle bracket in it must not end

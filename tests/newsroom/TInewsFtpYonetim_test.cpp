@@ -154,12 +154,6 @@ TEST_F(InewsManagerTest, RefreshDownloadsOnlyNewOrChangedStories)
          0,
          {"040CE800", "040CE801"},
          {}},
-        {"every story deleted (the server refuses to list an empty queue)",
-         [](auto &s) { s.clear(); },
-         true,
-         0,
-         {},
-         {}},
         {"a story added",
          [](auto &s) { s.insert(1, story(7)); },
          true,
@@ -360,12 +354,113 @@ TEST_F(InewsManagerTest, LoadsNeverRunInsideEachOther)
     EXPECT_EQ(m_server->count("RETR"), 3);
 }
 
-TEST_F(InewsManagerTest, ManualLoadWaitsForARunningRefresh)
+// Regression: a refresh that found no stories (a 550 for a renamed or forbidden queue, an empty
+// listing) emptied the rundown, and the prompter text with it.
+TEST_F(InewsManagerTest, ARefreshThatFindsNoStoriesKeepsTheRundownAndSaysSo)
+{
+    struct Case
+    {
+        const char *what;
+        QList<FakeInews::Story> stories;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"the server refuses the listing with 550", {}, "550 Queue is empty."},
+        {"a listing without a story line",
+         {{QStringLiteral("total 0"), QString(), QString()}},
+         "empty listing"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server->setQueue(kQueue, stories(3));
+        load();
+        const QString before = m_manager.AkisMetinGetir();
+        m_server->setQueue(kQueue, c.stories);
+
+        const auto refreshed = m_manager.AkisGuncelle();
+        ASSERT_FALSE(refreshed);
+        EXPECT_EQ(refreshed.error(),
+                  QStringLiteral("The iNews server listed no stories in %1 (%2); the rundown is "
+                                 "kept.")
+                      .arg(kQueue, c.reason));
+        EXPECT_EQ(m_manager.Dosyalar().size(), 3);
+        EXPECT_EQ(m_manager.AkisMetinGetir(), before);
+        EXPECT_FALSE(m_manager.Yukleniyor());
+        // Once the stories are listed again, refreshing goes on as before.
+        m_server->setQueue(kQueue, stories(2));
+        const auto again = m_manager.AkisGuncelle();
+        ASSERT_TRUE(again) << again.error().toStdString();
+        EXPECT_TRUE(*again);
+        EXPECT_EQ(m_manager.Dosyalar().size(), 2);
+    }
+    // A rundown that was empty already stays empty without a word.
+    m_server->setQueue(kQueue, {});
+    load();
+    const auto empty = m_manager.AkisGuncelle();
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(*empty);
+}
+
+TEST_F(InewsManagerTest, OversizedStoriesAndListingsAreRefusedAndReplaceNothing)
+{
+    struct Case
+    {
+        const char *what;
+        qint64 storyFiller;
+        qint64 listingFiller;
+        QString error;
+    };
+    const Case cases[] = {
+        {"a story over 16 MiB", newsroom::FtpSession::kMaxStoryBytes, 0,
+         "The story 040CE801 is larger than 16 MiB."},
+        // Line ends arrive without their CR in an ASCII transfer: a little more than the limit.
+        {"a listing over 64 MiB", 0,
+         newsroom::FtpSession::kMaxListingBytes + newsroom::FtpSession::kMaxListingBytes / 16,
+         "The folder listing is larger than 64 MiB."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_server->setListingFiller(0);
+        m_server->setQueue(kQueue, stories(3));
+        ASSERT_TRUE(m_manager.SetAktif(true));
+        load();
+        const QString before = m_manager.AkisMetinGetir();
+        QList<FakeInews::Story> next = stories(3);
+        next[1] = story(1, 2);
+        next[1].filler = c.storyFiller;
+        m_server->setQueue(kQueue, next);
+        m_server->setListingFiller(c.listingFiller);
+
+        const auto refreshed = m_manager.AkisGuncelle();
+        ASSERT_FALSE(refreshed);
+        EXPECT_EQ(refreshed.error(), c.error);
+        EXPECT_EQ(m_manager.AkisMetinGetir(), before);
+        EXPECT_EQ(m_manager.Dosyalar()[1].Tanim, story(1).line);
+        EXPECT_FALSE(m_manager.Yukleniyor());
+    }
+}
+
+TEST_F(InewsManagerTest, AnOverlongReplyLineEndsTheCommand)
 {
     load();
+    m_server->setLongReply(2 * newsroom::FtpSession::kMaxReplyLineBytes);
+    QSignalSpy messages(&m_manager, &TInewsFtpYonetim::OnMesaj);
+    EXPECT_FALSE(m_manager.SetAktifDizin(QStringLiteral("OTHER.QUEUE")));
+    ASSERT_EQ(messages.size(), 1);
+    const QString message = messages[0][0].toString();
+    EXPECT_LT(message.size(), newsroom::FtpSession::kMaxReplyLineBytes);
+    EXPECT_EQ(m_manager.Dosyalar().size(), 3);
+}
+
+// Regression: the main thread waited for a background refresh to release the connection, up to
+// the whole time a stalled server took to answer.
+TEST_F(InewsManagerTest, TheMainThreadNeverWaitsForABackgroundRefresh)
+{
+    load();
+    const QString before = m_manager.AkisMetinGetir();
     QList<FakeInews::Story> next = stories(3);
     next[1] = story(1, 2);
-    next[1].delay = 0.3;
+    next[1].delay = 600; // the server stalls in the middle of the download
     m_server->setQueue(kQueue, next);
     QSemaphore downloading;
     QObject::connect(
@@ -375,20 +470,41 @@ TEST_F(InewsManagerTest, ManualLoadWaitsForARunningRefresh)
                 downloading.release();
         },
         Qt::DirectConnection);
-    tessaris::Result<bool> refreshed = false;
+    tessaris::Result<bool> refreshed = true;
     std::unique_ptr<QThread> thread(QThread::create([&] { refreshed = m_manager.AkisGuncelle(); }));
     thread->start();
     downloading.acquire();
+
+    // Every question the user interface asks meanwhile is answered from what is known, and every
+    // operation is refused, while the refresh is still stalled.
+    QSignalSpy messages(&m_manager, &TInewsFtpYonetim::OnMesaj);
+    EXPECT_TRUE(m_manager.Aktif());
+    EXPECT_EQ(m_manager.AktifDizin(), kQueue);
+    EXPECT_EQ(m_manager.AkisMetinGetir(), before);
+    EXPECT_TRUE(m_manager.Yukleniyor());
+    const QString busy = QStringLiteral("Another iNews operation is under way.");
     const auto loaded = m_manager.AkisYukle(kQueue);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error(), busy);
+    EXPECT_FALSE(m_manager.DosyaListesiGetir());
+    EXPECT_FALSE(m_manager.DosyaIndir(QStringLiteral("040CE800")));
+    EXPECT_FALSE(m_manager.SetAktifDizin(kQueue));
+    EXPECT_FALSE(m_manager.FtpListele(QStringLiteral("/")));
+    EXPECT_EQ(texts(messages), QStringList({busy, busy}));
+    EXPECT_TRUE(thread->isRunning());
+
+    // New connection settings cancel the refresh, which then changes nothing and reports nothing.
+    m_manager.BaglantiHazirla("127.0.0.1", m_server->port(), "user", "secret", false, true, false,
+                              false);
     thread->wait();
-    ASSERT_TRUE(refreshed);
-    EXPECT_TRUE(*refreshed);
-    ASSERT_TRUE(loaded) << loaded.error().toStdString();
-    EXPECT_TRUE(*loaded);
-    // The refresh finished before the load began: one RETR of the refresh, then three.
-    const QStringList commands = m_server->commands();
-    EXPECT_EQ(commands.indexOf("RETR 040CE801"), commands.indexOf(QRegularExpression("RETR .*")));
-    EXPECT_EQ(m_server->count("RETR"), 4);
+    ASSERT_TRUE(refreshed) << refreshed.error().toStdString();
+    EXPECT_FALSE(*refreshed);
+    EXPECT_EQ(m_manager.AkisMetinGetir(), before);
+    EXPECT_FALSE(m_manager.Yukleniyor());
+    m_server->setQueue(kQueue, stories(2));
+    ASSERT_TRUE(m_manager.SetAktif(true));
+    load();
+    EXPECT_EQ(m_manager.Dosyalar().size(), 2);
 }
 
 TEST_F(InewsManagerTest, DumpsEveryStoryWithTheServerAddress)

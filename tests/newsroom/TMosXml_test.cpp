@@ -45,6 +45,8 @@ TEST(TMosXml, ChoosesTheMessageType)
         {"a heartbeat takes the last element's tag",
          "<mos><mosID>M</mosID><ncsID>N</ncsID><heartbeat><time>1</time></heartbeat></mos>",
          "heartbeat", ""},
+        {"a self-closing heartbeat is a heartbeat",
+         "<mos><mosID>M</mosID><ncsID>N</ncsID><heartbeat/></mos>", "heartbeat", ""},
         {"an empty element keeps its slash", "<mos><mosID>M</mosID><roReqAll/></mos>", "roReqAll/",
          ""},
         {"the first running-order element decides",

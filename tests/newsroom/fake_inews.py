@@ -11,7 +11,9 @@ read again for every command, so a test changes the rundown by rewriting that fi
                                         "drop": false}]}}
 
 A story with "drop" true makes the server close the connection in the middle of its RETR; one
-with "delay" (seconds) is sent that much later.
+with "delay" (seconds) is sent that much later; one with "filler" (bytes) has that many more bytes
+of text. "listing_filler" (bytes) adds that many bytes of junk lines to every rundown listing;
+"long_reply" (bytes) makes every CWD fail with a reply line that long.
 Every command received is appended to the command log (the password as PASS ***), before it is
 answered. The server listens on loopback, prints "PORT <n>" once it listens and ends when its
 standard input closes (the test or benchmark that started it has gone).
@@ -88,6 +90,10 @@ class InewsMixin:
         return load_state(self.state_path)["queues"].get(self.queue, [])
 
     def inews_CWD(self, arg):
+        long_reply = load_state(self.state_path).get("long_reply", 0)
+        if long_reply:
+            self.respond("550 " + "x" * long_reply)
+            return
         target = arg.strip().rstrip("/").split("/")[-1] if arg.strip() not in ("", "/") else None
         if target is None:
             self.queue = None
@@ -120,7 +126,10 @@ class InewsMixin:
         if self.queue is None:
             names = sorted(load_state(self.state_path)["queues"])
             return "".join("d--------- 1 d    27 Apr 30  2025 %s\r\n" % n for n in names)
-        return "".join(s["line"] + "\r\n" for s in self.stories())
+        listing = "".join(s["line"] + "\r\n" for s in self.stories())
+        filler = load_state(self.state_path).get("listing_filler", 0)
+        line = "-" * 1022 + "\r\n"
+        return listing + line * (filler // len(line) + 1) if filler else listing
 
     def inews_LIST(self, arg):
         listing = self.listing()
@@ -137,7 +146,7 @@ class InewsMixin:
         name = arg.strip().split("/")[-1]
         for story in self.stories():
             if story["code"] == name:
-                data = story["text"].encode("utf-8")
+                data = story["text"].encode("utf-8") + b"x" * story.get("filler", 0)
                 if story.get("drop"):
                     # Half the story on the data channel, then the whole session goes away.
                     self.push_dtp_data(data[: len(data) // 2], cmd="RETR")

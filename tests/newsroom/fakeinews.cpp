@@ -77,6 +77,18 @@ void FakeInews::setQueue(const QString &name, const QList<Story> &stories)
     writeState();
 }
 
+void FakeInews::setListingFiller(qint64 bytes)
+{
+    m_listingFiller = bytes;
+    writeState();
+}
+
+void FakeInews::setLongReply(qint64 bytes)
+{
+    m_longReply = bytes;
+    writeState();
+}
+
 void FakeInews::writeState()
 {
     QJsonObject queues;
@@ -88,11 +100,17 @@ void FakeInews::writeState()
                 entry.insert("drop", true);
             if (story.delay > 0)
                 entry.insert("delay", story.delay);
+            if (story.filler > 0)
+                entry.insert("filler", story.filler);
             stories.append(entry);
         }
         queues.insert(queue.first, stories);
     }
-    const QJsonObject state {{"user", m_user}, {"password", m_password}, {"queues", queues}};
+    QJsonObject state {{"user", m_user}, {"password", m_password}, {"queues", queues}};
+    if (m_listingFiller > 0)
+        state.insert("listing_filler", m_listingFiller);
+    if (m_longReply > 0)
+        state.insert("long_reply", m_longReply);
     // Written whole and renamed into place: the server never reads half a state.
     QSaveFile file(m_folder + QStringLiteral("/state.json"));
     file.open(QIODevice::WriteOnly);

@@ -22,6 +22,7 @@ public:
         QString text; // the NSML story
         bool drop = false; // the server closes the connection in the middle of its RETR
         double delay = 0; // seconds before the story is sent
+        qint64 filler = 0; // bytes of text added to the story
     };
 
     // certFile: certificate chain and key (PEM) to require explicit TLS; empty for plain FTP.
@@ -34,6 +35,10 @@ public:
 
     void setLogin(const QString &user, const QString &password);
     void setQueue(const QString &name, const QList<Story> &stories);
+    // Bytes of junk lines added to every rundown listing (0: none).
+    void setListingFiller(qint64 bytes);
+    // Every CWD fails with a reply line of this many bytes (0: CWD works).
+    void setLongReply(qint64 bytes);
 
     // The commands received so far, one per line ("PASS ***" for the password).
     QStringList commands() const;
@@ -50,6 +55,8 @@ private:
     QString m_user = QStringLiteral("user");
     QString m_password = QStringLiteral("secret");
     QList<QPair<QString, QList<Story>>> m_queues;
+    qint64 m_listingFiller = 0;
+    qint64 m_longReply = 0;
 };
 
 // A test certificate authority and server certificates signed by it, made with the openssl command.

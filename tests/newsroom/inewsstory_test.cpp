@@ -93,6 +93,10 @@ const MetaCase kMetaCases[] = {
     {"a zero rate gives no time", "<meta words=100 rate=0 break>", 100, 0, 0, true, false},
     {"a missing rate gives no time", "<meta words=100 float>", 100, 0, 0, false, true},
     {"a quoted value reads as 0", "<meta words=\"120\" rate=180>", 0, 180, 0, false, false},
+    {"a reading time too long for a number is held at its limit", "<meta words=2147483647 rate=1>",
+     2147483647, 1, 2147483647, false, false},
+    {"and one below the lowest number at that limit", "<meta words=-2147483648 rate=1>",
+     -2147483647 - 1, 1, -2147483647 - 1, false, false},
     {"names regardless of letter case", "<meta WORDS=60 Rate=60 FLOAT BREAK=1>", 60, 60, 60, true,
      true},
 };
