@@ -4,6 +4,7 @@
 #include <remote/jogmessage.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 
 #include <memory>
@@ -23,6 +24,12 @@ QString installerText(const InstallerSteps &steps)
 
 bool runElevated(const QString &pkexec, const QString &program)
 {
+    // A bare name would be looked up along PATH, which the caller's environment decides.
+    if (!QDir::isAbsolutePath(pkexec) || !QDir::isAbsolutePath(program)) {
+        qWarning("%s %s is not run: both must be absolute paths", qPrintable(pkexec),
+                 qPrintable(program));
+        return false;
+    }
     QProcess process;
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -50,9 +57,8 @@ InstallerSteps systemSteps()
     if (::geteuid() == 0)
         steps.registerClients = [] { RegisterContourClients(); };
     else
-        steps.registerClients = [] {
-            runElevated(QStringLiteral("pkexec"), QCoreApplication::applicationFilePath());
-        };
+        steps.registerClients
+            = [] { runElevated(PkexecPath, QCoreApplication::applicationFilePath()); };
     return steps;
 }
 

@@ -13,6 +13,8 @@ inline const QString InstallerCaption = QStringLiteral("Halvorn Direct Jog Suppo
 inline const QString InstalledText = QStringLiteral("Direct Jog Support installed successfully.");
 inline const QString FailedText = QStringLiteral("Error: Installation is unsuccessful!");
 
+inline const QString PkexecPath = QStringLiteral("/usr/bin/pkexec");
+
 struct InstallerSteps
 {
     std::function<bool()> isRegistered;
@@ -22,8 +24,9 @@ struct InstallerSteps
 // Tests, registers when missing, tests again; the text to report.
 QString installerText(const InstallerSteps &steps);
 
-// Runs program again through pkexec (absolute paths, no shell), passing the terminal on for a
-// password prompt and dropping its own report; true when it ran as root and ended with 0.
+// Runs program again through pkexec (both absolute paths, else nothing runs; no shell), passing the
+// terminal on for a password prompt and dropping its own report; true when it ran as root and ended
+// with 0.
 bool runElevated(const QString &pkexec, const QString &program);
 
 // The steps of this machine: as root the registration itself, otherwise this program run

@@ -7,12 +7,29 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include <optional>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The same bytes as udev/70-quillon-jog.rules, which is installed beside the programs.
+constexpr char kJogRule[]
+    = "# Contour jog devices (ShuttlePRO 0010, ShuttleXpress 0020, ShuttlePRO v2 0030) for the "
+      "prompter\n"
+      "# engine: the logged-in user may read their input nodes, and the desktop does not take "
+      "them\n"
+      "# as pointers (the shuttle would scroll like a mouse wheel).\n"
+      "ACTION==\"remove\", GOTO=\"quillon_jog_end\"\n"
+      "SUBSYSTEM==\"input\", KERNEL==\"event*\", ATTRS{idVendor}==\"0b33\", "
+      "ATTRS{idProduct}==\"0010|0020|0030\", TAG+=\"uaccess\", "
+      "ENV{LIBINPUT_IGNORE_DEVICE}=\"1\"\n"
+      "LABEL=\"quillon_jog_end\"\n";
 
 QString ruleTarget(const remote::JogRegistrationPlaces &places)
 {
@@ -22,10 +39,16 @@ QString ruleTarget(const remote::JogRegistrationPlaces &places)
 // Runs a program with an argument list (no shell) and waits at most timeoutMs for it.
 bool runBounded(const QString &program, const QStringList &arguments, int timeoutMs)
 {
+    const QString command = (QStringList(program) << arguments).join(u' ');
+    // A bare name would be looked up along PATH, which the caller's environment decides.
+    if (!QDir::isAbsolutePath(program)) {
+        qWarning("Jog registration: %s is not run: its program is not an absolute path",
+                 qPrintable(command));
+        return false;
+    }
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    const QString command = (QStringList(program) << arguments).join(u' ');
     if (!process.waitForStarted(timeoutMs)) {
         qWarning("Jog registration: %s cannot be started: %s", qPrintable(command),
                  qPrintable(process.errorString()));
@@ -43,15 +66,42 @@ bool runBounded(const QString &program, const QStringList &arguments, int timeou
     return true;
 }
 
-bool installRule(const QString &source, const QString &target)
+// Reads a rule template that only root can have written: a regular file, not a link, owned by
+// root and writable by nobody else. Anything else is refused and logged.
+std::optional<QByteArray> readTrustedTemplate(const QString &source)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
         qWarning("Jog registration: %s cannot be read: %s", qPrintable(source),
-                 qPrintable(in.errorString()));
-        return false;
+                 std::strerror(errno));
+        return std::nullopt;
     }
-    const QByteArray rule = in.readAll();
+    struct stat info
+    { };
+    const char *problem = nullptr;
+    if (::fstat(fd, &info) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        problem = "it is not a regular file";
+    else if (info.st_uid != 0)
+        problem = "it is not owned by root";
+    else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        problem = "others may write to it";
+    QFile in;
+    if (!problem && !in.open(fd, QIODevice::ReadOnly))
+        problem = "it cannot be read";
+    const QByteArray rule = problem ? QByteArray() : in.readAll();
+    in.close();
+    ::close(fd);
+    if (problem) {
+        qWarning("Jog registration: the rule %s is refused: %s", qPrintable(source), problem);
+        return std::nullopt;
+    }
+    return rule;
+}
+
+bool installRule(const QByteArray &rule, const QString &target)
+{
     // The temporary name does not end in ".rules", so udev never reads it.
     QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.quillon-jog-XXXXXX"));
     if (!out.open() || out.write(rule) != rule.size() || !out.flush()
@@ -73,7 +123,33 @@ bool installRule(const QString &source, const QString &target)
     return true;
 }
 
+bool installAndApply(const QByteArray &rule, const remote::JogRegistrationPlaces &places)
+{
+    if (!installRule(rule, ruleTarget(places)))
+        return false;
+    const bool reloaded = runBounded(
+        places.udevadm, {QStringLiteral("control"), QStringLiteral("--reload")}, places.timeoutMs);
+    const bool triggered = runBounded(places.udevadm,
+                                      {QStringLiteral("trigger"), QStringLiteral("--action=change"),
+                                       QStringLiteral("--subsystem-match=input"),
+                                       QStringLiteral("--property-match=ID_VENDOR_ID=0b33")},
+                                      places.timeoutMs);
+    return reloaded && triggered;
+}
+
 } // namespace
+
+QString remote::JogRegistrationPlaces::systemUdevadm()
+{
+    const QString merged = QStringLiteral("/usr/bin/udevadm");
+    const QString split = QStringLiteral("/bin/udevadm");
+    return !QFileInfo::exists(merged) && QFileInfo::exists(split) ? split : merged;
+}
+
+QByteArray remote::jogRuleText()
+{
+    return QByteArray(kJogRule, sizeof(kJogRule) - 1);
+}
 
 bool IsContourClientRegistered(const remote::JogRegistrationPlaces &places)
 {
@@ -91,25 +167,13 @@ QString GetContourInstallPath(const remote::JogRegistrationPlaces &places)
 
 bool RegisterComServer(const QString &File, const remote::JogRegistrationPlaces &places)
 {
-    if (!installRule(File, ruleTarget(places)))
-        return false;
-    const bool reloaded = runBounded(
-        places.udevadm, {QStringLiteral("control"), QStringLiteral("--reload")}, places.timeoutMs);
-    const bool triggered = runBounded(places.udevadm,
-                                      {QStringLiteral("trigger"), QStringLiteral("--action=change"),
-                                       QStringLiteral("--subsystem-match=input"),
-                                       QStringLiteral("--property-match=ID_VENDOR_ID=0b33")},
-                                      places.timeoutMs);
-    return reloaded && triggered;
+    const auto rule = readTrustedTemplate(File);
+    return rule && installAndApply(*rule, places);
 }
 
 bool RegisterContourClients(const remote::JogRegistrationPlaces &places)
 {
-    const QString folder = GetContourInstallPath(places);
-    if (folder.isEmpty())
-        return false;
-    const QString rule = folder + remote::JogRuleName;
-    return QFileInfo(rule).isFile() && RegisterComServer(rule, places);
+    return installAndApply(remote::jogRuleText(), places);
 }
 
 bool IsContourSupportInstalled(const remote::JogRegistrationPlaces &places)

@@ -29,9 +29,14 @@ std::optional<int> HandleCommandLineOption(const QString &option, const ShowRegC
     if (option != u"regcontour")
         return std::nullopt;
     // Runs before any language file is loaded, so the texts are the English defaults.
+    if (!places.administrator) {
+        show(QStringLiteral("Installing Contour Device Support needs administrator rights. "
+                            "Run \"sudo QuillonEngine regcontour\", or QuillonJogReg."));
+        return 1;
+    }
     RegisterContourClients(places);
-    show(IsContourClientRegistered(places)
-             ? QStringLiteral("Contour Device Support installed successfully.")
-             : QStringLiteral("Installation is unsuccessful!"));
-    return 0;
+    const bool registered = IsContourClientRegistered(places);
+    show(registered ? QStringLiteral("Contour Device Support installed successfully.")
+                    : QStringLiteral("Installation is unsuccessful!"));
+    return registered ? 0 : 1;
 }

@@ -10,7 +10,8 @@
 // The engine's command-line options, looked at before anything else of the engine starts
 // (after its application object exists, so that a message box can be shown). The only option
 // is "regcontour": install the jog devices' registration whatever its state, test it, report
-// the result and end the run with exit code 0.
+// the result and end the run with exit code 0 when registered, 1 when not. Without
+// administrator rights nothing is tried: the message says so and the exit code is 1.
 
 using ShowRegContourMessage = std::function<void(const QString &)>;
 

@@ -73,7 +73,7 @@ TEST(Installer, RegistersOnlyWhatIsNotRegistered)
     EXPECT_FALSE(QFile::exists(dir.filePath("udevadm.log")));
 
     QFile::remove(rule);
-    QFile::remove(QDir(places.programFolder).filePath(remote::JogRuleName));
+    ASSERT_TRUE(QDir(places.rulesFolder).removeRecursively());
     EXPECT_EQ(jogreg::installerText(steps), jogreg::FailedText);
 }
 
@@ -104,6 +104,24 @@ TEST(Installer, AsksPkexecToRunTheProgramAndReadsItsVerdict)
         EXPECT_EQ(jogreg::runElevated(pkexec, "/opt/quillon/QuillonJogReg"), c.ran);
         EXPECT_EQ(testsupport::TempDir::read(dir.filePath("args")), "/opt/quillon/QuillonJogReg\n");
     }
+}
+
+TEST(Installer, RunsPkexecOnlyByAbsolutePath)
+{
+    EXPECT_EQ(jogreg::PkexecPath, "/usr/bin/pkexec");
+    // A pkexec first on PATH is never the one run.
+    testsupport::TempDir dir;
+    const QString fake
+        = dir.write("pkexec", "#!/bin/sh\ntouch \"" + dir.filePath("ran").toUtf8() + "\"\n");
+    makeExecutable(fake);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + savedPath);
+    const bool bare = jogreg::runElevated("pkexec", "/opt/quillon/QuillonJogReg");
+    const bool relativeProgram = jogreg::runElevated(fake, "QuillonJogReg");
+    qputenv("PATH", savedPath);
+    EXPECT_FALSE(bare);
+    EXPECT_FALSE(relativeProgram);
+    EXPECT_FALSE(QFile::exists(dir.filePath("ran")));
 }
 
 TEST(Installer, ReportsFailureWhenPkexecIsMissing)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,8 +42,10 @@ const QByteArray kReloadAndTrigger
 
 } // namespace
 
-TEST_F(JogRegistration, InstallsTheShippedRuleAndHasUdevApplyIt)
+TEST_F(JogRegistration, InstallsTheBuiltInRuleAndHasUdevApplyIt)
 {
+    // The copy beside the programs, for installing by hand, holds the built-in text.
+    EXPECT_EQ(remote::jogRuleText(), m_template);
     EXPECT_FALSE(IsContourClientRegistered(m_places));
     EXPECT_TRUE(RegisterContourClients(m_places));
     EXPECT_TRUE(IsContourClientRegistered(m_places));
@@ -68,17 +71,63 @@ TEST_F(JogRegistration, ReplacesADanglingRuleInsteadOfFollowingIt)
     EXPECT_EQ(udevadmRuns(), kReloadAndTrigger);
 }
 
-TEST_F(JogRegistration, FailsWithoutRunningAnythingWhenTheTemplateIsMissing)
+TEST_F(JogRegistration, NeverReadsTheProgramFolderCopy)
 {
-    ASSERT_TRUE(QFile::remove(QDir(m_places.programFolder).filePath(remote::JogRuleName)));
-    EXPECT_FALSE(RegisterContourClients(m_places));
-    EXPECT_FALSE(IsContourClientRegistered(m_places));
-    EXPECT_TRUE(udevadmRuns().isEmpty());
+    // Whatever lies in the program folder, the built-in text is installed.
+    const QString copy = QDir(m_places.programFolder).filePath(remote::JogRuleName);
+    m_dir.write("program/" + remote::JogRuleName, "RUN+=\"/tmp/owned\"\n");
+    EXPECT_TRUE(RegisterContourClients(m_places));
+    EXPECT_EQ(testsupport::TempDir::read(rule()), m_template);
 
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(QFile::remove(rule()));
     m_places.programFolder = m_dir.filePath("no such folder");
     EXPECT_TRUE(GetContourInstallPath(m_places).isEmpty());
-    EXPECT_FALSE(RegisterContourClients(m_places));
+    EXPECT_TRUE(RegisterContourClients(m_places));
+    EXPECT_EQ(testsupport::TempDir::read(rule()), m_template);
+}
+
+// A template copied into the rules folder must be one only root can have written.
+TEST_F(JogRegistration, RefusesATemplateOthersCouldHaveWritten)
+{
+    const QString plain = m_dir.write("templates/plain.rules", m_template);
+    ASSERT_EQ(::chmod(QFile::encodeName(plain).constData(), 0644), 0);
+    const QString groupWritable = m_dir.write("templates/group.rules", m_template);
+    ASSERT_EQ(::chmod(QFile::encodeName(groupWritable).constData(), 0664), 0);
+    const QString otherWritable = m_dir.write("templates/other.rules", m_template);
+    ASSERT_EQ(::chmod(QFile::encodeName(otherWritable).constData(), 0646), 0);
+    const QString link = m_dir.filePath("templates/link.rules");
+    ASSERT_TRUE(QFile::link(plain, link));
+    const QString folder = m_dir.filePath("templates");
+
+    for (const QString &refused : {groupWritable, otherWritable, link, folder}) {
+        SCOPED_TRACE(refused.toStdString());
+        EXPECT_FALSE(RegisterComServer(refused, m_places));
+        EXPECT_FALSE(IsContourClientRegistered(m_places));
+        EXPECT_TRUE(udevadmRuns().isEmpty());
+    }
+    // A regular file of root that nobody else may write is installed (only root owns one).
+    EXPECT_EQ(RegisterComServer(plain, m_places), ::geteuid() == 0);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(testsupport::TempDir::read(rule()), m_template);
+    }
+}
+
+TEST_F(JogRegistration, RunsUdevadmOnlyByAbsolutePath)
+{
+    EXPECT_TRUE(QDir::isAbsolutePath(remote::JogRegistrationPlaces().udevadm));
+
+    // A udevadm first on PATH is never the one run.
+    const QString fakeFolder = QFileInfo(m_places.udevadm).absolutePath();
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(fakeFolder) + ':' + savedPath);
+    m_places.udevadm = QStringLiteral("udevadm");
+    const bool registered = RegisterContourClients(m_places);
+    qputenv("PATH", savedPath);
+    EXPECT_FALSE(registered);
     EXPECT_TRUE(udevadmRuns().isEmpty());
+    EXPECT_TRUE(
+        IsContourClientRegistered(m_places)); // udev reads it at the latest on its next start
 }
 
 TEST_F(JogRegistration, GivesTheProgramFolderWithATrailingSlash)

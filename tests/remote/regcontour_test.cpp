@@ -70,9 +70,20 @@ TEST_F(RegContour, RegistersAgainWhenAlreadyRegistered)
               2);
 }
 
-TEST_F(RegContour, ReportsAFailureAndStillEndsWithZero)
+TEST_F(RegContour, ReportsAFailureAndEndsWithOne)
 {
-    QFile::remove(QDir(m_places.programFolder).filePath(remote::JogRuleName));
-    EXPECT_EQ(run({"regcontour"}), 0);
+    m_places.rulesFolder = m_dir.filePath("no such folder");
+    EXPECT_EQ(run({"regcontour"}), 1);
     EXPECT_EQ(m_shown, QStringList("Installation is unsuccessful!"));
+}
+
+TEST_F(RegContour, WithoutAdministratorRightsSaysSoAndEndsWithOne)
+{
+    m_places.administrator = false;
+    EXPECT_EQ(run({"regcontour"}), 1);
+    ASSERT_EQ(m_shown.size(), 1);
+    EXPECT_TRUE(m_shown.first().contains("needs administrator rights"))
+        << m_shown.first().toStdString();
+    EXPECT_FALSE(IsContourClientRegistered(m_places));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("udevadm.log")));
 }
