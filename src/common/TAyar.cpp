@@ -7,7 +7,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
+#include <QFile>
+#include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -23,16 +29,50 @@ QString GlobalFilePath(const QString &dataFolder)
     return dataFolder + QStringLiteral("QN Global Settings.ini");
 }
 
+// An absolute path other than the file-system root.
+bool UsableBase(const QString &path)
+{
+    return QDir::isAbsolutePath(path) && QDir::cleanPath(path) != QLatin1String("/");
+}
+
+// The account's home folder: $HOME when usable, else the one the password database gives the
+// account; empty when neither is usable.
+QString HomeFolder()
+{
+    QString home = qEnvironmentVariable("HOME");
+    if (!UsableBase(home)) {
+        home.clear();
+        const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(hint > 0 ? size_t(hint) : size_t(16384));
+        passwd entry {};
+        passwd *found = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found
+            && found->pw_dir)
+            home = QFile::decodeName(found->pw_dir);
+    }
+    return UsableBase(home) ? QDir::cleanPath(home) : QString();
+}
+
+// A base folder of the user: the environment variable when it holds an absolute path, else the
+// home folder and the usual place below it; empty without a usable home.
+QString UserBaseFolder(const char *variable, const QString &belowHome)
+{
+    const QString set = qEnvironmentVariable(variable);
+    if (UsableBase(set))
+        return QDir::cleanPath(set);
+    const QString home = HomeFolder();
+    return home.isEmpty() ? QString() : home + belowHome;
+}
+
 } // namespace
 
 tessaris::Result<QString> TAyar::DataRootFolder()
 {
-    QString root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString root = UserBaseFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
     if (root.isEmpty())
-        root = QDir::homePath();
-    if (root.isEmpty() || QDir(root).isRoot())
         return tessaris::failure(QStringLiteral(
-            "No data folder: the user has neither a data location nor a home folder."));
+            "No data folder: HOME is not set and the account has no home folder in the password "
+            "database. Set HOME (or QUILLON_DATA_DIR) and start again."));
     return WithSlash(root);
 }
 
@@ -47,7 +87,7 @@ tessaris::Result<QString> TAyar::DataFolder()
 
 QString TAyar::LogFolder()
 {
-    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QString cache = UserBaseFolder("XDG_CACHE_HOME", QStringLiteral("/.cache"));
     if (cache.isEmpty())
         cache = QDir::tempPath();
     return WithSlash(cache) + QStringLiteral("Quillon Studio/Logs/");
@@ -74,6 +114,12 @@ tessaris::Result<> TAyar::InitFolders(TProgram program, bool createDataFolder)
     DizinCalisma = *data;
     if (createDataFolder)
         QDir().mkpath(DizinCalisma);
+    const QFileInfo folder(QDir::cleanPath(DizinCalisma));
+    if ((folder.exists() || createDataFolder) && !folder.isDir())
+        return tessaris::failure(
+            QStringLiteral("The data folder %1 cannot be used: it is not a folder and cannot be "
+                           "made one. Set QUILLON_DATA_DIR to another folder and start again.")
+                .arg(DizinCalisma));
     DizinLog = LogFolder();
     return {};
 }

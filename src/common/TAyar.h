@@ -28,13 +28,16 @@ struct TAyar
     bool LogAktif = false;
     QString AyarDosyaGlobal;
 
-    // The user's data location (QStandardPaths), else the home folder, with a trailing "/";
-    // an error when neither exists: the data never goes to the file-system root.
+    // The user's data location ($XDG_DATA_HOME when absolute, else the home folder's
+    // ".local/share"; the home folder is $HOME, else the account's home in the password
+    // database), with a trailing "/"; an error when there is no usable home: the data never goes
+    // to the file-system root.
     static tessaris::Result<QString> DataRootFolder();
     // The shared data folder: $QUILLON_DATA_DIR when set (tests, several instances), else the
     // data root + "Quillon Studio/". Ends with "/".
     static tessaris::Result<QString> DataFolder();
-    // The private log folder: the user's cache location + "Quillon Studio/Logs/".
+    // The private log folder: the user's cache location ($XDG_CACHE_HOME when absolute, else the
+    // home folder's ".cache") + "Quillon Studio/Logs/".
     static QString LogFolder();
 
     // Reads "QN Global Settings.ini" in the data folder: the active language, else the default
@@ -53,6 +56,8 @@ struct TAyar
     static void SetGlobal(TAyar *record);
 
 protected:
-    // Sets the program, data and log folders; creates the data folder when asked (the studio does).
+    // Sets the program, data and log folders; creates the data folder when asked (the studio
+    // does). An error, for the program to show before it stops, when there is no data folder or
+    // its place holds something that is not a folder.
     tessaris::Result<> InitFolders(TProgram program, bool createDataFolder);
 };

@@ -2,6 +2,7 @@
 
 #include "TAyarEngine.h"
 
+#include <common/TProYardimci_Gunluk.h>
 #include <tessaris/GenelYardimci_Engine.h>
 
 #include <cmath>
@@ -180,6 +181,7 @@ void AyarlariUygula(const AyarEkranDegerler &D, TAyarEngine &Ayar, AyarUygulamaH
     Ayar.YayinCozunurlukUygula();
 
     Ayar.LogAktif = D.LogAktif;
+    TProYardimci::GunlukAyarla(Ayar); // the log starts or stops now, not at the next start
     Ayar.PromptHizCarpanUygula(D.PromptHizCarpan);
     Ayar.PromptHizMakArtir = D.PromptHizMakArtir;
     Ayar.PromptFareGizle = D.PromptFareGizle;

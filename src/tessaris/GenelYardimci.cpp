@@ -40,7 +40,7 @@ int AttributesOf(const QFileInfo &info)
 QRegularExpression MaskPattern(const QString &mask)
 {
     return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-                                  mask, QRegularExpression::UnanchoredWildcardConversion),
+                                  mask, QRegularExpression::DefaultWildcardConversion),
                               QRegularExpression::CaseInsensitiveOption);
 }
 

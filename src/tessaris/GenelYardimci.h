@@ -49,7 +49,8 @@ bool FloatInRange(double Value, double Lo, double Hi);
 QString FileNameWithoutExt(const QString &Path);
 QString FileNameFromPath(const QString &Text);
 QString ReplaceUnsafeFileChars(const QString &Text, QChar Replacement);
-// Mask is a folder and a wildcard pattern (matched regardless of letter case).
+// Mask is a folder and a wildcard pattern that must match the whole name (regardless of letter
+// case): "*.lang" finds "TR.lang" but not "TR.lang~" or "TR.lang.bak".
 void FindFiles(const QString &Mask, TMetinDizi &List, int Attr);
 // Folder ends with "/". Symbolic links to folders are not followed, so a link loop ends.
 void FindFilesRecursive(const QString &Folder, const QString &Mask, TMetinDizi &List, bool Recurse,

@@ -123,9 +123,10 @@ Result<> IniFile::save(const QString &path, int permissions) const
     const auto bit = [permissions](int mask, QFileDevice::Permission p) {
         return (permissions & mask) ? p : QFileDevice::Permission(0);
     };
-    f.setPermissions(bit(0400, QFileDevice::ReadOwner) | bit(0200, QFileDevice::WriteOwner)
-                     | bit(0040, QFileDevice::ReadGroup) | bit(0020, QFileDevice::WriteGroup)
-                     | bit(0004, QFileDevice::ReadOther) | bit(0002, QFileDevice::WriteOther));
+    if (!f.setPermissions(bit(0400, QFileDevice::ReadOwner) | bit(0200, QFileDevice::WriteOwner)
+                          | bit(0040, QFileDevice::ReadGroup) | bit(0020, QFileDevice::WriteGroup)
+                          | bit(0004, QFileDevice::ReadOther) | bit(0002, QFileDevice::WriteOther)))
+        return failed(f.errorString());
     const QByteArray bytes = toText();
     if (f.write(bytes) != bytes.size())
         return failed(f.errorString());

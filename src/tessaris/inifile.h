@@ -27,8 +27,9 @@ public:
 
     QByteArray toText() const;
     // Writes the whole file in one step (a temporary file renamed over the old one), with the
-    // given permission bits; the error names the file.
-    Result<> save(const QString &path, int permissions = 0644) const;
+    // given permission bits (by default readable and writable by its user only); the error names
+    // the file.
+    Result<> save(const QString &path, int permissions = 0600) const;
 
     bool hasKey(const QString &section, const QString &key) const;
     QString readString(const QString &section, const QString &key,

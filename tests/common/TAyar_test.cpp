@@ -5,7 +5,13 @@
 
 #include <support/tempdir.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 TEST(TAyar, DataFolderHonoursOverride)
 {
@@ -23,6 +29,85 @@ TEST(TAyar, DataFolderIsNamedFolderUnderDataRoot)
     EXPECT_TRUE(root->endsWith('/'));
     EXPECT_NE(*root, "/");
     EXPECT_EQ(TAyar::DataFolder().value(), *root + "Quillon Studio/");
+}
+
+namespace {
+
+// Sets (or, with nullptr, removes) an environment variable for the life of the object.
+class EnvironmentValue
+{
+public:
+    EnvironmentValue(const char *name, const char *value)
+        : m_name(name)
+        , m_saved(qgetenv(name))
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+    {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
+QString accountHome()
+{
+    const passwd *entry = ::getpwuid(::getuid());
+    return entry ? QFile::decodeName(entry->pw_dir) : QString();
+}
+
+struct FolderProbe : TAyar
+{
+    using TAyar::InitFolders;
+};
+
+} // namespace
+
+// Without HOME (or with one that names the root) the account's home from the password database
+// is used; the folders never start at "//".
+TEST(TAyar, WithoutHomeTheAccountsHomeIsUsed)
+{
+    const QString home = accountHome();
+    ASSERT_FALSE(home.isEmpty());
+    const EnvironmentValue data("XDG_DATA_HOME", nullptr);
+    const EnvironmentValue cache("XDG_CACHE_HOME", "relative/cache"); // not absolute: not used
+    for (const char *value : {static_cast<const char *>(nullptr), "", "/", "relative"}) {
+        SCOPED_TRACE(value ? value : "(unset)");
+        const EnvironmentValue noHome("HOME", value);
+        EXPECT_EQ(TAyar::DataRootFolder().value(), QDir::cleanPath(home) + "/.local/share/");
+        EXPECT_EQ(TAyar::LogFolder(), QDir::cleanPath(home) + "/.cache/Quillon Studio/Logs/");
+    }
+    testsupport::TempDir dir;
+    const EnvironmentValue dataHome("XDG_DATA_HOME", dir.path().toUtf8().constData());
+    EXPECT_EQ(TAyar::DataRootFolder().value(), dir.path() + "/");
+}
+
+TEST(TAyar, AnUnusableDataFolderStopsTheStartWithAMessage)
+{
+    testsupport::TempDir dir;
+    const QString blocked = dir.write("blocked", "a file where the data folder should be");
+    const EnvironmentValue data("QUILLON_DATA_DIR", blocked.toUtf8().constData());
+    for (bool create : {false, true}) {
+        FolderProbe record;
+        const auto started = record.InitFolders(TAyar::TProgram::Engine, create);
+        ASSERT_FALSE(started);
+        EXPECT_TRUE(started.error().contains(blocked)) << started.error().toStdString();
+    }
+    const EnvironmentValue below("QUILLON_DATA_DIR",
+                                 QString(blocked + "/Quillon Studio").toUtf8().constData());
+    FolderProbe studio;
+    EXPECT_FALSE(studio.InitFolders(TAyar::TProgram::Studio, true));
 }
 
 TEST(TAyar, LogFolderIsUnderTheCache)
@@ -56,6 +141,9 @@ TEST_F(GlobalRecord, GlobalSettingsRoundTripAndCreateTheDataFolder)
     ASSERT_TRUE(record.AyarlariKaydet_Global());
     EXPECT_EQ(record.AyarDosyaGlobal, dir.filePath("data/Quillon Studio/QN Global Settings.ini"));
     EXPECT_EQ(testsupport::TempDir::read(record.AyarDosyaGlobal), "[Global]\r\nLanguage=TR\r\n");
+    // Private to its user like the other settings files.
+    EXPECT_EQ(QFile::permissions(record.AyarDosyaGlobal),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     TAyar loaded;
     loaded.DizinProgram = record.DizinProgram;

@@ -1,6 +1,11 @@
 #include <engine/TAyarEngine.h>
 #include <engine/ayarekranmodel.h>
 
+#include <common/TProYardimci_Gunluk.h>
+#include <support/tempdir.h>
+
+#include <QDate>
+#include <QDir>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -121,6 +126,29 @@ TEST(AyarEkranModelTest, ApplyWithNoDeviceStopsTheOutputAndShowsTheFrame)
     KayitHedef destekYok(ayar2, false);
     engine::AyarlariUygula(ornekDegerler(), ayar2, destekYok);
     EXPECT_EQ(destekYok.adimlar.mid(3), QStringList {"gorunur 1"});
+}
+
+TEST(AyarEkranModelTest, TheLoggingSwitchTakesEffectOnApply)
+{
+    testsupport::TempDir dir;
+    TAyarEngine ayar;
+    ayar.Program = TAyar::TProgram::Engine;
+    ayar.DizinLog = dir.path() + u'/';
+    TProYardimci::GunlukAyarla(ayar);
+    const QString log = dir.filePath(
+        QStringLiteral("Engine/QN %1.log").arg(QDate::currentDate().toString("yyyy-MM")));
+    KayitHedef hedef(ayar);
+    auto d = ornekDegerler();
+
+    d.LogAktif = true;
+    engine::AyarlariUygula(d, ayar, hedef);
+    ASSERT_TRUE(TProYardimci::GunlukYaz(QStringLiteral("after switching on")));
+    EXPECT_TRUE(testsupport::TempDir::read(log).contains("after switching on"));
+
+    d.LogAktif = false;
+    engine::AyarlariUygula(d, ayar, hedef);
+    ASSERT_TRUE(TProYardimci::GunlukYaz(QStringLiteral("after switching off")));
+    EXPECT_FALSE(testsupport::TempDir::read(log).contains("after switching off"));
 }
 
 TEST(AyarEkranModelTest, CancelLaysThePointerOutFromTheSettings)

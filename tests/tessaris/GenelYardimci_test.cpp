@@ -170,6 +170,10 @@ TEST(FindFiles, ListsByMaskAndAttributes)
     dir.write("Lang/de.LANG", "x");
     dir.write("Lang/.hidden.lang", "x");
     dir.write("Lang/readme.txt", "x");
+    // Editor backups and kept copies are not languages: the mask matches whole names.
+    dir.write("Lang/TR.lang~", "x");
+    dir.write("Lang/TR.lang.bak", "x");
+    dir.write("Lang/old-TR.lang.orig", "x");
     const QString readOnly = dir.write("Lang/RO.lang", "x");
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
     QDir(dir.path()).mkpath("Lang/folder.lang");
@@ -196,6 +200,8 @@ TEST(FindFiles, RecursiveListSkipsHiddenFolders)
     dir.write("sub/2.xml", "x");
     dir.write(".hid/3.xml", "x");
     dir.write("sub/note.txt", "x");
+    dir.write("sub/2.xml~", "x");
+    dir.write("sub/2.xml.kept", "x");
     TMetinDizi list;
     FindFilesRecursive(dir.path() + "/", "*.xml", list, true, true);
     list.sort();
