@@ -49,6 +49,9 @@ void TGlobalTuslar::Uygula()
         if (!FGrabber) {
             FGrabber = new tessaris::X11KeyGrabber(this);
             connect(FGrabber, &tessaris::X11KeyGrabber::keyEvent, this, &TGlobalTuslar::KeyEvent);
+            // After a keyboard-layout change the grabber grabs again: its outcome is the state.
+            connect(FGrabber, &tessaris::X11KeyGrabber::grabsRenewed, this,
+                    &TGlobalTuslar::GrabsRenewed);
         }
         QList<quint32> keysyms;
         for (int tus : std::as_const(FTuslar)) {

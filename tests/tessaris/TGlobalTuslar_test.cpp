@@ -189,4 +189,72 @@ TEST_F(GlobalHotkeys, KeyHeldByAnotherProgramIsReportedFailed)
     EXPECT_EQ(changed.count(), 2);
 }
 
+namespace {
+
+QStringList g_warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        g_warnings.append(message);
+}
+
+void xmodmap(const QString &expression)
+{
+    QProcess process;
+    process.start("xmodmap", {"-e", expression});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// The first key code that carries the symbol, as xmodmap lists the keymap; 0 when none does.
+int keycodeOf(const QString &keysymName)
+{
+    QProcess process;
+    process.start("xmodmap", {"-pke"});
+    if (!process.waitForFinished(30000))
+        return 0;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        // "keycode  72 = F6 F6 ..."
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() > 3 && words[0] == "keycode"
+            && words.mid(3).contains(keysymName.toLatin1()))
+            return words[1].toInt();
+    }
+    return 0;
+}
+
+} // namespace
+
+// A keyboard-layout change makes the hotkeys grab again; when that fails the state says so and
+// the log tells why, and a later layout that has the key again makes them work again.
+TEST_F(GlobalHotkeys, AFailedGrabAfterALayoutChangeIsReportedAndLogged)
+{
+    if (QStandardPaths::findExecutable("xmodmap").isEmpty())
+        GTEST_SKIP() << "xmodmap is not installed";
+    const int keycode = keycodeOf("F6");
+    ASSERT_GT(keycode, 0);
+
+    TGlobalTuslar hotkeys;
+    hotkeys.SetTuslar({117});
+    hotkeys.SetAktif(true);
+    ASSERT_EQ(hotkeys.Durum(), tessaris::HotkeyState::Active) << hotkeys.DurumMetin().toStdString();
+    QSignalSpy changed(&hotkeys, &TGlobalTuslar::DurumDegisti);
+
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    xmodmap(QStringLiteral("keycode %1 = NoSymbol").arg(keycode)); // a layout without F6
+    const bool failed = changed.wait(10000);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(hotkeys.Durum(), tessaris::HotkeyState::Failed);
+    EXPECT_TRUE(hotkeys.DurumMetin().contains("0xffc3")) << hotkeys.DurumMetin().toStdString();
+    ASSERT_FALSE(g_warnings.isEmpty());
+    EXPECT_TRUE(g_warnings.last().contains("Global hotkeys:")) << g_warnings.last().toStdString();
+
+    xmodmap(QStringLiteral("keycode %1 = F6 F6").arg(keycode));
+    ASSERT_TRUE(changed.wait(10000));
+    EXPECT_EQ(hotkeys.Durum(), tessaris::HotkeyState::Active) << hotkeys.DurumMetin().toStdString();
+}
+
 #include "TGlobalTuslar_test.moc"
