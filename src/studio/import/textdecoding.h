@@ -1,0 +1,21 @@
+#pragma once
+
+// The text of a document file (text, HTML, the studio's own documents) from its bytes: the
+// encoding is taken from a byte-order mark, then (for HTML) the charset the document declares,
+// then UTF-8 when the bytes are valid UTF-8, else the Windows code page of the user's language
+// (Windows-1252 for most of them, 1254 for Turkish, ...). Any thread.
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+namespace studio {
+
+QString decodeDocumentText(const QByteArray &bytes, bool html,
+                           const QLocale &locale = QLocale::system());
+
+// The Windows ("ANSI") code page that Windows uses for the locale's language, e.g. 1254 for
+// Turkish; 1252 when the language has no other.
+int windowsCodePage(const QLocale &locale);
+
+} // namespace studio
