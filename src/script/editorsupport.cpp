@@ -123,11 +123,17 @@ void ScriptClipboard::cut(QTextCursor &cursor, const ScriptStyle &style)
     cursor.removeSelectedText();
 }
 
+bool ScriptClipboard::holdsClipboard() const
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    return !m_stamp.isEmpty() && mime && mime->data(kStampType) == m_stamp;
+}
+
 void ScriptClipboard::paste(QTextCursor &cursor, const ScriptStyle &style)
 {
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     cursor.beginEditBlock();
-    if (!m_stamp.isEmpty() && mime && mime->data(kStampType) == m_stamp) {
+    if (holdsClipboard()) {
         insertBlocks(cursor, m_fragment, m_blockFormats);
     } else if (mime && mime->hasHtml()) {
         const std::unique_ptr<QTextDocument> pasted = readScript(mime->html(), style);

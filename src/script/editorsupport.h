@@ -28,6 +28,8 @@ public:
     // what this clipboard copied, else the clipboard's HTML read as a script, else its text.
     // Story ids that now repeat are made unique.
     void paste(QTextCursor &cursor, const ScriptStyle &style);
+    // Whether the system clipboard still holds what this clipboard copied last.
+    bool holdsClipboard() const;
 
 private:
     QTextDocumentFragment m_fragment;
