@@ -10,6 +10,7 @@
 // layout, the notices, dropped files, closing and the window state; TAnaEkran_Link.cpp the
 // engine link's frame handlers.
 
+#include <common/TAyarDurum.h>
 #include <common/TEngineDurum.h>
 
 #include <QMainWindow>
@@ -25,13 +26,16 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QSplitter;
-class QTextEdit;
 class QTimer;
 class QToolButton;
 class QUrl;
 class TAkis;
 class TAyarStudio;
 class TIstemciYonetim;
+namespace studio {
+class EditorPane;
+class ScriptEditor;
+} // namespace studio
 
 class TAnaEkran : public QMainWindow
 {
@@ -76,9 +80,12 @@ public:
     bool IcerikBekleniyor = false;
 
     // ---- editor area (TAnaEkran_Editor.cpp) ----
-    // The script editor. Until the editor view lands it is a plain QTextEdit holding the
-    // script through the script layer.
-    QTextEdit *Editor = nullptr;
+    // The script editor with its tool bars, pop-up menu and document commands; Editor is its
+    // view. Other areas follow the page style through EditorPanel's signals.
+    studio::EditorPane *EditorPanel = nullptr;
+    studio::ScriptEditor *Editor = nullptr;
+    // The studio's run-time state (paste mode, settings page).
+    TAyarDurum AyarDurum;
     // The script's HTML as the engine and the files take it.
     QString EditorMetin() const;
     // Replaces the script with Html; the editor shows it unmodified.
@@ -88,10 +95,11 @@ public:
     void EditorStilSatirlarYaz(const QStringList &Satirlar);
     bool EditorDegisti() const;
     void EditorDegistiYaz(bool Degisti);
-    // The current document's file, empty for a new document.
+    // The current document's file, empty for a new or imported document.
     QString EditorDosya;
     void EditorStilAyarla();
-    void EditorDosyaAc(const QString &Dosya);
+    // Opens a file by its kind; false only when it is too big to open.
+    bool EditorDosyaAc(const QString &Dosya);
     // A file from outside (hand-over, drop): the window comes forward, the unsaved-changes
     // question is asked, and the file is opened when it exists.
     void EditorDosyaAc_Harici(const QString &Dosya);
@@ -99,6 +107,7 @@ public:
     bool EditorDosyaDegistiKontrol();
     // Saves the document (asking for a name when it has none); false when not saved.
     bool MenuDosyaKaydetClick();
+    void MenuDosyaAcClick();
     void EkranBaslikYaz();
 
     // ---- engine control panel, preview and devices (TAnaEkran_Panel.cpp) ----

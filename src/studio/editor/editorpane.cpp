@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -260,13 +261,13 @@ void EditorPane::BuildToolbars()
         EditorOlcek->setFocus();
     });
 
-    // The editor's shortcuts that act on the selection, for the whole pane.
+    // The editor's shortcuts that act on the selection.
     const auto shortcut = [this](const QKeySequence &keys, std::function<void()> run) {
         auto *action = new QAction(this);
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, this, run);
-        addAction(action);
+        m_shortcuts.append(action);
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_B),
              [this] { ToggleCharFormat(QTextFormat::FontWeight); });
@@ -283,8 +284,17 @@ void EditorPane::BuildToolbars()
         f.setIndent(c.blockFormat().indent() + 1);
         c.mergeBlockFormat(f);
     });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { MenuDosyaAcClick(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { MenuDosyaKaydetClick(); });
+    ShortcutsOn(this);
+}
+
+void EditorPane::ShortcutsOn(QWidget *target)
+{
+    for (QAction *action : std::as_const(m_shortcuts)) {
+        if (m_shortcutTarget)
+            m_shortcutTarget->removeAction(action);
+        target->addAction(action);
+    }
+    m_shortcutTarget = target;
 }
 
 void EditorPane::BuildPopMenu()
@@ -300,6 +310,18 @@ void EditorPane::BuildPopMenu()
     PopMenu->addSeparator();
     PopMenu->addAction(tr("Print..."), this, &EditorPane::MenuDosyaYazdirClick);
     PopMenu->addAction(tr("Export to PDF..."), this, &EditorPane::PopMenuPrintPdfClick);
+}
+
+void EditorPane::ApplyChanges(const QList<FormatChange> &changes)
+{
+    QTextCursor edit(Editor->document());
+    edit.beginEditBlock();
+    for (const FormatChange &c : changes) {
+        edit.setPosition(c.from);
+        edit.setPosition(c.to, QTextCursor::KeepAnchor);
+        edit.setCharFormat(c.format);
+    }
+    edit.endEditBlock();
 }
 
 // ---- documents -------------------------------------------------------------------------------
@@ -404,19 +426,24 @@ bool EditorPane::EditorDosyaAc(const QString &Dosya)
 void EditorPane::EditorDosyaAc_Harici(const QString &Dosya)
 {
     Q_EMIT BringToFront();
-    const int answer = EditorDosyaDegistiKontrol();
-    if (answer == QMessageBox::Cancel || !QFileInfo(Dosya).isFile())
+    if (!EditorDosyaDegistiKontrol() || !QFileInfo(Dosya).isFile())
         return;
-    if (answer == QMessageBox::Yes)
-        MenuDosyaKaydetClick();
     EditorDosyaAc(Dosya);
 }
 
-int EditorPane::EditorDosyaDegistiKontrol()
+int EditorPane::AskSaveChanges()
 {
     if (!Editor->isModified())
         return 0;
     return m_dialogs->askYesNoCancel(this, Dil("Studio.Main_EditorSaveChanges", "Save changes?"));
+}
+
+bool EditorPane::EditorDosyaDegistiKontrol()
+{
+    const int answer = AskSaveChanges();
+    if (answer == QMessageBox::Cancel)
+        return false;
+    return answer != QMessageBox::Yes || MenuDosyaKaydetClick();
 }
 
 void EditorPane::EditorDosyaYeni()
@@ -437,54 +464,51 @@ QString EditorPane::EkranBaslik() const
 
 void EditorPane::MenuDosyaYeniClick()
 {
-    const int answer = EditorDosyaDegistiKontrol();
-    if (answer == QMessageBox::Cancel)
-        return;
-    if (answer == QMessageBox::Yes)
-        MenuDosyaKaydetClick();
-    EditorDosyaYeni();
+    if (EditorDosyaDegistiKontrol())
+        EditorDosyaYeni();
 }
 
 void EditorPane::MenuDosyaAcClick()
 {
-    const int answer = EditorDosyaDegistiKontrol();
+    // The question first, the save (on Yes) after the file was chosen.
+    const int answer = AskSaveChanges();
     if (answer == QMessageBox::Cancel)
         return;
     const QString file = m_dialogs->openFileName(this);
     if (file.isEmpty())
         return;
-    if (answer == QMessageBox::Yes)
-        MenuDosyaKaydetClick();
+    if (answer == QMessageBox::Yes && !MenuDosyaKaydetClick())
+        return;
     EditorDosyaAc(file);
 }
 
-void EditorPane::MenuDosyaKaydetClick()
+bool EditorPane::MenuDosyaKaydetClick()
 {
-    if (m_currentFile.isEmpty() || !QFileInfo(m_currentFile).absoluteDir().exists()) {
-        MenuDosyaYeniAdlaKaydetClick();
-        return;
-    }
+    if (m_currentFile.isEmpty() || !QFileInfo(m_currentFile).absoluteDir().exists())
+        return MenuDosyaYeniAdlaKaydetClick();
     const tessaris::Result<> saved = writeQuillonFile(m_currentFile, Editor->scriptHtml());
     if (!saved) {
         Fail(saved.error());
-        return;
+        return false;
     }
     Editor->setModified(false);
+    return true;
 }
 
-void EditorPane::MenuDosyaYeniAdlaKaydetClick()
+bool EditorPane::MenuDosyaYeniAdlaKaydetClick()
 {
     const QString file = m_dialogs->saveFileName(this, false);
     if (file.isEmpty())
-        return;
+        return false;
     const tessaris::Result<> saved = writeQuillonFile(file, Editor->scriptHtml());
     if (!saved) {
         Fail(saved.error());
-        return;
+        return false;
     }
     m_currentFile = file;
     Editor->setModified(false);
     Q_EMIT TitleChanged(EkranBaslik());
+    return true;
 }
 
 void EditorPane::MenuDosyaYazdirClick()
@@ -680,8 +704,7 @@ void EditorPane::MenuRenkYaziColorSelected(quint32 Color)
     }
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
-    QTextCursor edit(Editor->document());
-    edit.beginEditBlock();
+    QList<FormatChange> changes;
     for (QTextBlock b = Editor->document()->findBlock(start); b.isValid() && b.position() <= end;
          b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -692,12 +715,10 @@ void EditorPane::MenuRenkYaziColorSelected(quint32 Color)
                 continue;
             QTextCharFormat f = fr.charFormat();
             f.clearProperty(QTextFormat::ForegroundBrush);
-            edit.setPosition(from);
-            edit.setPosition(to, QTextCursor::KeepAnchor);
-            edit.setCharFormat(f);
+            changes.append({from, to, f});
         }
     }
-    edit.endEditBlock();
+    ApplyChanges(changes);
 }
 
 void EditorPane::MenuRenkFircaColorSelected(quint32 Color)
@@ -808,8 +829,7 @@ void EditorPane::ClearSelectionFormatting(QTextCursor cursor)
     StyleBaselines baselines(Editor->scriptStyle());
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
-    QTextCursor edit(Editor->document());
-    edit.beginEditBlock();
+    QList<FormatChange> changes;
     for (QTextBlock b = Editor->document()->findBlock(start); b.isValid() && b.position() <= end;
          b = b.next()) {
         const QString probe = StyleBaselines::blockProbe(b);
@@ -824,15 +844,14 @@ void EditorPane::ClearSelectionFormatting(QTextCursor cursor)
                 continue;
             // What the style gives this element, with the script's elements kept.
             QTextCharFormat f = baselines.of(probe, StyleBaselines::inlineProbes(own)).character;
-            f.setProperty(script::InlineElements, own.property(script::InlineElements));
-            if (!own.hasProperty(script::InlineElements))
+            if (own.hasProperty(script::InlineElements))
+                f.setProperty(script::InlineElements, own.property(script::InlineElements));
+            else
                 f.clearProperty(script::InlineElements);
-            edit.setPosition(from);
-            edit.setPosition(to, QTextCursor::KeepAnchor);
-            edit.setCharFormat(f);
+            changes.append({from, to, f});
         }
     }
-    edit.endEditBlock();
+    ApplyChanges(changes);
 }
 
 void EditorPane::MenuDigerBicimTemizleClick()

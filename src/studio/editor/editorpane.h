@@ -14,11 +14,15 @@
 #include <common/TAyarDurum.h>
 #include <common/TAyarStudio.h>
 
+#include <QList>
+#include <QPointer>
+#include <QTextCharFormat>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QFontComboBox;
 class QMenu;
@@ -59,16 +63,24 @@ public:
     void SetImport(const DocumentImport &import);
 
     // Documents.
+    // Opens a file into the editor; false only when the file is too big.
     bool EditorDosyaAc(const QString &Dosya);
+    // A file from outside (hand-over, drop): the window comes forward, the unsaved-changes
+    // question, then the file when it exists (a missing one is ignored silently).
     void EditorDosyaAc_Harici(const QString &Dosya);
-    int EditorDosyaDegistiKontrol();
+    // The unsaved-changes question: true when the caller may go on (nothing unsaved, No, or Yes
+    // and saved). Cancel, or a Yes whose save did not happen (Save as cancelled, a failed
+    // write), stops the caller, so no change is lost unasked.
+    bool EditorDosyaDegistiKontrol();
     void EditorDosyaYeni();
+    // "Quillon Studio", and " - " and the file's name when the document has a file.
     QString EkranBaslik() const;
     QString CurrentFile() const { return m_currentFile; }
     void MenuDosyaYeniClick();
     void MenuDosyaAcClick();
-    void MenuDosyaKaydetClick();
-    void MenuDosyaYeniAdlaKaydetClick();
+    // Save, and Save as: true when the document was written.
+    bool MenuDosyaKaydetClick();
+    bool MenuDosyaYeniAdlaKaydetClick();
     void MenuDosyaYazdirClick();
     void PopMenuPrintPdfClick();
 
@@ -101,6 +113,9 @@ public:
     // The page colours as chosen (alpha, red, green, blue).
     quint32 PageBackground() const;
     quint32 PageText() const;
+    // The formatting shortcuts (Ctrl+B, I, U, L, R, E, M) act while the focus is inside Target
+    // (at first the pane itself).
+    void ShortcutsOn(QWidget *Target);
     // Shows or hides the right-to-left button (when the settings offer right-to-left).
     void SetRtlOffered(bool offered);
 
@@ -172,16 +187,29 @@ private:
     void ToggleCharFormat(int property);
     void SetAlignment(Qt::Alignment alignment);
     void ClearSelectionFormatting(QTextCursor cursor);
+    struct FormatChange
+    {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    // Sets the formats (one undo step), after they were all worked out: a change splits and
+    // merges fragments under a loop that walks them.
+    void ApplyChanges(const QList<FormatChange> &changes);
     void ClearHeader(const QString &id);
     void Paste(TYapistirBicim mode);
     tessaris::Result<QString> ImportHtml(const QString &Dosya, bool &keepsPath);
     void Fail(const QString &text);
+    // Asks when the document is modified: 0 when it is not, else Yes, No or Cancel.
+    int AskSaveChanges();
 
     TAyarStudio &m_ayar;
     TAyarDurum &m_durum;
     std::unique_ptr<EditorDialogs> m_dialogs;
     DocumentImport m_import;
     QString m_currentFile;
+    QList<QAction *> m_shortcuts;
+    QPointer<QWidget> m_shortcutTarget;
 };
 
 } // namespace studio

@@ -104,17 +104,27 @@ void restyleBlock(QTextCursor &cursor, const QTextBlock &block, StyleBaselines &
         cursor.setPosition(block.position());
         cursor.setBlockCharFormat(nc);
     }
+    // Formats first, changes after: a change splits and merges the block's fragments.
+    struct Change
+    {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    QList<Change> changes;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat cf = fragment.charFormat();
         const QStringList inlines = StyleBaselines::inlineProbes(cf);
-        const QTextCharFormat nf2
+        QTextCharFormat nf2
             = rebased(cf, from.of(fromProbe, inlines).character, to.of(toProbe, inlines).character);
-        if (nf2 == cf)
-            continue;
-        cursor.setPosition(fragment.position());
-        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        cursor.setCharFormat(nf2);
+        if (nf2 != cf)
+            changes.append({fragment.position(), fragment.position() + fragment.length(), nf2});
+    }
+    for (const Change &c : std::as_const(changes)) {
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(c.format);
     }
 }
 

@@ -69,6 +69,17 @@ public:
         return QRectF(at.x() - width / 2, at.y(), width, line.height());
     }
 
+    // Reports a caret or selection that moved since the last look.
+    void checkCaret()
+    {
+        const QTextCursor c = textCursor();
+        if (c.position() == m_lastPosition && c.anchor() == m_lastAnchor)
+            return;
+        m_lastPosition = c.position();
+        m_lastAnchor = c.anchor();
+        Q_EMIT m_editor->caretMoved();
+    }
+
     void restartBlink()
     {
         m_caretOn = true;
@@ -117,6 +128,7 @@ protected:
         if (!m_editor->handleKey(event))
             QGraphicsTextItem::keyPressEvent(event);
         restartBlink();
+        checkCaret();
     }
 
     void focusInEvent(QFocusEvent *event) override
@@ -146,6 +158,25 @@ protected:
         }
         QGraphicsTextItem::mousePressEvent(event);
         restartBlink();
+        checkCaret();
+    }
+
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        QGraphicsTextItem::mouseMoveEvent(event);
+        checkCaret();
+    }
+
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        QGraphicsTextItem::mouseReleaseEvent(event);
+        checkCaret();
+    }
+
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        QGraphicsTextItem::inputMethodEvent(event);
+        checkCaret();
     }
 
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override
@@ -222,6 +253,8 @@ private:
     QTimer m_blink;
     bool m_caretOn = false;
     QRectF m_lastCaret;
+    int m_lastPosition = -1;
+    int m_lastAnchor = -1;
 };
 
 ScriptEditor::ScriptEditor(QWidget *parent)
@@ -266,10 +299,8 @@ void ScriptEditor::adoptDocument(QTextDocument *doc)
     if (ours)
         delete old;
     connect(doc, &QTextDocument::contentsChanged, this, &ScriptEditor::contentsChanged);
-    connect(doc, &QTextDocument::cursorPositionChanged, this, [this] {
-        m_item->restartBlink();
-        Q_EMIT caretMoved();
-    });
+    connect(doc, &QTextDocument::contentsChanged, m_item, &ScriptTextItem::checkCaret,
+            Qt::QueuedConnection);
     connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &ScriptEditor::updateGeometry);
     updateGeometry();
@@ -322,6 +353,7 @@ void ScriptEditor::setTextCursor(const QTextCursor &cursor)
 {
     m_item->setTextCursor(cursor);
     m_item->restartBlink();
+    m_item->checkCaret();
 }
 
 void ScriptEditor::insertDocumentFragment(QTextDocument *source)
@@ -510,15 +542,23 @@ bool ScriptEditor::handleKey(QKeyEvent *event)
             cursor.insertText(QString(QChar::LineSeparator));
         setTextCursor(cursor);
         return true;
-    case Qt::Key_Tab:
-        if (mods & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        cursor.insertText(QStringLiteral("\t"));
-        setTextCursor(cursor);
-        return true;
     default:
         return false;
     }
+}
+
+void ScriptEditor::keyPressEvent(QKeyEvent *event)
+{
+    // The scene would take Tab to move between its items: here it is text.
+    if (event->key() == Qt::Key_Tab && m_scene->focusItem() == m_item
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QTextCursor cursor = textCursor();
+        cursor.insertText(QStringLiteral("\t"));
+        setTextCursor(cursor);
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
 }
 
 void ScriptEditor::resizeEvent(QResizeEvent *event)
