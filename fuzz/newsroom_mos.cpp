@@ -1,7 +1,11 @@
 // Feeds arbitrary bytes to one MOS connection's receive buffer, in two pieces cut where the input
 // says, parses every message it cuts and turns its story body into prompter HTML. Checks that the
-// buffer never holds a complete message it failed to hand out and that the cut point of a read
-// changes nothing.
+// buffer never holds a complete message it failed to hand out, that the cut point of a read
+// changes nothing, and that the parser gives what the plain scan (search the closing tag of every
+// element from the start) gives on messages small enough for that scan.
+//
+// Messages from peers run to megabytes, so inputs up to 8 MiB are tried unless -max_len says
+// otherwise.
 #include <newsroom/TMosOturum.h>
 #include <newsroom/TMosXml.h>
 #include <newsroom/mossettings.h>
@@ -12,12 +16,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 QStringList Messages(const QByteArray &bytes, qsizetype cut)
 {
-    TMosOturum session(1 << 20);
+    TMosOturum session(16 * 1024 * 1024);
     QStringList messages;
     for (const QByteArray &piece : {bytes.left(cut), bytes.mid(cut)}) {
         session.VeriEkle(piece);
@@ -30,7 +36,65 @@ QStringList Messages(const QByteArray &bytes, qsizetype cut)
     return messages;
 }
 
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The top-level elements by the plain scan: for every opening tag, the first closing tag of its
+// name anywhere after the scan position; a name holding "<" is never closed.
+TXmlOgeDizi PlainScan(const QString &text)
+{
+    TXmlOgeDizi elements;
+    const qsizetype p = text.indexOf(QStringLiteral("<mos>"));
+    const qsizetype end = text.lastIndexOf(QStringLiteral("</mos>"));
+    qsizetype begin = p + 5;
+    for (;;) {
+        const qsizetype lt = text.indexOf(u'<', begin);
+        if (lt < 0 || lt >= end)
+            break;
+        const qsizetype gt = text.indexOf(u'>', lt + 1);
+        if (gt < 0 || gt >= end)
+            break;
+        const QString tag = text.mid(lt + 1, gt - lt - 1);
+        if (tag.startsWith(u'/'))
+            break;
+        qsizetype blank = 0;
+        while (blank < tag.size() && !IsBlank(tag[blank]))
+            ++blank;
+        TXmlOge element;
+        element.Etiket = tag.left(blank);
+        element.Parametre = blank < tag.size() ? tag.mid(blank + 1) : QString();
+        const QString close = QStringLiteral("</") + element.Etiket + u'>';
+        const qsizetype closeAt = element.Etiket.contains(u'<') ? -1 : text.indexOf(close, begin);
+        if (closeAt >= 0 && closeAt + close.size() <= end) {
+            if (closeAt > gt)
+                element.Deger = text.mid(gt + 1, closeAt - gt - 1);
+            begin = closeAt + close.size();
+        } else {
+            begin = gt + 1;
+        }
+        elements.append(element);
+    }
+    return elements;
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return 0;
+    }
+    static std::vector<char *> arguments(*argv, *argv + *argc);
+    static char maxLen[] = "-max_len=8388608";
+    arguments.push_back(maxLen);
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -47,7 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TMosXml xml;
         if (!xml.ParseMosMessage(message))
             continue;
+        if (message.size() <= 64 * 1024) {
+            const TXmlOgeDizi plain = PlainScan(message);
+            if (plain.size() != xml.Ogeler.size())
+                std::abort();
+            for (qsizetype i = 0; i < plain.size(); ++i) {
+                if (plain[i].Etiket != xml.Ogeler[i].Etiket || plain[i].Deger != xml.Ogeler[i].Deger
+                    || plain[i].Parametre != xml.Ogeler[i].Parametre)
+                    std::abort();
+            }
+        }
         MosStoryToPrompterHtml(xml.MainElementValue(QStringLiteral("storyBody")), settings);
+        xml.MainElementBlocks(QStringLiteral("story"));
     }
     return 0;
 }

@@ -1,11 +1,14 @@
-// MOS server figures: how soon a large roCreate is acknowledged after its last byte, and how many
-// roStorySend messages a second one connection gets acknowledged and handed on.
+// MOS server figures: how soon a large roCreate is acknowledged after its last byte, how many
+// roStorySend messages a second one connection gets acknowledged and handed on, and how long the
+// studio's event loop goes without a turn while hostile peers send (the longest gap between the
+// ticks of a 5 ms timer).
 
 #include <newsroom/TMosYonetim.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QStringEncoder>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +18,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -80,7 +86,7 @@ public:
     {
         for (qsizetype sent = 0; sent < bytes.size();) {
             const ssize_t n
-                = ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent), 0);
+                = ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
             if (n <= 0)
                 return false;
             sent += n;
@@ -218,6 +224,71 @@ void BM_RoStorySendStream(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RoStorySendStream)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What a hostile peer sends: one message of elements that are never closed (about 6 MB on the
+// wire), 100,000 closing tags and then a message, or 100 connections that each send a message.
+enum Hostile { UnclosedElements = 0, ClosingTags = 1, Connections = 2 };
+
+void BM_HostilePeerTimerGap(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    QByteArray bytes;
+    if (kind == UnclosedElements) {
+        QString body
+            = QStringLiteral("<mos><mosID>P</mosID><ncsID>N</ncsID><messageID>1</messageID>");
+        for (int i = 0; body.size() < 3 * 1024 * 1024; ++i)
+            body += QStringLiteral("<e%1>x").arg(i);
+        bytes = Utf16Be(body + QStringLiteral("</mos>"));
+    } else {
+        QString stream;
+        if (kind == ClosingTags) {
+            for (int i = 0; i < 100000; ++i)
+                stream += QStringLiteral("</mos>");
+        }
+        bytes = Utf16Be(stream
+                        + QStringLiteral("<mos><mosID>P</mosID><ncsID>N</ncsID><messageID>1"
+                                         "</messageID><heartbeat/></mos>"));
+    }
+    double worst = 0;
+    for (auto _ : state) {
+        Server server;
+        Clock::time_point last = Clock::now();
+        double gap = 0;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            gap = std::max(gap, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        });
+        timer.start();
+        bool ok = true;
+        const Clock::time_point start = Clock::now();
+        server.runWhile([&] {
+            const int peers = kind == Connections ? 100 : 1;
+            std::vector<std::unique_ptr<Client>> clients;
+            for (int i = 0; i < peers; ++i)
+                clients.push_back(std::make_unique<Client>(server.yonetim.SunucuPort(skUpper)));
+            for (int i = 0; i < peers; ++i) {
+                const bool answered = clients[i]->sendAll(bytes) && clients[i]->readAcks(1);
+                ok = ok && (answered || i >= TMosYonetim::kBaglantiSiniri);
+            }
+        });
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!ok) {
+            state.SkipWithError("a message was not answered");
+            return;
+        }
+        worst = std::max(worst, gap);
+    }
+    state.counters["max_timer_gap_ms"] = worst;
+    state.counters["wire_bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_HostilePeerTimerGap)
+    ->ArgName("hostile")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

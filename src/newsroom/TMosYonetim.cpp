@@ -17,6 +17,9 @@ constexpr qint64 kOkumaParcasi = 64 * 1024;
 constexpr qint64 kTurBasinaOkuma = 16 * kOkumaParcasi;
 // Bytes a socket holds unread before it stops taking more from the network.
 constexpr qint64 kOkumaTamponu = 4 * kTurBasinaOkuma;
+// Messages longer than this many characters are parsed on a worker thread, so that the studio's
+// event loop goes on while a peer's megabytes are taken apart.
+constexpr qsizetype kAyriAyristirma = 256 * 1024;
 
 QString PeerText(const QTcpSocket *soket)
 {
@@ -44,6 +47,7 @@ TMosYonetim::TMosYonetim(const newsroom::MosSettings &Ayar, newsroom::MosLog Gun
 
 TMosYonetim::~TMosYonetim()
 {
+    FAyristirici.waitForDone(); // no parse hands a message back to a manager that is gone
     BaglantilariKapat();
     delete SunucuL;
     delete SunucuU;
@@ -156,9 +160,21 @@ void TMosYonetim::IstemciOku(QTcpSocket *Soket)
         return;
     // Kept alive here even when the connection ends while a message is being applied.
     const std::shared_ptr<Baglanti> baglanti = it.value();
+    if (baglanti->Ayrisiyor)
+        return; // the connection goes on once its message is parsed
     const QPointer<TMosYonetim> self(this);
     qint64 okunan = 0;
     try {
+        if (baglanti->Ayrisan) {
+            std::shared_ptr<Ayrisma> is = std::exchange(baglanti->Ayrisan, nullptr);
+            MesajIsle(*baglanti, is->Sonuc);
+            if (!self)
+                return;
+            // Freeing a record of many elements takes a while too; the worker does it.
+            FAyristirici.start([is = std::move(is)]() mutable { is.reset(); });
+            if (!baglanti->Soket || baglanti->Kesildi)
+                return;
+        }
         for (;;) {
             if (baglanti->Soket->bytesAvailable() > 0) {
                 const QByteArray parca = baglanti->Soket->read(kOkumaParcasi);
@@ -169,6 +185,10 @@ void TMosYonetim::IstemciOku(QTcpSocket *Soket)
             while (baglanti->Oturum.MesajKes(metin)) {
                 if (metin.isEmpty())
                     continue;
+                if (metin.size() > kAyriAyristirma) {
+                    Ayristir(baglanti, std::move(metin));
+                    return;
+                }
                 TMosXml xml;
                 xml.ParseMosMessage(metin);
                 xml.SunucuKatman = baglanti->Katman;
@@ -210,6 +230,32 @@ void TMosYonetim::IstemciOku(QTcpSocket *Soket)
     }
     if (baglanti->Kapandi)
         BaglantiSil(*baglanti, false);
+}
+
+void TMosYonetim::Ayristir(const std::shared_ptr<Baglanti> &AContext, QString Metin)
+{
+    // The worker parses into a record of its own and hands it back queued; this connection reads
+    // nothing more until then, so its messages keep their order.
+    AContext->Ayrisiyor = true;
+    auto is = std::make_shared<Ayrisma>();
+    is->Katman = AContext->Katman;
+    const QPointer<QTcpSocket> soket = AContext->Soket;
+    FAyristirici.start([this, is, soket, metin = std::move(Metin)] {
+        is->Sonuc.ParseMosMessage(metin);
+        is->Sonuc.SunucuKatman = is->Katman;
+        // Queued to this thread; the destructor waits for every worker first.
+        QMetaObject::invokeMethod(
+            this,
+            [this, is, soket] {
+                const auto it = FBaglantilar.find(soket.data());
+                if (!soket || it == FBaglantilar.end())
+                    return; // the connection ended meanwhile
+                it.value()->Ayrisiyor = false;
+                it.value()->Ayrisan = is;
+                IstemciOku(soket);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TMosYonetim::BekleyenleriOku()

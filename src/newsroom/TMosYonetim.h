@@ -5,7 +5,10 @@
 // to OnMosMesaj. Everything runs on the thread that owns the manager (the main thread): sockets
 // are event driven, so a message is acknowledged before the studio applies it, the messages of
 // one connection are applied in the order received and one at a time, and closing the program
-// cannot leave a connection waiting on a hand-off.
+// cannot leave a connection waiting on a hand-off. Only a long message is parsed on a worker
+// thread, its connection waiting meanwhile; reading, cutting and parsing take time in proportion
+// to what a peer sends, a few connections per port are kept, and a peer that stops reading its
+// acknowledgements is dropped.
 
 #include "TMosOturum.h"
 #include "TMosXml.h"
@@ -15,6 +18,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -48,6 +52,13 @@ Q_SIGNALS:
     void OnMosMesaj(const TMosXml &MosXml);
 
 private:
+    // One message parsed on a worker thread.
+    struct Ayrisma
+    {
+        TMosSunucuKatman Katman = skLower;
+        TMosXml Sonuc;
+    };
+
     struct Baglanti
     {
         QTcpSocket *Anahtar; // the key in FBaglantilar, also once the socket is gone
@@ -58,6 +69,8 @@ private:
         bool Kapandi = false; // the peer closed; what it sent before is still handed on
         bool Kesildi = false; // closed here; nothing more is handed on
         bool Devam = false; // data left for a later turn of the event loop
+        bool Ayrisiyor = false; // a message of this connection is parsed on a worker thread
+        std::shared_ptr<Ayrisma> Ayrisan {}; // that message, parsed, waiting to be handed on
     };
 
     void YeniBaglanti(TMosSunucuKatman Katman);
@@ -65,6 +78,7 @@ private:
     void BaglantiSil(Baglanti &AContext, bool Kes);
     void IstemciOku(QTcpSocket *Soket);
     void BekleyenleriOku();
+    void Ayristir(const std::shared_ptr<Baglanti> &AContext, QString Metin);
     void TeslimBitti();
     void MesajIsle(Baglanti &AContext, const TMosXml &MosXml);
     void IstemciMesaj_RoAck(Baglanti &AContext, const TMosXml &Xml);
@@ -81,4 +95,5 @@ private:
     QHash<QTcpSocket *, std::shared_ptr<Baglanti>> FBaglantilar;
     bool FTeslimde = false; // inside OnMosMesaj
     QList<QPointer<QTcpSocket>> FBekleyenler; // data arrived while inside OnMosMesaj
+    QThreadPool FAyristirici; // parses long messages; declared last, so it ends first
 };

@@ -83,32 +83,58 @@ QString attributeText(const QString &text)
     return out;
 }
 
+// Where What occurs in Text, overlapping occurrences included, in order.
+QList<qsizetype> occurrences(const QString &text, const QString &what)
+{
+    QList<qsizetype> at;
+    for (qsizetype p = text.indexOf(what); p >= 0; p = text.indexOf(what, p + 1))
+        at.append(p);
+    return at;
+}
+
 // Removes every start .. end block whose inner text holds none of the given texts; a block that
-// would hold one of them is left alone and the search goes on after its start.
+// would hold one of them is left alone and the search goes on after its start. The occurrences
+// of the end and of the forbidden texts are found once, so a story full of blocks that are never
+// closed, or that cross a boundary, costs time in proportion to its length.
 QString removeBlocksWithin(const QString &text, const QString &start, const QString &end,
                            const QStringList &forbidden)
 {
-    QString out = text;
+    const QList<qsizetype> ends = occurrences(text, end);
+    QList<QList<qsizetype>> found;
+    for (const QString &what : forbidden)
+        found.append(occurrences(text, what));
+    QList<qsizetype> next(forbidden.size(), 0); // the first occurrence not before the block
+    qsizetype nextEnd = 0;
+
+    QString out;
+    qsizetype copied = 0; // text before this position is in out or removed
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = out.indexOf(start, from);
+        const qsizetype at = text.indexOf(start, from);
         if (at < 0)
             break;
-        const qsizetype close = out.indexOf(end, at + start.size());
-        if (close < 0)
+        const qsizetype inner = at + start.size();
+        while (nextEnd < ends.size() && ends[nextEnd] < inner)
+            ++nextEnd;
+        if (nextEnd == ends.size())
             break;
-        const QStringView inner
-            = QStringView(out).mid(at + start.size(), close - at - start.size());
+        const qsizetype close = ends[nextEnd];
         bool crosses = false;
-        for (const QString &text : forbidden)
-            crosses = crosses || inner.contains(text);
+        for (qsizetype f = 0; f < forbidden.size(); ++f) {
+            while (next[f] < found[f].size() && found[f][next[f]] < inner)
+                ++next[f];
+            crosses = crosses
+                || (next[f] < found[f].size() && found[f][next[f]] + forbidden[f].size() <= close);
+        }
         if (crosses) {
             from = at + 1;
             continue;
         }
-        out.remove(at, close + end.size() - at);
-        from = at;
+        out += QStringView(text).mid(copied, at - copied);
+        copied = close + end.size();
+        from = copied;
     }
+    out += QStringView(text).mid(copied);
     return out;
 }
 

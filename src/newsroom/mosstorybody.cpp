@@ -4,36 +4,39 @@
 
 namespace {
 
-QString RemoveBlocks(const QString &text, const QString &start, const QString &end)
-{
-    return ReplaceDelimited(text, {}, start, end, {}, true, true);
-}
-
 // Removes every paragraph that opens with "<p>" and the start marker and whose text ends with the
 // end marker just before its own "</p>". A paragraph that does not end so stays, and nothing is
 // removed beyond its "</p>".
 // Every block from open to the first close after it is replaced by what Replace gives for it (the
-// block itself keeps it); the search goes on after the replacement, so a replacement is never
-// searched again.
+// block itself keeps it); the search goes on after the block, so a replacement is never searched
+// again. The result is built in one pass: a body of many blocks costs time in proportion to its
+// length.
 template<typename Replace>
 QString ReplaceEachBlock(const QString &text, const QString &open, const QString &close,
                          Replace replace)
 {
-    QString result = text;
-    qsizetype from = 0;
+    QString result;
+    qsizetype copied = 0; // text before this position is in the result or replaced
     for (;;) {
-        const qsizetype start = result.indexOf(open, from);
+        const qsizetype start = text.indexOf(open, copied);
         if (start < 0)
             break;
-        const qsizetype end = result.indexOf(close, start + open.size());
+        const qsizetype end = text.indexOf(close, start + open.size());
         if (end < 0)
             break;
         const qsizetype length = end + close.size() - start;
-        const QString replacement = replace(QStringView(result).mid(start, length));
-        result.replace(start, length, replacement);
-        from = start + replacement.size();
+        result += QStringView(text).mid(copied, start - copied);
+        result += replace(QStringView(text).mid(start, length));
+        copied = start + length;
     }
+    result += QStringView(text).mid(copied);
     return result;
+}
+
+// Removes every block from open to the first close after it, tags included.
+QString RemoveBlocks(const QString &text, const QString &open, const QString &close)
+{
+    return ReplaceEachBlock(text, open, close, [](QStringView) { return QString(); });
 }
 
 // A paragraph is hidden when it starts with the start marker and ends with the end marker; the

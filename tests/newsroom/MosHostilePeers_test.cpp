@@ -154,14 +154,16 @@ TEST_F(MosHostilePeers, AHugeMessageOfUnclosedElementsIsAnsweredAndHandedOn)
     int elements = 0;
     while (body.size() < 3 * 1024 * 1024) // 6 MiB on the wire
         body += QStringLiteral("<e%1>x").arg(elements++);
-    const QByteArray bytes = Utf16Be(Message(QStringLiteral("huge"), body));
+    // A short message right behind it waits for it.
+    const QByteArray bytes
+        = Utf16Be(Message(QStringLiteral("huge"), body) + Message(QStringLiteral("after")));
     bool acked = false;
     ASSERT_TRUE(serveWhile([&] {
         Peer peer(port());
-        acked = peer.ok() && peer.send(bytes) && peer.readAcks(1);
+        acked = peer.ok() && peer.send(bytes) && peer.readAcks(2);
     }));
     EXPECT_TRUE(acked);
-    ASSERT_EQ(m_ids, QStringList {"huge"});
+    ASSERT_EQ(m_ids, QStringList({"huge", "after"}));
     EXPECT_EQ(m_elements[0], 3 + elements);
 }
 
