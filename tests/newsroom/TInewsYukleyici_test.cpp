@@ -155,6 +155,36 @@ TEST_F(InewsLoaderTest, ClosingInTheMiddleOfATransferDoesNotWaitForIt)
     EXPECT_FALSE(m_manager.Yukleniyor());
 }
 
+// Regression: the user interface waited for the loader's refresh whenever it asked the manager
+// for anything, so a stalled server froze the studio.
+TEST_F(InewsLoaderTest, AStalledServerNeverHoldsUpTheUserInterface)
+{
+    FakeInews::Story stuck = story(1, 2);
+    stuck.delay = 600;
+    m_server->setQueue(kQueue, {story(0), stuck});
+    const QString before = m_manager.AkisMetinGetir();
+    QSignalSpy reports(&m_manager, &TInewsFtpYonetim::OnDurum);
+    auto *loader = new TInewsYukleyici(&m_manager);
+    QSignalSpy failed(loader, &TInewsYukleyici::OnHata);
+    loader->Start();
+    ASSERT_TRUE(waitForReport(reports, "FTP Receiving..."));
+
+    // What the studio asks while the download hangs.
+    EXPECT_TRUE(m_manager.Aktif());
+    EXPECT_EQ(m_manager.AktifDizin(), kQueue);
+    EXPECT_EQ(m_manager.AkisMetinGetir(), before);
+    EXPECT_FALSE(m_manager.AkisYukle(kQueue));
+    EXPECT_TRUE(m_manager.Yukleniyor()) << "the refresh is still stalled";
+
+    // Switching the connection off cancels the refresh quietly; the loader goes on idling.
+    EXPECT_TRUE(m_manager.Baglanma());
+    EXPECT_FALSE(m_manager.Yukleniyor());
+    EXPECT_EQ(m_manager.AkisMetinGetir(), before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failed.size(), 0);
+    delete loader;
+}
+
 TEST_F(InewsLoaderTest, ClosingWhileAHandOverWaitsDoesNotDeadlock)
 {
     m_server->setQueue(kQueue, {story(0), story(1, 2)});
