@@ -115,7 +115,7 @@ public:
     QImage YayinGoruntu() const override { return m_frame; }
     double scrolledBlockHeight() const override { return m_renderer.BlokYukseklik(); }
     double mainWindowHeight() const override { return kFrameHeight; }
-    double pointerArrowBottom() const override { return 0; }
+    double pointerReadingRow() const override { return 0; }
     void SetSpotAktifKomut(const QString &) override { }
     void SpotSayacBaslat(qint32) override { }
     void SetSpotYazi(const QString &) override { }

@@ -1,7 +1,7 @@
 // The engine's renderer and motion on a long script (300 stories of 10 paragraphs, 1920 px wide,
-// 140 px text), offscreen: new script to first frame, frame composition, and a run of 60 s at
-// speed 15 with factor 4 (1800 px/s, pages crossing) measuring the longest stall of the main
-// thread, the page pictures alive and the motion's distance from the ideal line.
+// 140 px text), offscreen: new script to first frame, far jump, frame composition, and a 60 s run
+// at speed 15 with factor 4 (1800 px/s, pages crossing) measuring the longest stall of the main
+// thread, the pictures alive and the motion's distance from the ideal line.
 #include "stallprobe.h"
 
 #include <common/editorstylesheet.h>
@@ -15,6 +15,7 @@
 #include <engine/scrollmotion.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <sys/resource.h>
@@ -68,6 +70,14 @@ double ProcessCpuMs()
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// The most memory the process has held, in MiB.
+double MaxRssMib()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
 // Processor time of the calling thread in milliseconds.
 double ThreadCpuMs()
 {
@@ -85,57 +95,93 @@ void LoadScript(TKayanBelgeYonetim &renderer, const QString &html)
     renderer.SetGorunenAlan(0, kFrameHeight);
 }
 
-void WaitForPage(TKayanBelgeYonetim &renderer, int page)
+// Waits until every strip near the view has its picture.
+void WaitForPictures(TKayanBelgeYonetim &renderer)
 {
     QEventLoop loop;
     QObject::connect(&renderer, &TKayanBelgeYonetim::SayfaHazir, &loop, [&] {
-        if (!renderer.SayfaResim(page).isNull())
+        if (renderer.AktifResimlerHazir())
             loop.quit();
     });
-    if (renderer.SayfaResim(page).isNull())
+    if (!renderer.AktifResimlerHazir())
         loop.exec();
 }
 
+// The frame of the rows from Top down as the window composes it once the main thread is free:
+// the pictures the painters delivered meanwhile are taken, the rows in view still missing are
+// painted on the main thread.
+void ComposeFrame(TKayanBelgeYonetim &renderer, double top, QImage &frame)
+{
+    QCoreApplication::processEvents();
+    engine::Scene scene;
+    scene.frameSize = QSizeF(kWidth, kFrameHeight);
+    scene.blockY = -top;
+    QPainter painter(&frame);
+    engine::paintScene(painter, scene, &renderer);
+}
+
+// Rows of the frame with text on them (a pixel brighter than mid grey).
+int LitRows(const QImage &frame)
+{
+    int rows = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        rows += std::any_of(line, line + frame.width(), [](QRgb p) { return qGreen(p) > 128; });
+    }
+    return rows;
+}
+
+// From a new script to its first frame composed with the text in view.
 void BM_NewScriptToFirstFrame(benchmark::State &state)
 {
     const QString html = LongScript();
     TKayanBelgeYonetim renderer;
+    QImage frame(int(kWidth), int(kFrameHeight), QImage::Format_RGB32);
     double layout = 0;
     double layoutCpu = 0;
     int round = 0;
     for (auto _ : state) {
+        const int mainBefore = renderer.AnaIplikSeritleri();
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = ProcessCpuMs();
         LoadScript(renderer, html + QString::number(++round)); // a new text every time
         layout = timer.nsecsElapsed() / 1e6;
         layoutCpu = ProcessCpuMs() - cpuBefore;
-        WaitForPage(renderer, 0);
+        ComposeFrame(renderer, 0, frame);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.counters["main_thread_strips"] = renderer.AnaIplikSeritleri() - mainBefore;
+        state.counters["lit_rows"] = LitRows(frame);
+        WaitForPictures(renderer);
     }
     state.counters["layout_ms"] = layout;
     state.counters["layout_cpu_ms"] = layoutCpu; // all threads: the work a loaded machine shares
     state.counters["height_px"] = renderer.BlokYukseklik();
     state.counters["pages"] = renderer.ToplamSayfalar;
+    state.counters["painters"] = renderer.RessamSayisi();
 }
 BENCHMARK(BM_NewScriptToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A jump far into a script just pushed (story 250 of 300): from the jump to the picture of the
-// rows in view.
+// A jump far into a script just pushed (story 250 of 300): from the jump to the first frame
+// composed with the rows in view.
 void BM_FarJumpToPicture(benchmark::State &state)
 {
     const QString html = LongScript();
     TKayanBelgeYonetim renderer;
+    QImage frame(int(kWidth), int(kFrameHeight), QImage::Format_RGB32);
     int round = 0;
     for (auto _ : state) {
         LoadScript(renderer, html + QString::number(++round));
-        WaitForPage(renderer, 0);
+        WaitForPictures(renderer);
         const double top = renderer.BaslikKonumBul(QStringLiteral("story250abcde"));
+        const int mainBefore = renderer.AnaIplikSeritleri();
         QElapsedTimer timer;
         timer.start();
         renderer.SetGorunenAlan(top, top + kFrameHeight);
-        WaitForPage(renderer, int(top / engine::kPageHeight));
+        ComposeFrame(renderer, top, frame);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        state.counters["main_thread_strips"] = renderer.AnaIplikSeritleri() - mainBefore;
+        state.counters["lit_rows"] = LitRows(frame);
     }
 }
 BENCHMARK(BM_FarJumpToPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -147,8 +193,7 @@ double ShowAcrossPageEdge(TKayanBelgeYonetim &renderer)
     LoadScript(renderer, LongScript());
     const double top = 8192 - 500;
     renderer.SetGorunenAlan(top, top + kFrameHeight);
-    WaitForPage(renderer, 0);
-    WaitForPage(renderer, 1);
+    WaitForPictures(renderer);
     return top;
 }
 
@@ -229,6 +274,7 @@ public:
         if (m_renderer.SetGorunenAlan(-y, kFrameHeight - y))
             m_renderer.AktifOlmayanResimleriSil();
         maxPictures = qMax(maxPictures, m_renderer.ResimSayisi());
+        maxPictureBytes = qMax(maxPictureBytes, m_renderer.ResimBayt());
     }
     void sendFrame(bool) override
     {
@@ -251,6 +297,7 @@ public:
     void setCursorHidden(bool) override { }
 
     int maxPictures = 0;
+    qint64 maxPictureBytes = 0;
     double maxComposeMs = 0;
     double maxComposeCpuMs = 0; // processor time: what the work costs without preemption
     int frames = 0;
@@ -266,10 +313,10 @@ void BM_RunAtSpeed15Factor4(benchmark::State &state)
     const int seconds = int(state.range(0));
     TKayanBelgeYonetim renderer;
     LoadScript(renderer, LongScript());
-    WaitForPage(renderer, 0);
-    WaitForPage(renderer, 1);
+    WaitForPictures(renderer);
 
     for (auto _ : state) {
+        const int mainBefore = renderer.AnaIplikSeritleri();
         TAyarEngine settings;
         settings.PromptHizCarpan = 4;
         RecordingClock clock;
@@ -300,6 +347,11 @@ void BM_RunAtSpeed15Factor4(benchmark::State &state)
         state.counters["max_compose_ms"] = window.maxComposeMs;
         state.counters["max_compose_cpu_ms"] = window.maxComposeCpuMs;
         state.counters["max_pictures"] = window.maxPictures;
+        state.counters["max_picture_mib"] = window.maxPictureBytes / 1048576.0;
+        // Frames composed before the painters had delivered the rows in view: the main thread
+        // painted them.
+        state.counters["frames_missing_strips"] = renderer.AnaIplikSeritleri() - mainBefore;
+        state.counters["max_rss_mib"] = MaxRssMib();
         state.counters["frames"] = window.frames;
         state.counters["distance_px"] = -motion.position();
         state.counters["max_line_error_px"] = maxErrorPx;

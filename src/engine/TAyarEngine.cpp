@@ -79,9 +79,13 @@ tessaris::Result<> TAyarEngine::AyarlariGetir()
         = Sinirla(ini.readInteger(kPrompt, QStringLiteral("PointerBarAlpha"), 0), 0, 100);
 
     // A port outside the 16-bit range would be cut to another, unrelated port: take the default.
-    NetPort
-        = InRangeOrDefault(ini.readInteger(kNetwork, QStringLiteral("NetPort"), kVarsayilanNetPort),
-                           1, 65535, kVarsayilanNetPort);
+    AyarNotlari.clear();
+    const int port = ini.readInteger(kNetwork, QStringLiteral("NetPort"), kVarsayilanNetPort);
+    NetPort = InRangeOrDefault(port, 1, 65535, kVarsayilanNetPort);
+    if (NetPort != port)
+        AyarNotlari << QStringLiteral("Engine settings: NetPort %1 is out of range, %2 is used")
+                           .arg(port)
+                           .arg(NetPort);
     NetAktif = ini.readBool(kNetwork, QStringLiteral("NetActive"), true);
     NetAdresKisitla = ini.readBool(kNetwork, QStringLiteral("NetIPCheck"), false);
     // One entry per ";"-separated part; a final ";" adds no empty entry.

@@ -57,6 +57,10 @@ struct TAyarEngine : TAyar
     bool NetAdresKisitla = false;
     QStringList NetAdresListe;
 
+    // What AyarlariGetir took in place of a value of the file (a port out of range), one log
+    // line each; the engine logs them once its log is set up.
+    QStringList AyarNotlari;
+
     // Folders, the settings file path and the defaults; the data folder is not created here.
     tessaris::Result<> Init();
     // The global settings file, then the engine file. A missing file or key gives its default.

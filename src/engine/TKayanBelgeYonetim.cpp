@@ -4,27 +4,65 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using engine::kPageHeight;
+
+namespace {
+
+// Painters side by side: enough to paint the strips of a frame at once, leaving the main thread
+// and the layout's pool a processor.
+int RessamSayisiBul()
+{
+    return qBound(2, QThread::idealThreadCount() - 1, 4);
+}
+
+// A painter's thread yields to the main thread: five steps of niceness below the thread that
+// made it (which may have raised its own), so that painting never delays a frame.
+void RessamOnceligiAyarla()
+{
+    const pid_t iplik = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(iplik));
+    if (errno == 0)
+        (void)setpriority(PRIO_PROCESS, id_t(iplik), qMin(nice + 5, 19));
+}
+
+} // namespace
 
 TKayanBelgeYonetim::TKayanBelgeYonetim(QObject *parent)
     : QObject(parent)
     , FYerlesikMetin(kIlkMetin)
-    , FPainter(new engine::PagePainter)
 {
     BelgeStil = kVarsayilanStil;
-    FPainter->moveToThread(&FPainterThread);
-    connect(&FPainterThread, &QThread::finished, FPainter, &QObject::deleteLater);
-    connect(FPainter, &engine::PagePainter::painted, this, &TKayanBelgeYonetim::SayfaGeldi);
-    FPainterThread.setObjectName(QStringLiteral("PagePainter"));
-    FPainterThread.start();
+    FRessamlar.resize(size_t(RessamSayisiBul()));
+    for (size_t i = 0; i < FRessamlar.size(); ++i) {
+        TRessam &r = FRessamlar[i];
+        r.Iplik = new QThread(this);
+        r.Iplik->setObjectName(QStringLiteral("PagePainter%1").arg(i));
+        r.Ressam = new engine::PagePainter;
+        r.Ressam->moveToThread(r.Iplik);
+        connect(r.Iplik, &QThread::finished, r.Ressam, &QObject::deleteLater);
+        connect(r.Iplik, &QThread::started, r.Iplik, &RessamOnceligiAyarla, Qt::DirectConnection);
+        connect(r.Ressam, &engine::PagePainter::painted, this,
+                [this, i](int Nesil, int Serit, const QImage &Resim) {
+                    SeritGeldi(int(i), Nesil, Serit, Resim);
+                });
+        r.Iplik->start();
+    }
 }
 
 TKayanBelgeYonetim::~TKayanBelgeYonetim()
 {
-    FPainterThread.quit();
-    FPainterThread.wait(); // the painter and its documents are gone before ours
+    for (TRessam &r : FRessamlar)
+        r.Iplik->quit();
+    for (TRessam &r : FRessamlar)
+        r.Iplik->wait(); // the painters and their documents are gone before ours
 }
 
 void TKayanBelgeYonetim::BelgeMetinUygula(const QString &Html)
@@ -53,32 +91,27 @@ void TKayanBelgeYonetim::DoBelgeDegisti()
     if (FNesil > 0 && FSayfaBetik.html == FYerlesikMetin && FSayfaBetik.css == stil
         && FSayfaBetik.width == FGenislik)
         return;
-    // The old pictures stay on show until every active page of the new script is there.
-    if (!FResimler.isEmpty()) {
-        ResimleriBirak(std::move(FEskiResimler));
-        FEskiResimler = std::move(FResimler);
-    }
-    FResimler.clear();
 
     FSayfaBetik.html = FYerlesikMetin;
     FSayfaBetik.css = stil;
     FSayfaBetik.width = FGenislik;
+    FStil = script::ScriptStyle::fromCss(stil);
     BetigiGonder();
-    // The painter starts on the page in view while the script is laid out here.
-    if (FIstenenSayfa < 0) {
-        FIstenenSayfa = int(qMax(FGorunenUst, 0.0) / kPageHeight);
-        QMetaObject::invokeMethod(FPainter,
-                                  [painter = FPainter, nesil = FNesil, sayfa = FIstenenSayfa] {
-                                      painter->paint(nesil, sayfa);
-                                  });
+    // Near the script's start the painters begin on the strips in view while the script is laid
+    // out here (further down they would have to lay out every story before them first).
+    if (FGorunenUst < engine::kKeptRows) {
+        FYukseklik = qMax(FGorunenAlt, 0.0);
+        SiradakiSeritleriIste();
     }
 
-    FBelge.setScript(FSayfaBetik.html, script::ScriptStyle::fromCss(FSayfaBetik.css), FGenislik);
+    FBelge.setScript(FSayfaBetik.html, FStil, FGenislik);
     FYukseklik = FBelge.height();
     HikayeYerleriniGonder();
     ToplamSayfalar = engine::pageCount(FYukseklik);
+    if (ToplamSayfalar == 0)
+        GorunenSayfaBas = GorunenSayfaSon = AktifSayfaBas = AktifSayfaSon = -1;
 
-    AktifResimleriOlustur();
+    SiradakiSeritleriIste();
     BasliklariOlustur();
 }
 
@@ -87,40 +120,45 @@ void TKayanBelgeYonetim::SetAynali(bool Aynali)
     if (Aynali == FAynali)
         return;
     FAynali = Aynali;
-    // Pictures the other way round are of no use, not even while the new ones are painted.
-    ResimleriBirak(std::move(FEskiResimler));
-    ResimleriBirak(std::move(FResimler));
-    FEskiResimler.clear();
-    FResimler.clear();
+    // Pictures the other way round are of no use: the strips in view are painted again at once.
     BetigiGonder();
     HikayeYerleriniGonder();
-    AktifResimleriOlustur();
+    SiradakiSeritleriIste();
 }
 
-// The laid-out script goes to the painter as a new generation: pictures of earlier ones are
+// The laid-out script goes to the painters as a new generation: pictures of earlier ones are
 // dropped when they arrive.
 void TKayanBelgeYonetim::BetigiGonder()
 {
     ++FNesil;
     FSayfaBetik.generation = FNesil;
     FSayfaBetik.mirrored = FAynali;
-    QMetaObject::invokeMethod(
-        FPainter, [painter = FPainter, script = FSayfaBetik] { painter->setScript(script); });
+    ResimleriBirak(std::move(FSeritler));
+    FSeritler.clear();
+    FBasarisiz.clear();
+    for (TRessam &r : FRessamlar)
+        QMetaObject::invokeMethod(
+            r.Ressam, [ressam = r.Ressam, betik = FSayfaBetik] { ressam->setScript(betik); });
 }
 
-// The painter then lays out only the stories of the pages it paints.
+// The painters then lay out only the stories of the strips they paint.
 void TKayanBelgeYonetim::HikayeYerleriniGonder()
 {
-    QMetaObject::invokeMethod(FPainter,
-                              [painter = FPainter, nesil = FNesil, tepeler = FBelge.storyTops()] {
-                                  painter->setStoryTops(nesil, tepeler);
-                              });
+    const std::vector<double> tepeler = FBelge.storyTops();
+    for (TRessam &r : FRessamlar)
+        QMetaObject::invokeMethod(r.Ressam, [ressam = r.Ressam, nesil = FNesil, tepeler] {
+            ressam->setStoryTops(nesil, tepeler);
+        });
 }
 
 bool TKayanBelgeYonetim::SetGorunenAlan(double Y1, double Y2)
 {
+    const auto onceki = TutulanSeritler();
     FGorunenUst = Y1;
     FGorunenAlt = Y2;
+    if (TutulanSeritler() != onceki)
+        AktifOlmayanResimleriSil();
+    SiradakiSeritleriIste();
     if (ToplamSayfalar == 0) {
         GorunenSayfaBas = GorunenSayfaSon = AktifSayfaBas = AktifSayfaSon = -1;
         return true;
@@ -132,22 +170,31 @@ bool TKayanBelgeYonetim::SetGorunenAlan(double Y1, double Y2)
         return false;
     AktifSayfaBas = range.activeFirst;
     AktifSayfaSon = range.activeLast;
-    AktifResimleriOlustur();
     return true;
 }
 
 void TKayanBelgeYonetim::AktifResimleriOlustur()
 {
-    SiradakiSayfayiIste();
+    SiradakiSeritleriIste();
+}
+
+std::pair<int, int> TKayanBelgeYonetim::TutulanSeritler() const
+{
+    const double ust = qMax(FGorunenUst - engine::kKeptRows, 0.0);
+    const double son = qMin(qMax(FGorunenAlt, FGorunenUst) + engine::kKeptRows, FYukseklik);
+    if (son <= ust)
+        return {0, -1};
+    return {int(ust / engine::kStripHeight), int(std::ceil(son / engine::kStripHeight)) - 1};
 }
 
 void TKayanBelgeYonetim::AktifOlmayanResimleriSil()
 {
+    const auto [ilk, son] = TutulanSeritler();
     QHash<int, QImage> birakilan;
-    for (auto it = FResimler.begin(); it != FResimler.end();) {
-        if (it.key() < AktifSayfaBas || it.key() > AktifSayfaSon) {
+    for (auto it = FSeritler.begin(); it != FSeritler.end();) {
+        if (it.key() < ilk || it.key() > son) {
             birakilan.insert(it.key(), it.value());
-            it = FResimler.erase(it);
+            it = FSeritler.erase(it);
         } else {
             ++it;
         }
@@ -155,67 +202,104 @@ void TKayanBelgeYonetim::AktifOlmayanResimleriSil()
     ResimleriBirak(std::move(birakilan));
 }
 
-// A page picture is tens of megabytes: giving its memory back takes the system a few
-// milliseconds, so the painter's thread does it rather than the main thread during a run.
+// A picture is megabytes: giving its memory back takes the system a while, so a painter's thread
+// does it rather than the main thread during a run.
 void TKayanBelgeYonetim::ResimleriBirak(QHash<int, QImage> &&Resimler)
 {
     if (Resimler.isEmpty())
         return;
-    QMetaObject::invokeMethod(FPainter,
+    QMetaObject::invokeMethod(FRessamlar.front().Ressam,
                               [resimler = std::move(Resimler)]() mutable { resimler.clear(); });
 }
 
 bool TKayanBelgeYonetim::AktifResimlerHazir() const
 {
-    for (int sayfa = qMax(AktifSayfaBas, 0); sayfa <= qMin(AktifSayfaSon, ToplamSayfalar - 1);
-         ++sayfa) {
-        if (!FResimler.contains(sayfa))
+    const auto [ilk, son] = TutulanSeritler();
+    for (int serit = ilk; serit <= son; ++serit) {
+        if (!FSeritler.contains(serit) && !FBasarisiz.contains(serit))
             return false;
     }
     return true;
 }
 
-// Pages in view first (the rows of the visible stretch), then the active pages after them, then
-// those before.
-void TKayanBelgeYonetim::SiradakiSayfayiIste()
+qint64 TKayanBelgeYonetim::ResimBayt() const
 {
-    if (FIstenenSayfa >= 0 || ToplamSayfalar == 0)
+    qint64 bayt = 0;
+    for (const QImage &resim : FSeritler)
+        bayt += resim.sizeInBytes();
+    return bayt;
+}
+
+// The strips in view first (top down), then those below, then those above (bottom up), each to
+// an idle painter.
+void TKayanBelgeYonetim::SiradakiSeritleriIste()
+{
+    if (FNesil == 0)
         return;
-    const int ilk = qMax(AktifSayfaBas, 0);
-    const int son = qMin(AktifSayfaSon, ToplamSayfalar - 1);
+    const auto pencere = TutulanSeritler();
+    if (pencere != FBasarisizPencere) {
+        // The view moved on: strips that could not be allocated may be tried again.
+        FBasarisiz.clear();
+        FBasarisizPencere = pencere;
+    }
+    const auto [ilk, son] = pencere;
     if (son < ilk)
         return;
-    const int gorunenIlk = qBound(ilk, int(qMax(FGorunenUst, 0.0) / kPageHeight), son);
-    const int gorunenSon
-        = qBound(gorunenIlk, int(qMin(qMax(FGorunenAlt, 0.0), FYukseklik - 1) / kPageHeight), son);
-    QList<int> sira;
-    for (int s = gorunenIlk; s <= gorunenSon; ++s)
-        sira << s;
-    for (int s = gorunenSon + 1; s <= son; ++s)
-        sira << s;
-    for (int s = gorunenIlk - 1; s >= ilk; --s)
-        sira << s;
-    for (int sayfa : sira) {
-        if (FResimler.contains(sayfa))
-            continue;
-        FIstenenSayfa = sayfa;
-        QMetaObject::invokeMethod(FPainter, [painter = FPainter, nesil = FNesil, sayfa] {
-            painter->paint(nesil, sayfa);
-        });
-        return;
+    const int gorunenIlk = qBound(ilk, int(qMax(FGorunenUst, 0.0) / engine::kStripHeight), son);
+    const int gorunenSon = qBound(
+        gorunenIlk, int(std::ceil(qMax(FGorunenAlt, 0.0) / engine::kStripHeight)) - 1, son);
+    const auto bos = [this] {
+        return std::find_if(FRessamlar.begin(), FRessamlar.end(),
+                            [](const TRessam &r) { return r.Serit < 0; });
+    };
+    const auto iste = [&](int serit) {
+        if (FSeritler.contains(serit) || FBasarisiz.contains(serit))
+            return true;
+        for (const TRessam &r : FRessamlar) {
+            if (r.Serit == serit)
+                return true;
+        }
+        const auto ressam = bos();
+        if (ressam == FRessamlar.end())
+            return false;
+        SeritIste(*ressam, serit);
+        return true;
+    };
+    for (int s = gorunenIlk; s <= gorunenSon; ++s) {
+        if (!iste(s))
+            return;
+    }
+    for (int s = gorunenSon + 1; s <= son; ++s) {
+        if (!iste(s))
+            return;
+    }
+    for (int s = gorunenIlk - 1; s >= ilk; --s) {
+        if (!iste(s))
+            return;
     }
 }
 
-void TKayanBelgeYonetim::SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim)
+void TKayanBelgeYonetim::SeritIste(TRessam &Ressam, int Serit)
 {
-    FIstenenSayfa = -1;
-    if (Nesil == FNesil && !Resim.isNull() && Sayfa >= AktifSayfaBas && Sayfa <= AktifSayfaSon) {
-        FResimler.insert(Sayfa, Resim);
-        if (AktifResimlerHazir())
-            ResimleriBirak(std::move(FEskiResimler));
-        Q_EMIT SayfaHazir(Sayfa);
+    Ressam.Serit = Serit;
+    QMetaObject::invokeMethod(Ressam.Ressam, [ressam = Ressam.Ressam, nesil = FNesil, Serit] {
+        ressam->paint(nesil, Serit);
+    });
+}
+
+void TKayanBelgeYonetim::SeritGeldi(int Ressam, int Nesil, int Serit, const QImage &Resim)
+{
+    FRessamlar[size_t(Ressam)].Serit = -1;
+    if (Nesil == FNesil) {
+        const auto [ilk, son] = TutulanSeritler();
+        if (Resim.isNull()) {
+            FBasarisiz.insert(Serit);
+        } else if (Serit >= ilk && Serit <= son && !FSeritler.contains(Serit)) {
+            FSeritler.insert(Serit, Resim);
+            Q_EMIT SayfaHazir(int(Serit * engine::kStripHeight / kPageHeight));
+        }
     }
-    SiradakiSayfayiIste();
+    SiradakiSeritleriIste();
 }
 
 void TKayanBelgeYonetim::BasliklariOlustur()
@@ -248,17 +332,38 @@ double TKayanBelgeYonetim::KonumImlec() const
     return FBelge.cursorY();
 }
 
+void TKayanBelgeYonetim::EksikSeritleriBoya(double Ust, double Yukseklik) const
+{
+    if (FNesil == 0 || FYukseklik <= 0)
+        return;
+    const int ilk = qMax(0, int(std::floor(Ust / engine::kStripHeight)));
+    const int son = int(std::ceil(qMin(Ust + Yukseklik, FYukseklik) / engine::kStripHeight)) - 1;
+    for (int serit = ilk; serit <= son; ++serit) {
+        if (FSeritler.contains(serit) || FBasarisiz.contains(serit))
+            continue;
+        const QImage resim
+            = engine::paintStrip(FBelge.stories(), FStil, FGenislik, FAynali,
+                                 serit * engine::kStripHeight, int(engine::kStripHeight));
+        if (resim.isNull()) {
+            FBasarisiz.insert(serit);
+            continue;
+        }
+        FSeritler.insert(serit, resim);
+        ++FAnaIplikSeritleri;
+    }
+}
+
 void TKayanBelgeYonetim::SayfalariCiz(QPainter &Painter, double Ust, double Yukseklik) const
 {
     if (ToplamSayfalar == 0 || Yukseklik <= 0)
         return;
-    const int ilk = qMax(0, int(std::floor(Ust / kPageHeight)));
-    const int son = int(std::floor((Ust + Yukseklik) / kPageHeight));
-    const QHash<int, QImage> &resimler = GosterilenResimler(ilk, son);
-    for (int sayfa = ilk; sayfa <= son; ++sayfa) {
-        const auto it = resimler.constFind(sayfa);
-        if (it != resimler.constEnd())
-            Painter.drawImage(QPointF(ResimSol(*it), sayfa * kPageHeight - Ust), *it);
+    EksikSeritleriBoya(Ust, Yukseklik);
+    const int ilk = qMax(0, int(std::floor(Ust / engine::kStripHeight)));
+    const int son = int(std::floor((Ust + Yukseklik) / engine::kStripHeight));
+    for (int serit = ilk; serit <= son; ++serit) {
+        const auto it = FSeritler.constFind(serit);
+        if (it != FSeritler.constEnd())
+            Painter.drawImage(QPointF(ResimSol(*it), serit * engine::kStripHeight - Ust), *it);
     }
 }
 
@@ -272,19 +377,19 @@ QRectF TKayanBelgeYonetim::OpakAlan(double Ust, double Yukseklik) const
 {
     if (ToplamSayfalar == 0 || Yukseklik <= 0 || Ust < 0)
         return {};
-    const int ilk = int(std::floor(Ust / kPageHeight));
-    const int son = int(std::floor((Ust + Yukseklik) / kPageHeight));
-    const QHash<int, QImage> &resimler = GosterilenResimler(ilk, son);
+    EksikSeritleriBoya(Ust, Yukseklik);
+    const int ilk = int(std::floor(Ust / engine::kStripHeight));
+    const int son = int(std::floor((Ust + Yukseklik) / engine::kStripHeight));
     // The opaque pictures from the top of the stretch down, as far as they follow each other.
     double alt = Ust;
     QRectF alan;
-    for (int sayfa = ilk; sayfa <= son; ++sayfa) {
-        const auto it = resimler.constFind(sayfa);
-        if (it == resimler.constEnd() || it->hasAlphaChannel())
+    for (int serit = ilk; serit <= son; ++serit) {
+        const auto it = FSeritler.constFind(serit);
+        if (it == FSeritler.constEnd() || it->hasAlphaChannel())
             break;
         const QRectF resim(ResimSol(*it), 0, it->width(), 1);
         alan = alan.isEmpty() ? resim : alan.intersected(resim);
-        alt = sayfa * kPageHeight + it->height();
+        alt = serit * engine::kStripHeight + it->height();
     }
     if (alt <= Ust)
         return {};
@@ -296,13 +401,4 @@ QRectF TKayanBelgeYonetim::OpakAlan(double Ust, double Yukseklik) const
 int TKayanBelgeYonetim::ResimGenislik() const
 {
     return qMax(1, int(std::ceil(FSayfaBetik.width)));
-}
-
-const QHash<int, QImage> &TKayanBelgeYonetim::GosterilenResimler(int Ilk, int Son) const
-{
-    for (int sayfa = qMax(Ilk, 0); sayfa <= Son; ++sayfa) {
-        if (sayfa < ToplamSayfalar && !FResimler.contains(sayfa))
-            return FEskiResimler.isEmpty() ? FResimler : FEskiResimler;
-    }
-    return FResimler;
 }

@@ -8,29 +8,35 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QThread>
+
+#include <utility>
+#include <vector>
 
 class QPainter;
 
 // The engine's renderer of the script: lays the script out (one document per story, stacked at
-// double-precision offsets), cuts it into page pictures 8192 pixels tall and keeps pictures only
-// of the pages near the visible stretch. It answers the navigation questions: where the story
-// headings are, which story is in view, where an id or the reading-cursor marker stands. Only
-// pictures carried inline (data:) are shown (see StoryStack), since the picture goes to every
-// connected studio.
+// double-precision offsets), cuts it into pictures and keeps pictures only near the visible
+// stretch. It answers the navigation questions: where the story headings are, which story is in
+// view, where an id or the reading-cursor marker stands. Only pictures carried inline (data:) are
+// shown (see StoryStack), since the picture goes to every connected studio.
 //
 // The layout runs synchronously (the stories side by side on the thread pool) whenever the
-// script, style or width has changed (DoBelgeDegisti), so that jumps can follow at once. Page
-// pictures are painted on the painter's own thread from documents of its own; the main thread
-// never paints a page. The painter starts on the page in view while the layout runs; after that
-// one page is asked for at a time, pages in view first. After a new script the pictures of the
-// old one keep showing until every active page of the new one is ready. At most the active pages
-// (four) and, for that while, the old script's (four more) exist as pictures, whatever the
-// script's length.
+// script, style or width has changed (DoBelgeDegisti), so that jumps can follow at once; a step
+// that changes none of the three lays nothing out. The 8192-row pages are the unit of the page
+// ranges; their pictures are painted and kept in strips of kStripHeight rows by several page
+// painters side by side, each on its own thread with documents of its own: the strips in view
+// first, then those below, then those above. Only strips within kKeptRows of the view are kept,
+// whatever the script's length. A frame never waits for a painter and never shows a hole: a strip
+// in view that no painter has delivered yet is painted on the main thread from the main thread's
+// own layout when the frame is composed (after a far jump, a new script or style, a mirror
+// change). A strip whose picture cannot be allocated is asked for again only once the view moves
+// on or the script changes.
 //
 // Document rows grow downward from the script's top; the scroll offset (the negative of the
-// block's position) is the row at the frame's top edge. Main thread, except the painter.
+// block's position) is the row at the frame's top edge. Main thread, except the painters.
 class TKayanBelgeYonetim : public QObject
 {
     Q_OBJECT
@@ -64,12 +70,12 @@ public:
     bool Aynali() const { return FAynali; }
 
     // Takes the visible rows Y1..Y2 (frame top and bottom); true when the active page range
-    // changed (the caller then frees the pictures outside it). Pictures of new active pages are
-    // asked for.
+    // changed. Strip pictures far from the view are freed, those near it asked for.
     bool SetGorunenAlan(double Y1, double Y2);
-    // Asks for the pictures of active pages that have none. The pictures of one script never go
-    // stale, so there is nothing to paint again for pages that have one.
+    // Asks for the pictures of strips near the view that have none. The pictures of one script
+    // never go stale, so there is nothing to paint again for strips that have one.
     void AktifResimleriOlustur();
+    // Frees the strip pictures far from the view.
     void AktifOlmayanResimleriSil();
 
     // The top of the first element whose id is Kod exactly; -1 when none.
@@ -92,11 +98,18 @@ public:
     // The width of the page pictures of the current script; in SayfalariCiz's coordinates the
     // pictures span 0 .. ResimGenislik (mirrored ones are right-aligned to it).
     int ResimGenislik() const;
-    // The page picture of the shown script; null when it is not (yet) there.
-    QImage SayfaResim(int Sayfa) const { return FResimler.value(Sayfa); }
-    int ResimSayisi() const { return int(FResimler.size() + FEskiResimler.size()); }
-    // A page picture of the current script arrived.
+    // The picture of strip Serit (rows Serit x kStripHeight onward) of the current script; null
+    // when it is not (yet) there.
+    QImage SeritResim(int Serit) const { return FSeritler.value(Serit); }
+    // Strip pictures alive, and their bytes.
+    int ResimSayisi() const { return int(FSeritler.size()); }
+    qint64 ResimBayt() const;
+    // Every strip near the view (within the script) has its picture.
     bool AktifResimlerHazir() const;
+    // Strips in view that the main thread painted because no painter had delivered them in time.
+    int AnaIplikSeritleri() const { return FAnaIplikSeritleri; }
+    // The page painters at work side by side.
+    int RessamSayisi() const { return int(FRessamlar.size()); }
 
     bool BelgeDegisti = false;
     int ToplamSayfalar = 0;
@@ -109,36 +122,47 @@ public:
     QString BelgeStil;
 
 Q_SIGNALS:
-    // A page picture arrived: the window repaints.
+    // A strip picture of page Sayfa arrived: the window repaints.
     void SayfaHazir(int Sayfa);
 
 private:
-    // The pictures SayfalariCiz shows for pages Ilk..Son: the current script's, or the old
-    // script's while one of the current is missing.
-    const QHash<int, QImage> &GosterilenResimler(int Ilk, int Son) const;
+    struct TRessam
+    {
+        QThread *Iplik = nullptr;
+        engine::PagePainter *Ressam = nullptr; // lives on Iplik
+        int Serit = -1; // the strip it paints, -1 when idle
+    };
+
+    // The strips kept near the view: Ilk .. Son within the script; Son < Ilk when none.
+    std::pair<int, int> TutulanSeritler() const;
+    // Paints the strips of rows Ust .. Ust + Yukseklik that have no picture, on this thread.
+    void EksikSeritleriBoya(double Ust, double Yukseklik) const;
     // Where a picture stands across the block: mirrored ones right-aligned.
     int ResimSol(const QImage &Resim) const;
     void BetigiGonder();
     void HikayeYerleriniGonder();
     void BasliklariOlustur();
-    void SiradakiSayfayiIste();
-    void SayfaGeldi(int Nesil, int Sayfa, const QImage &Resim);
+    void SiradakiSeritleriIste();
+    void SeritIste(TRessam &Ressam, int Serit);
+    void SeritGeldi(int Ressam, int Nesil, int Serit, const QImage &Resim);
     void ResimleriBirak(QHash<int, QImage> &&Resimler);
 
     QString FYerlesikMetin; // the text laid out: the script followed by the rule
     double FGenislik = 500;
     bool FAynali = false;
-    engine::PageScript FSayfaBetik; // what the painter paints from
+    engine::PageScript FSayfaBetik; // what the painters paint from
+    script::ScriptStyle FStil; // the style laid out
     double FYukseklik = 0;
     engine::StoryStack FBelge;
     double FGorunenUst = 0;
     double FGorunenAlt = 0;
 
     int FNesil = 0; // generation of the laid-out script
-    QHash<int, QImage> FResimler; // pages of the current script
-    QHash<int, QImage> FEskiResimler; // pages of the script before, until the current is ready
-    int FIstenenSayfa = -1; // the page the painter is on, -1 when idle
-
-    QThread FPainterThread;
-    engine::PagePainter *FPainter = nullptr; // lives on FPainterThread
+    // Strips of the current script; the main thread adds those it paints itself while composing.
+    mutable QHash<int, QImage> FSeritler;
+    mutable int FAnaIplikSeritleri = 0;
+    mutable QSet<int>
+        FBasarisiz; // strips whose picture could not be allocated, until the view moves on
+    std::pair<int, int> FBasarisizPencere {0, -1};
+    std::vector<TRessam> FRessamlar;
 };

@@ -280,7 +280,7 @@ void TQNEngine::closeEvent(QCloseEvent *event)
 void TQNEngine::OneGetir()
 {
     Gunluk(QStringLiteral("Engine Activate"));
-    if (!FTamEkran)
+    if (!TamEkran())
         showMaximized();
     else
         show();
@@ -628,7 +628,7 @@ void TQNEngine::FormResize()
 {
     if (FAyar.PromptFareGizle)
         setCursor(Qt::BlankCursor);
-    if (!FTamEkran && isWindow() && y() < 0)
+    if (!TamEkran() && isWindow() && y() < 0)
         move(x(), 0);
     FOlcekCerceve = engine::fitFrame(QSizeF(size()), FCerceveBoyut);
     MenuBtn->move(kMenuBtnKenar, height() - kMenuBtnAlt - kMenuBtnBoyut);
@@ -639,11 +639,9 @@ void TQNEngine::FormResize()
 
 void TQNEngine::SetTamEkran(bool Deger)
 {
-    FTamEkran = Deger;
+    // No move after this: moving a full-screen window takes it out of full screen.
     if (Deger) {
         showFullScreen();
-        if (y() < 0)
-            move(x(), 0);
     } else {
         showNormal();
     }
@@ -879,7 +877,7 @@ void TQNEngine::mouseDoubleClickEvent(QMouseEvent *event)
     mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
         FSurukleBekliyor = false;
-        SetTamEkran(!FTamEkran);
+        SetTamEkran(!TamEkran());
     }
 }
 

@@ -143,7 +143,8 @@ public:
     void JogContour_OnJogButon(int Deger);
 
     // Full screen and the display that holds the window.
-    bool TamEkran() const { return FTamEkran; }
+    // The window's own full-screen state, whoever changed it (the user, the window manager).
+    bool TamEkran() const { return isFullScreen(); }
     void SetTamEkran(bool Deger);
     int AktifMonitor() const;
     void SetAktifMonitor(int Index);
@@ -246,7 +247,6 @@ private:
     QImage FYayinGoruntu;
     quint32 FYayinGoruntuZaman = 0; // tick count of the last render of the output picture
     bool FYayinGoruntuEski = false; // painted before a change that no scroll step shows
-    bool FTamEkran = false;
     bool FKapandi = false;
     bool FGosterildi = false;
 

@@ -14,7 +14,12 @@ QString CanonicalIPv4(const QString &Text)
 {
     if (!IsValidIPv4(Text))
         return {};
-    const QStringList parts = Text.trimmed().split(QLatin1Char('.'));
+    QStringList parts = Text.trimmed().split(QLatin1Char('.'));
+    // A dot typed after the last number ends the address: "1.2.3.4." is 1.2.3.4.
+    if (parts.size() == 5 && parts.last().trimmed().isEmpty())
+        parts.removeLast();
+    if (parts.size() != 4)
+        return {};
     QStringList out;
     for (const QString &part : parts)
         out << QString::number(part.trimmed().toInt());

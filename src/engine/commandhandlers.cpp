@@ -181,7 +181,7 @@ tessaris::Result<> SunucuKomutIsle_Git(const CommandContext &Context, const QStr
         const double y = target.KonumImlec();
         if (y != -1) {
             target.SetPrompterHiz(0);
-            target.SetPrompterKonum(-(y - target.pointerArrowBottom()));
+            target.SetPrompterKonum(-(y - target.pointerReadingRow()));
         }
     }
     return {};

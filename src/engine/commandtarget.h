@@ -68,8 +68,9 @@ public:
     // Heights for a jump to a percentage: the scrolled block's and the main window's.
     virtual double scrolledBlockHeight() const = 0;
     virtual double mainWindowHeight() const = 0;
-    // The lower edge of the pointer arrow (its top plus its height) in frame rows.
-    virtual double pointerArrowBottom() const = 0;
+    // The frame row of the reading line (engine::readingRow): the pointer arrow's lower edge, or
+    // the top of the bar's clear gap.
+    virtual double pointerReadingRow() const = 0;
 
     // The spot box: the last SPOT sub-command that selects what the spot timer writes, the
     // countdown start (SpotAktifSayac := Saniye, SpotAktifBaslangic := the tick count now), the

@@ -11,6 +11,11 @@
 namespace engine {
 
 inline constexpr double kPageHeight = 8192.0;
+// Page pictures are painted and kept in strips of this many rows, the strips in view first.
+inline constexpr double kStripHeight = 512.0;
+// How far from the view strips are kept as pictures, and how far from the rows they paint the
+// painters keep the layout of stories.
+inline constexpr double kKeptRows = kPageHeight;
 
 // The number of pages of a laid-out document: its height divided by the page height, rounded up.
 int pageCount(double documentHeight);

@@ -32,12 +32,14 @@ void PagePainter::setStoryTops(int generation, const std::vector<double> &tops)
         m_tops = tops;
 }
 
-void PagePainter::paint(int generation, int page)
+void PagePainter::paint(int generation, int strip)
 {
     // A request for a script that has been replaced is answered without a picture, so that the
     // owner never waits for it.
-    Q_EMIT painted(generation, page,
-                   generation == m_script.generation ? paintPage(page) : QImage());
+    Q_EMIT painted(generation, strip,
+                   generation == m_script.generation
+                       ? paintRows(strip * kStripHeight, int(kStripHeight))
+                       : QImage());
 }
 
 void PagePainter::layOut(double top, double bottom)
@@ -47,8 +49,14 @@ void PagePainter::layOut(double top, double bottom)
             const LaidStory *previous = m_inOrder == 0 ? nullptr : &m_stories[m_inOrder - 1];
             const double storyTop = previous ? previous->top + previous->height : 0;
             if (storyTop >= bottom)
-                return;
+                break;
             layOutStoryAt(m_inOrder++, storyTop);
+        }
+        // Stories placed already whose layout was dropped since.
+        for (size_t i = 0; i < m_inOrder; ++i) {
+            const LaidStory &story = m_stories[i];
+            if (!story.doc && story.top < bottom && story.top + story.height > top)
+                layOutStoryAt(i, story.top);
         }
         return;
     }
@@ -68,30 +76,54 @@ void PagePainter::layOutStoryAt(size_t index, double top)
     m_stories[index].top = top;
 }
 
-QImage PagePainter::paintPage(int page)
+void PagePainter::dropFarStories(double top, double bottom)
 {
-    const double top = page * kPageHeight;
-    layOut(top, top + kPageHeight);
-    const int width = qMax(1, int(std::ceil(m_script.width)));
-    const QColor pageColour = m_style.pageColor();
+    for (LaidStory &story : m_stories) {
+        if (story.doc
+            && (story.top + story.height < top - kKeptRows || story.top > bottom + kKeptRows))
+            story.doc.reset();
+    }
+}
+
+int PagePainter::laidOutStories() const
+{
+    return int(std::count_if(m_stories.begin(), m_stories.end(),
+                             [](const LaidStory &story) { return bool(story.doc); }));
+}
+
+QImage PagePainter::paintRows(double top, int height)
+{
+    layOut(top, top + height);
+    QImage picture = paintStrip(m_stories, m_style, m_script.width, m_script.mirrored, top, height);
+    dropFarStories(top, top + height);
+    return picture;
+}
+
+QImage paintStrip(const std::vector<LaidStory> &stories, const script::ScriptStyle &style,
+                  double width, bool mirrored, double top, int height)
+{
+    const int pixels = qMax(1, int(std::ceil(width)));
+    const QColor pageColour = style.pageColor();
     const bool opaque = pageColour.isValid() && pageColour.alpha() == 255;
-    QImage picture(width, int(kPageHeight),
+    QImage picture(pixels, height,
                    opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return {};
     picture.fill(opaque ? pageColour : QColor(Qt::transparent));
     QPainter painter(&picture);
-    if (m_script.mirrored) {
-        painter.translate(width, 0);
+    if (mirrored) {
+        painter.translate(pixels, 0);
         painter.scale(-1, 1);
     }
-    for (const LaidStory &story : m_stories) {
+    for (const LaidStory &story : stories) {
         if (!story.doc || story.empty || story.top + story.height <= top
-            || story.top >= top + kPageHeight)
+            || story.top >= top + height)
             continue;
         painter.save();
         painter.translate(0, story.top - top);
-        const QRectF clip(0, top - story.top, m_script.width, kPageHeight);
+        const QRectF clip(0, top - story.top, width, height);
         script::paintDocument(&painter, story.doc.get(),
-                              clip.intersected(QRectF(0, 0, m_script.width, story.height)));
+                              clip.intersected(QRectF(0, 0, width, story.height)));
         painter.restore();
     }
     return picture;

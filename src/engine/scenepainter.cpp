@@ -20,13 +20,14 @@ PointerLayout pointerLayout(const TAyarEngine &settings, QSizeF frameSize)
     PointerLayout layout;
     const double width = frameSize.width();
     const double height = frameSize.height();
+    // The arrow's box, also where it would stand when it is not shown.
+    const double top = settings.IsaretciOkKonum / 100.0 * (height - kArrowHeight);
+    layout.pointsLeft = settings.IsaretciSagda;
+    const double left = settings.IsaretciSagda ? width - kArrowWidth - settings.IsaretciMarjin
+                                               : double(settings.IsaretciMarjin);
+    layout.arrow = QRectF(left, top, kArrowWidth, kArrowHeight);
     if (settings.IsaretciGoster && settings.IsaretciTurSira == 0) {
         layout.kind = PointerLayout::Kind::Arrow;
-        const double top = settings.IsaretciOkKonum / 100.0 * (height - kArrowHeight);
-        layout.pointsLeft = settings.IsaretciSagda;
-        const double left = settings.IsaretciSagda ? width - kArrowWidth - settings.IsaretciMarjin
-                                                   : double(settings.IsaretciMarjin);
-        layout.arrow = QRectF(left, top, kArrowWidth, kArrowHeight);
         layout.blockLeft = settings.IsaretciSagda ? 0 : kArrowWidth;
         layout.layoutWidth = std::nearbyint(width) - kArrowWidth;
         return layout;
@@ -39,6 +40,13 @@ PointerLayout pointerLayout(const TAyarEngine &settings, QSizeF frameSize)
         layout.barOpacity = 1 - settings.IsaretciBarAlfa / 100.0;
     }
     return layout;
+}
+
+double readingRow(const PointerLayout &pointer, double frameHeight)
+{
+    if (pointer.kind == PointerLayout::Kind::Bar)
+        return qMax(0.0, frameHeight * (1 - pointer.barCenter - pointer.barGap / 2));
+    return pointer.arrow.bottom();
 }
 
 QRectF spotRect(QSizeF frameSize)

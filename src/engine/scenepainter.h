@@ -18,7 +18,8 @@ struct PointerLayout
     enum class Kind { None, Arrow, Bar };
 
     Kind kind = Kind::None;
-    // The arrow: its box, and whether it points left (standing on the right side).
+    // The arrow: its box (where it would stand also while it is not shown), and whether it points
+    // left (standing on the right side).
     QRectF arrow;
     bool pointsLeft = false;
     // The scrolled block's left edge and the width the script is laid out for: 100 pixels on
@@ -46,6 +47,10 @@ inline constexpr double kSpotBottom = 136;
 // IsaretciOkKonum and the bar's IsaretciBarKonum, IsaretciBarBoyut, IsaretciBarAlfa) for a
 // frame of FrameSize.
 PointerLayout pointerLayout(const TAyarEngine &settings, QSizeF frameSize);
+
+// The frame row of the reading line, where a jump to the reading cursor puts the marker's line:
+// the arrow's lower edge, also with no pointer shown; with the bar the top of its clear gap.
+double readingRow(const PointerLayout &pointer, double frameHeight);
 
 // The spot box's rectangle in a frame of FrameSize.
 QRectF spotRect(QSizeF frameSize);

@@ -53,6 +53,8 @@ public:
     void setScript(const QString &html, const script::ScriptStyle &style, double width);
 
     double height() const;
+    // The laid-out stories, in script order; documents of the thread that laid them out.
+    const std::vector<LaidStory> &stories() const { return m_stories; }
     // The top of every story, followed by the script's height.
     std::vector<double> storyTops() const;
     // The story headings (h1) in script order; a heading split over lines counts once.

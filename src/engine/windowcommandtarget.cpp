@@ -157,9 +157,9 @@ double WindowCommandTarget::mainWindowHeight() const
     return m_window.height();
 }
 
-double WindowCommandTarget::pointerArrowBottom() const
+double WindowCommandTarget::pointerReadingRow() const
 {
-    return m_window.Isaretci().arrow.bottom();
+    return engine::readingRow(m_window.Isaretci(), m_window.CerceveBoyut().height());
 }
 
 void WindowCommandTarget::SetSpotAktifKomut(const QString &Komut)

@@ -49,7 +49,7 @@ public:
 
     double scrolledBlockHeight() const override;
     double mainWindowHeight() const override;
-    double pointerArrowBottom() const override;
+    double pointerReadingRow() const override;
 
     void SetSpotAktifKomut(const QString &Komut) override;
     void SpotSayacBaslat(qint32 Saniye) override;

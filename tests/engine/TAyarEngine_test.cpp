@@ -301,6 +301,10 @@ TEST_F(TAyarEngineTest, NetPortOutsideTheSixteenBitRangeFallsBackToTheDefault)
         SCOPED_TRACE(text);
         EXPECT_EQ(loadFrom(QByteArray("[Network]\nNetPort=") + text + "\n").NetPort, port);
     }
+    // A number out of range is noted for the log.
+    EXPECT_EQ(loadFrom("[Network]\nNetPort=70000\n").AyarNotlari,
+              QStringList {"Engine settings: NetPort 70000 is out of range, 6710 is used"});
+    EXPECT_TRUE(loadFrom("[Network]\nNetPort=7000\n").AyarNotlari.isEmpty());
 }
 
 TEST_F(TAyarEngineTest, NetIPListSplitsAtSemicolonsAndWritesOneAfterEachEntry)

@@ -6,6 +6,7 @@
 #include <support/tempdir.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -87,6 +88,20 @@ QList<int> LitPixelsPerLine(const QImage &picture)
         cut = false;
     }
     return lines;
+}
+
+// The tallest run of rows without a lit pixel.
+int TallestDarkRun(const QImage &picture)
+{
+    int tallest = 0;
+    int run = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        const bool lit = std::any_of(line, line + picture.width(), Lit);
+        run = lit ? 0 : run + 1;
+        tallest = std::max(tallest, run);
+    }
+    return tallest;
 }
 
 // The lit pixels of the words drawn with a plain QPainter::drawText in the same font and size.
@@ -285,11 +300,11 @@ TEST_F(TKayanBelgeYonetimTest, OnlyAChangeLaysTheScriptOutAgain)
     renderer.CerceveHazirla(600);
     renderer.DoBelgeDegisti();
     EXPECT_FALSE(renderer.BelgeDegisti);
-    EXPECT_FALSE(renderer.SayfaResim(0).isNull());
+    EXPECT_FALSE(renderer.SeritResim(0).isNull());
 
     renderer.CerceveHazirla(500);
     renderer.DoBelgeDegisti();
-    EXPECT_TRUE(renderer.SayfaResim(0).isNull());
+    EXPECT_TRUE(renderer.SeritResim(0).isNull());
     EXPECT_EQ(renderer.BlokGenislik(), 500);
 }
 
@@ -310,30 +325,33 @@ TEST_F(TKayanBelgeYonetimTest, VisiblePagesAndTheActiveRange)
     EXPECT_EQ(renderer.AktifSayfaSon, 4);
 }
 
-TEST_F(TKayanBelgeYonetimTest, PagesArePaintedOffTheMainThreadAndOnlyNearTheView)
+TEST_F(TKayanBelgeYonetimTest, PicturesArePaintedOffTheMainThreadAndOnlyNearTheView)
 {
     load("<h1 id=\"a\">Story</h1>" + Spacer(30000) + "<h1 id=\"b\">Second</h1>");
     renderer.SetGorunenAlan(0, 1080);
     ASSERT_EQ(renderer.ToplamSayfalar, 4) << renderer.BlokYukseklik();
     waitForPages();
-    EXPECT_EQ(renderer.ResimSayisi(), 3);
-    const QImage first = renderer.SayfaResim(0);
-    ASSERT_EQ(first.size(), QSize(600, 8192));
+    // Strips of 512 rows down to a page below the view: rows 0 .. 1080 + 8192.
+    EXPECT_EQ(renderer.ResimSayisi(), 19);
+    EXPECT_EQ(renderer.ResimBayt(), 19 * 600 * 512 * 4);
+    const QImage first = renderer.SeritResim(0);
+    ASSERT_EQ(first.size(), QSize(600, 512));
     // The spacer's red fills rows below the heading.
     const int spacerRow = int(renderer.Basliklar[0].top) + 400;
-    EXPECT_EQ(QColor(first.pixel(12, spacerRow)), QColor(Qt::red));
+    EXPECT_EQ(QColor(renderer.SeritResim(spacerRow / 512).pixel(12, spacerRow % 512)),
+              QColor(Qt::red));
 
-    // Scrolling on: pages that leave the range are freed.
+    // Scrolling on: strips far from the view are freed.
     EXPECT_TRUE(renderer.SetGorunenAlan(20000, 21080));
-    renderer.AktifOlmayanResimleriSil();
-    EXPECT_TRUE(renderer.SayfaResim(0).isNull());
+    EXPECT_TRUE(renderer.SeritResim(0).isNull());
     EXPECT_EQ(renderer.AktifSayfaBas, 2); // rows 20000.. lie on page 2; the last page is 3
     EXPECT_EQ(renderer.AktifSayfaSon, 3);
     waitForPages();
-    EXPECT_EQ(renderer.ResimSayisi(), 2);
-    EXPECT_FALSE(renderer.SayfaResim(3).isNull());
+    EXPECT_LE(renderer.ResimSayisi(), int((8192 * 2 + 1080) / 512) + 2);
+    EXPECT_FALSE(renderer.SeritResim(21080 / 512).isNull());
+    EXPECT_EQ(renderer.AnaIplikSeritleri(), 0); // nothing was composed before it was painted
 
-    // Composition: the frame shows the rows of the page pictures.
+    // Composition: the frame shows the rows of the strips.
     QImage frame(600, 1080, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::white);
     QPainter painter(&frame);
@@ -342,24 +360,27 @@ TEST_F(TKayanBelgeYonetimTest, PagesArePaintedOffTheMainThreadAndOnlyNearTheView
     EXPECT_EQ(QColor(frame.pixel(12, 500)), QColor(Qt::red));
 }
 
-TEST_F(TKayanBelgeYonetimTest, TheOldScriptShowsUntilTheNewPagesAreReady)
+// A frame composed before the painters have delivered the rows in view (a new script, a far
+// jump) shows them all the same: the main thread paints what is missing.
+TEST_F(TKayanBelgeYonetimTest, AFrameNeverWaitsForThePainters)
 {
     load(Spacer(2000));
     renderer.SetGorunenAlan(0, 1080);
     waitForPages();
-    load("<p>New</p>");
-    EXPECT_TRUE(renderer.SayfaResim(0).isNull());
-    EXPECT_GT(renderer.ResimSayisi(), 0); // the old picture is still there
-    QImage frame(600, 1080, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::white);
-    {
-        QPainter painter(&frame);
-        renderer.SayfalariCiz(painter, 0, 1080);
+    load(QStringLiteral("<p><img src=\"%1\"></p>").arg(DataImage(10, 60000, Qt::blue)));
+    for (const double top : {0.0, 50000.0}) {
+        SCOPED_TRACE(top);
+        renderer.SetGorunenAlan(top, top + 1080);
+        QImage frame(600, 1080, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::white);
+        {
+            QPainter painter(&frame);
+            renderer.SayfalariCiz(painter, top, 1080);
+        }
+        for (int y = 20; y < 1080; y += 7)
+            ASSERT_EQ(QColor(frame.pixel(12, y)), QColor(Qt::blue)) << y;
     }
-    EXPECT_EQ(QColor(frame.pixel(12, 500)), QColor(Qt::red));
-    renderer.SetGorunenAlan(0, 1080);
     waitForPages();
-    EXPECT_EQ(renderer.ResimSayisi(), 1);
 }
 
 TEST_F(TKayanBelgeYonetimTest, OnlyInlinePicturesAreShown)
@@ -377,7 +398,7 @@ TEST_F(TKayanBelgeYonetimTest, OnlyInlinePicturesAreShown)
     // Painted, the page shows the inline picture.
     renderer.SetGorunenAlan(0, 1080);
     waitForPages();
-    EXPECT_EQ(QColor(renderer.SayfaResim(0).pixel(12, 500)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(renderer.SeritResim(0).pixel(12, 500)), QColor(Qt::blue));
 }
 
 TEST(PagePainter, ARequestForAReplacedScriptIsAnsweredWithoutAPicture)
@@ -389,7 +410,7 @@ TEST(PagePainter, ARequestForAReplacedScriptIsAnsweredWithoutAPicture)
     painter.paint(2, 0);
     ASSERT_EQ(painted.size(), 2);
     EXPECT_TRUE(painted[0][2].value<QImage>().isNull());
-    EXPECT_EQ(painted[1][2].value<QImage>().size(), QSize(300, 8192));
+    EXPECT_EQ(painted[1][2].value<QImage>().size(), QSize(300, 512));
 }
 
 // Given the stories' places, the painter lays out only the stories of the page it paints; the page
@@ -418,7 +439,9 @@ TEST(PagePainter, APageFarIntoTheScriptIsTheSameWithTheStoriesPlaces)
     placed.setStoryTops(1, stack.storyTops());
     for (int p : {page, page - 2}) {
         SCOPED_TRACE(p);
-        EXPECT_LE(WorstDifference(placed.paintPage(p), inOrder.paintPage(p)), 64);
+        EXPECT_LE(
+            WorstDifference(placed.paintRows(p * 8192, 8192), inOrder.paintRows(p * 8192, 8192)),
+            64);
     }
 }
 
@@ -490,4 +513,47 @@ TEST_F(TKayanBelgeYonetimTest, TheSceneShowsTheRowsInView)
             EXPECT_EQ(shown, expected);
         }
     }
+}
+
+// Frames composed while the text runs forward and backward across page edges and after far jumps,
+// each as soon as the main thread is free (the painters may not have delivered yet): no frame has
+// a dark band taller than two lines where the script has a line every row of text.
+TEST_F(TKayanBelgeYonetimTest, NoFrameShowsABlankBand)
+{
+    QString html;
+    for (int i = 0; i < 700; ++i)
+        html += QStringLiteral("<p>%1</p>").arg(kWords);
+    renderer.BelgeStilUygula(kLargeTextStyle);
+    renderer.BelgeMetinUygula(html);
+    renderer.CerceveHazirla(kLargeTextWidth);
+    renderer.DoBelgeDegisti();
+    ASSERT_GE(renderer.ToplamSayfalar, 9);
+    const double lineHeight = renderer.BlokYukseklik() / 700;
+
+    QList<double> tops;
+    for (double top = 8192 - 700; top < 8192 + 300; top += 90) // forward over a page edge
+        tops << top;
+    for (double top = 3 * 8192 + 300; top > 3 * 8192 - 700; top -= 90) // backward over one
+        tops << top;
+    tops << 60000 << 1000 << 40000.5 << 20000 << 70000; // far jumps, there and back
+
+    engine::Scene scene;
+    scene.frameSize = QSizeF(kLargeTextWidth, 1080);
+    QImage frame(kLargeTextWidth, 1080, QImage::Format_RGB32);
+    int framesWithABand = 0;
+    for (const double top : tops) {
+        renderer.SetGorunenAlan(top, top + 1080);
+        QCoreApplication::processEvents();
+        scene.blockY = -top;
+        {
+            QPainter painter(&frame);
+            engine::paintScene(painter, scene, &renderer);
+        }
+        if (TallestDarkRun(frame) > 2 * lineHeight) {
+            ++framesWithABand;
+            ADD_FAILURE() << "a blank band at row " << top;
+        }
+    }
+    EXPECT_EQ(framesWithABand, 0);
+    waitForPages();
 }

@@ -270,6 +270,15 @@ TEST_F(EngineWindowTest, LeftButtonStartsAndStopsAndDoubleClickSwitchesFullScree
     Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(e.TamEkran());
     EXPECT_TRUE(e.isVisible());
+
+    // Full screen left by other means (the window manager): a double-click enters it again.
+    e.showFullScreen();
+    EXPECT_TRUE(e.TamEkran());
+    e.showNormal();
+    EXPECT_FALSE(e.TamEkran());
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(e.TamEkran());
 }
 
 TEST_F(EngineWindowTest, DraggingMovesTheWindowOnlyPastTheThreshold)

@@ -178,6 +178,9 @@ TEST(AyarEkranModelTest, AddressesAreCheckedAndStoredInDottedForm)
         {"10.0.0", NetAdresListe::Sonuc::Gecersiz, -1, "Invalid IP address!"},
         {"  ", NetAdresListe::Sonuc::Bos, -1, ""},
         {"192.168.001.020", NetAdresListe::Sonuc::Eklendi, 1, ""},
+        {"1.2.3.4.", NetAdresListe::Sonuc::Eklendi, 2, ""},
+        {"1.2.3.4", NetAdresListe::Sonuc::ZatenVar, 2, ""},
+        {"1.2.3.4..", NetAdresListe::Sonuc::Gecersiz, -1, "Invalid IP address!"},
     };
     NetAdresListe liste;
     for (const Case &c : cases) {
@@ -188,7 +191,7 @@ TEST(AyarEkranModelTest, AddressesAreCheckedAndStoredInDottedForm)
         EXPECT_EQ(secilen, c.secilen);
         EXPECT_EQ(NetAdresListe::Mesaj(sonuc), c.mesaj);
     }
-    EXPECT_EQ(liste.Adresler(), (QStringList {"10.0.0.5", "192.168.1.20"}));
+    EXPECT_EQ(liste.Adresler(), (QStringList {"10.0.0.5", "192.168.1.20", "1.2.3.4"}));
 }
 
 TEST(AyarEkranModelTest, TheFiftyFirstAddressIsRefused)

@@ -72,7 +72,7 @@ public:
 
     double scrolledBlockHeight() const override { return blockHeight; }
     double mainWindowHeight() const override { return windowHeight; }
-    double pointerArrowBottom() const override { return arrowBottom; }
+    double pointerReadingRow() const override { return readingRow; }
 
     void SetSpotAktifKomut(const QString &Komut) override { record("SetSpotAktifKomut", Komut); }
     void SpotSayacBaslat(qint32 Saniye) override
@@ -109,7 +109,7 @@ public:
     QImage picture;
     double blockHeight = 4000;
     double windowHeight = 1080;
-    double arrowBottom = 300;
+    double readingRow = 300;
     engine::StatusSnapshot status;
 
 private:

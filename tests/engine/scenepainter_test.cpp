@@ -73,6 +73,35 @@ TEST(PointerLayout, BarAndNoPointerUseTheFullWidth)
     EXPECT_EQ(bar.layoutWidth, 1920);
 }
 
+// A jump to the reading cursor puts the marker's line at the reading row: under the arrow, also
+// where the arrow would stand when no pointer is shown, and at the top of the bar's clear gap.
+TEST(PointerLayout, TheReadingRowFollowsThePointer)
+{
+    struct Case
+    {
+        bool shown;
+        int type;
+        double expected;
+    };
+    const Case cases[] = {
+        {true, 0, 460 + 160}, // the arrow at half height: (1080 - 160) / 2 + its height
+        {false, 0, 460 + 160},
+        {false, 1, 460 + 160},
+        {true, 1, 1080 * (0.6 - 0.1)}, // the bar centred at 60 %, its gap a fifth of the frame
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shown << " " << c.type);
+        TAyarEngine settings;
+        settings.IsaretciGoster = c.shown;
+        settings.IsaretciTurSira = c.type;
+        settings.IsaretciOkKonum = 50;
+        settings.IsaretciBarKonum = 60;
+        settings.IsaretciBarBoyut = 80;
+        const engine::PointerLayout layout = engine::pointerLayout(settings, QSizeF(1920, 1080));
+        EXPECT_DOUBLE_EQ(engine::readingRow(layout, 1080), c.expected);
+    }
+}
+
 TEST(ScenePainter, SpotBoxSitsInTheLowerRightCorner)
 {
     EXPECT_EQ(engine::spotRect(kFrame), QRectF(1323, 824, 558, 120));
