@@ -47,6 +47,29 @@ void KapatmaSinyalleriniBagla(TAnaEkran &Pencere)
 
 } // namespace
 
+QString StudioKanalAdi()
+{
+    const QString ad = qEnvironmentVariable("QUILLON_STUDIO_CHANNEL");
+    return ad.isEmpty() ? tessaris::StudioChannel::defaultName() : ad;
+}
+
+void StudioKanalBagla(tessaris::StudioChannel &Kanal, TAnaEkran &Pencere)
+{
+    QObject::connect(&Kanal, &tessaris::StudioChannel::noticeReceived, &Pencere,
+                     &TAnaEkran::StudioNotifyMessage);
+    QObject::connect(&Kanal, &tessaris::StudioChannel::handOverReceived, &Pencere,
+                     [&Pencere](const QString &Dosya) {
+                         if (Dosya.isEmpty()) {
+                             if (Pencere.isMinimized())
+                                 Pencere.showNormal();
+                             Pencere.raise();
+                             Pencere.activateWindow();
+                         } else {
+                             Pencere.EditorDosyaAc_Harici(Dosya);
+                         }
+                     });
+}
+
 int QuillonStudioMain(int argc, char **argv)
 {
     tessaris::preferXcbPlatform();
@@ -77,19 +100,7 @@ int QuillonStudioMain(int argc, char **argv)
 
     {
         TAnaEkran pencere(ayar, ilkDosya);
-        QObject::connect(&kanal, &tessaris::StudioChannel::noticeReceived, &pencere,
-                         &TAnaEkran::StudioNotifyMessage);
-        QObject::connect(&kanal, &tessaris::StudioChannel::handOverReceived, &pencere,
-                         [&pencere](const QString &Dosya) {
-                             if (Dosya.isEmpty()) {
-                                 if (pencere.isMinimized())
-                                     pencere.showNormal();
-                                 pencere.raise();
-                                 pencere.activateWindow();
-                             } else {
-                                 pencere.EditorDosyaAc_Harici(Dosya);
-                             }
-                         });
+        StudioKanalBagla(kanal, pencere);
         KapatmaSinyalleriniBagla(pencere);
         pencere.show();
         app.exec();
