@@ -1,0 +1,164 @@
+// The real engine, started by the studio on loopback and driven over the studio's link.
+
+#include "studiotestbed.h"
+
+#include <common/TProYardimci_Goruntu.h>
+#include <studio/app/TProYardimci_Studio.h>
+#include <studio/app/studiomain.h>
+#include <studio/link/TIstemciYonetim.h>
+#include <tessaris/localipc.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using studiotest::kWaitMs;
+using studiotest::StudioTestBed;
+
+namespace {
+
+QString Unique(const char *prefix)
+{
+    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+int FreePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// The processes whose environment holds Entry ("NAME=value"): the engine this test started.
+QList<pid_t> ProcessesWith(const QByteArray &entry)
+{
+    QList<pid_t> pids;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = name.toInt(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(name));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(entry))
+            pids << pid;
+    }
+    return pids;
+}
+
+QString Ocr(const QImage &picture, const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/engine.png");
+    if (!picture.save(file))
+        return {};
+    QProcess tesseract;
+    tesseract.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout")});
+    if (!tesseract.waitForFinished(kWaitMs))
+        return {};
+    return QString::fromUtf8(tesseract.readAllStandardOutput());
+}
+
+class RealEngineTest : public ::testing::Test
+{
+protected:
+    RealEngineTest()
+    {
+        qputenv("QUILLON_ENGINE_INSTANCE", instance.toUtf8());
+        qputenv("QUILLON_STUDIO_CHANNEL", channelName.toUtf8());
+        qputenv("ASAN_OPTIONS", "detect_leaks=0");
+        bed.Settings({QStringLiteral("[Engine]"), QStringLiteral("LocalPort=%1").arg(port)});
+        bed.dir.write(QStringLiteral("data/QN Engine Settings.ini"),
+                      QStringLiteral("[Prompt]\r\nHighPerformance=0\r\n[Network]\r\nNetPort=%1\r\n")
+                          .arg(port)
+                          .toUtf8());
+        window = &bed.Open();
+        bed.ayar.DizinProgram = QStringLiteral(PROGRAM_DIR "/");
+        EXPECT_TRUE(channel.listen(channelName));
+        StudioKanalBagla(channel, *window);
+    }
+
+    ~RealEngineTest() override
+    {
+        for (const pid_t pid : ProcessesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
+            ::kill(pid, SIGTERM);
+        (void)QTest::qWaitFor([&] { return !tessaris::MutexExists(instance); }, kWaitMs);
+        qunsetenv("QUILLON_ENGINE_INSTANCE");
+        qunsetenv("QUILLON_STUDIO_CHANNEL");
+    }
+
+    int port = FreePort();
+    QString instance = Unique("QuillonEngineStudioTest_");
+    QString channelName = Unique("QuillonStudioTest_");
+    StudioTestBed bed;
+    tessaris::StudioChannel channel;
+    TAnaEkran *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(RealEngineTest, TheStudioStartsTheEngineAndItShowsTheScript)
+{
+    QSignalSpy notices(&channel, &tessaris::StudioChannel::noticeReceived);
+    window->EditorMetinYaz(
+        QStringLiteral("<h1 id=\"abcdefabcdef\">Weather</h1><p>Sunny morning over the harbour</p>"
+                       "<h1 id=\"bcdefabcdefa\">Sport</h1><p>The final starts tonight</p>"));
+
+    // The local engine is not running: the studio starts it and hears that it listens.
+    EXPECT_FALSE(TProYardimci::EngineAcikKontrol(true));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return notices.contains(QList<QVariant> {tessaris::EngineMsgListening}); }, kWaitMs));
+    EXPECT_TRUE(TProYardimci::EngineAcikKontrol(false));
+
+    window->EngineListe->setCurrentIndex(0);
+    window->PromptGuncelleClick();
+    ASSERT_TRUE(window->IstemciYonetim->Bagli());
+    EXPECT_EQ(window->DurumBaglantiAdres->text(), u"127.0.0.1");
+
+    // The status poll reports the engine's rendered script.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window->EngineDurum.YayinKayanYuk > 0
+                && window->EngineDurum.PrompterAktifHaber == u"abcdefabcdef";
+        },
+        kWaitMs));
+    EXPECT_EQ(window->EngineDurum.PrompterHiz, 0);
+
+    // The engine's picture, read by OCR, shows the script's words.
+    QSignalSpy frames(window->IstemciYonetim, &TIstemciYonetim::OnMesajGeldi);
+    ASSERT_TRUE(window->IstemciKomutGonder(QStringLiteral("YAYIN"), QStringLiteral("GORUNTU"),
+                                           QStringLiteral("50")));
+    QImage picture;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QList<QVariant> &frame : frames) {
+                if (frame.at(0).toString() == u"YAYIN" && frame.at(1).toString() == u"GORUNTU")
+                    picture = TProYardimci::GoruntuKodCoz(frame.at(2).toString().toLatin1());
+            }
+            return !picture.isNull();
+        },
+        kWaitMs));
+    const QString text = Ocr(picture, bed.dir.path());
+    EXPECT_TRUE(text.contains(QLatin1String("Sunny morning over the"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("The final starts tonight"))) << text.toStdString();
+
+    // The status follows the engine as it scrolls.
+    ASSERT_TRUE(window->IstemciKomutGonder(QStringLiteral("PROMPT"), QStringLiteral("HIZ"),
+                                           QStringLiteral("15")));
+    ASSERT_TRUE(
+        window->IstemciKomutGonder(QStringLiteral("PROMPT"), QStringLiteral("BASLAT"), QString()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window->EngineDurum.PrompterHiz == 15
+                && window->EngineDurum.YayinKayanKonum > 200;
+        },
+        kWaitMs));
+}
