@@ -1,5 +1,7 @@
 #include "studiotestbed.h"
 
+#include <studio/editor/scripteditor.h>
+
 #include <studio/app/studiomain.h>
 #include <studio/link/TIstemciYonetim.h>
 #include <tessaris/localipc.h>

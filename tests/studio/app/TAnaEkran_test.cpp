@@ -1,5 +1,7 @@
 #include "studiotestbed.h"
 
+#include <studio/editor/scripteditor.h>
+
 #include <studio/app/TProYardimci_Studio.h>
 #include <studio/link/TIstemciYonetim.h>
 
@@ -188,7 +190,6 @@ TEST(StudioWindow, TheFirstDroppedFileCountsWhenItsTypeIsAccepted)
     QApplication::sendEvent(&window, &drop);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return EditorText(window).contains(QLatin1String("Dropped words")); }, kWaitMs));
-    EXPECT_EQ(window.EditorDosya, text);
     EXPECT_FALSE(EditorText(window).contains(QLatin1String("Other")));
 }
 

@@ -132,23 +132,30 @@ TEST_F(RealEngineTest, TheStudioStartsTheEngineAndItShowsTheScript)
         kWaitMs));
     EXPECT_EQ(window->EngineDurum.PrompterHiz, 0);
 
-    // The engine's picture, read by OCR, shows the script's words.
+    // The engine's picture, read by OCR, shows the script's words. The engine paints its pages
+    // in the background, so the first picture may come before the text is on it.
     QSignalSpy frames(window->IstemciYonetim, &TIstemciYonetim::OnMesajGeldi);
-    ASSERT_TRUE(window->IstemciKomutGonder(QStringLiteral("YAYIN"), QStringLiteral("GORUNTU"),
-                                           QStringLiteral("50")));
-    QImage picture;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const QList<QVariant> &frame : frames) {
-                if (frame.at(0).toString() == u"YAYIN" && frame.at(1).toString() == u"GORUNTU")
-                    picture = TProYardimci::GoruntuKodCoz(frame.at(2).toString().toLatin1());
-            }
-            return !picture.isNull();
-        },
-        kWaitMs));
-    const QString text = Ocr(picture, bed.dir.path());
-    EXPECT_TRUE(text.contains(QLatin1String("Sunny morning over the"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QLatin1String("The final starts tonight"))) << text.toStdString();
+    QString text;
+    const auto showsTheScript = [&] {
+        frames.clear();
+        if (!window->IstemciKomutGonder(QStringLiteral("YAYIN"), QStringLiteral("GORUNTU"),
+                                        QStringLiteral("50")))
+            return false;
+        QImage picture;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant> &frame : frames) {
+                    if (frame.at(0).toString() == u"YAYIN" && frame.at(1).toString() == u"GORUNTU")
+                        picture = TProYardimci::GoruntuKodCoz(frame.at(2).toString().toLatin1());
+                }
+                return !picture.isNull();
+            },
+            kWaitMs);
+        text = Ocr(picture, bed.dir.path());
+        return text.contains(QLatin1String("Sunny morning over the"))
+            && text.contains(QLatin1String("The final starts tonight"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(showsTheScript, kWaitMs)) << text.toStdString();
 
     // The status follows the engine as it scrolls.
     ASSERT_TRUE(window->IstemciKomutGonder(QStringLiteral("PROMPT"), QStringLiteral("HIZ"),
