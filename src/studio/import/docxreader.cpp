@@ -340,6 +340,19 @@ QString relatedPart(ZipReader &archive, const QString &part, std::string_view ty
 
 } // namespace
 
+tessaris::Result<QString> docxPartsToHtml(const QByteArray &document, const QByteArray &styles)
+{
+    const auto documentXml = parseOfficeXml(document);
+    if (!documentXml)
+        return tessaris::failure(QStringLiteral("The Word document is no XML"));
+    DocxReader reader;
+    // Styles that do not load leave the text in its plain form.
+    if (const auto stylesXml = styles.isEmpty() ? nullptr : parseOfficeXml(styles))
+        reader.readStyles(*stylesXml);
+    reader.readBody(documentXml->child("w:document").child("w:body"));
+    return reader.html();
+}
+
 tessaris::Result<QString> docxToHtml(ZipReader &archive)
 {
     QString documentPart = relatedPart(archive, QString(), "/officeDocument");
@@ -348,27 +361,21 @@ tessaris::Result<QString> docxToHtml(ZipReader &archive)
     const qint64 documentIndex = archive.find(documentPart);
     if (documentIndex < 0)
         return tessaris::failure(QStringLiteral("The file holds no Word document"));
-    const auto documentBytes = archive.read(documentIndex);
-    if (!documentBytes)
-        return tessaris::failure(documentBytes.error());
-    const auto document = parseOfficeXml(*documentBytes);
+    const auto document = archive.read(documentIndex);
     if (!document)
-        return tessaris::failure(QStringLiteral("%1 is no XML").arg(documentPart));
+        return tessaris::failure(document.error());
 
-    DocxReader reader;
     QString stylesPart = relatedPart(archive, documentPart, "/styles");
     if (stylesPart.isEmpty())
         stylesPart = QStringLiteral("word/styles.xml");
+    QByteArray styles;
     if (const qint64 stylesIndex = archive.find(stylesPart); stylesIndex >= 0) {
-        const auto stylesBytes = archive.read(stylesIndex);
-        if (!stylesBytes)
-            return tessaris::failure(stylesBytes.error());
-        // Styles that do not load leave the text in its plain form.
-        if (const auto styles = parseOfficeXml(*stylesBytes))
-            reader.readStyles(*styles);
+        const auto bytes = archive.read(stylesIndex);
+        if (!bytes)
+            return tessaris::failure(bytes.error());
+        styles = *bytes;
     }
-    reader.readBody(document->child("w:document").child("w:body"));
-    return reader.html();
+    return docxPartsToHtml(*document, styles);
 }
 
 } // namespace studio

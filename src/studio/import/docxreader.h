@@ -7,6 +7,7 @@
 
 #include <tessaris/result.h>
 
+#include <QByteArray>
 #include <QString>
 
 namespace studio {
@@ -16,5 +17,8 @@ class ZipReader;
 // The document's HTML (studio::RichText::toHtml). Fails when the archive holds no
 // "word/document.xml", or a part cannot be read within the archive limits or is no XML.
 tessaris::Result<QString> docxToHtml(ZipReader &archive);
+// The same from the document part's XML and the styles part's (empty when there is none); fails
+// when the document part is no XML.
+tessaris::Result<QString> docxPartsToHtml(const QByteArray &document, const QByteArray &styles);
 
 } // namespace studio

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace studio {
@@ -38,90 +39,189 @@ struct Group
     QByteArray entryName;
 };
 
-// Destinations whose text is not part of the document.
-bool isSkippedDestination(std::string_view word)
-{
-    static constexpr std::string_view words[] = {"info",
-                                                 "pict",
-                                                 "object",
-                                                 "header",
-                                                 "headerl",
-                                                 "headerr",
-                                                 "headerf",
-                                                 "footer",
-                                                 "footerl",
-                                                 "footerr",
-                                                 "footerf",
-                                                 "footnote",
-                                                 "fldinst",
-                                                 "themedata",
-                                                 "colorschememapping",
-                                                 "listtable",
-                                                 "listoverridetable",
-                                                 "latentstyles",
-                                                 "datastore",
-                                                 "xmlnstbl",
-                                                 "rsidtbl",
-                                                 "generator",
-                                                 "shp",
-                                                 "shpinst",
-                                                 "shppict",
-                                                 "nonshppict",
-                                                 "pntext",
-                                                 "pntxta",
-                                                 "pntxtb",
-                                                 "listtext",
-                                                 "xe",
-                                                 "tc",
-                                                 "txe",
-                                                 "bkmkstart",
-                                                 "bkmkend",
-                                                 "pn",
-                                                 "annotation",
-                                                 "atnid",
-                                                 "atnauthor",
-                                                 "do",
-                                                 "template",
-                                                 "revtbl",
-                                                 "filetbl",
-                                                 "pgdsctbl",
-                                                 "userprops",
-                                                 "docvar",
-                                                 "comment",
-                                                 "mmathPr",
-                                                 "ftnsep",
-                                                 "ftnsepc",
-                                                 "ftncn",
-                                                 "aftnsep",
-                                                 "aftnsepc",
-                                                 "aftncn",
-                                                 "sp",
-                                                 "sn",
-                                                 "sv",
-                                                 "result",
-                                                 "private",
-                                                 "objdata",
-                                                 "blipuid",
-                                                 "fchars",
-                                                 "lchars"};
-    for (std::string_view w : words) {
-        if (w == word)
-            return true;
-    }
-    return false;
-}
+// What a control word does; words not in the table do nothing (or, after "\\*", skip their
+// group).
+enum class Word {
+    FontTable,
+    ColorTable,
+    StyleSheet,
+    Skipped,
+    FieldResult,
+    Par,
+    SectionOrPage,
+    Cell,
+    Line,
+    Tab,
+    Unicode,
+    UnicodeSkip,
+    Symbol,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Hidden,
+    FontSize,
+    Color,
+    Font,
+    Plain,
+    Pard,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    Style,
+    OutlineLevel,
+    AnsiCodePage,
+    Mac,
+    Pc,
+    Pca,
+    DefaultFont,
+    Charset,
+    CodePage,
+    Red,
+    Green,
+    Blue,
+    OtherStyle,
+};
 
-bool isUnderline(std::string_view word)
+struct WordEntry
 {
-    static constexpr std::string_view words[]
-        = {"ul",       "uld",       "uldash",     "uldashd",   "uldashdd",   "uldb",
-           "ulth",     "ulw",       "ulwave",     "ulhwave",   "ululdbwave", "ulthd",
-           "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ulldash"};
-    for (std::string_view w : words) {
-        if (w == word)
-            return true;
-    }
-    return false;
+    Word word;
+    const char16_t *symbol = nullptr; // Word::Symbol: the text it stands for
+};
+
+const std::unordered_map<std::string_view, WordEntry> &wordTable()
+{
+    static const std::unordered_map<std::string_view, WordEntry> table = [] {
+        std::unordered_map<std::string_view, WordEntry> t {
+            {"fonttbl", {Word::FontTable}},
+            {"colortbl", {Word::ColorTable}},
+            {"stylesheet", {Word::StyleSheet}},
+            {"fldrslt", {Word::FieldResult}},
+            {"field", {Word::FieldResult}},
+            {"par", {Word::Par}},
+            {"sect", {Word::SectionOrPage}},
+            {"page", {Word::SectionOrPage}},
+            {"cell", {Word::Cell}},
+            {"nestcell", {Word::Cell}},
+            {"row", {Word::Cell}},
+            {"nestrow", {Word::Cell}},
+            {"line", {Word::Line}},
+            {"tab", {Word::Tab}},
+            {"u", {Word::Unicode}},
+            {"uc", {Word::UnicodeSkip}},
+            {"emdash", {Word::Symbol, u"\u2014"}},
+            {"endash", {Word::Symbol, u"\u2013"}},
+            {"bullet", {Word::Symbol, u"\u2022"}},
+            {"lquote", {Word::Symbol, u"\u2018"}},
+            {"rquote", {Word::Symbol, u"\u2019"}},
+            {"ldblquote", {Word::Symbol, u"\u201C"}},
+            {"rdblquote", {Word::Symbol, u"\u201D"}},
+            {"enspace", {Word::Symbol, u" "}},
+            {"emspace", {Word::Symbol, u" "}},
+            {"qmspace", {Word::Symbol, u" "}},
+            {"b", {Word::Bold}},
+            {"i", {Word::Italic}},
+            {"ulnone", {Word::UnderlineNone}},
+            {"v", {Word::Hidden}},
+            {"fs", {Word::FontSize}},
+            {"cf", {Word::Color}},
+            {"f", {Word::Font}},
+            {"plain", {Word::Plain}},
+            {"pard", {Word::Pard}},
+            {"ql", {Word::AlignLeft}},
+            {"qc", {Word::AlignCenter}},
+            {"qr", {Word::AlignRight}},
+            {"qj", {Word::AlignJustify}},
+            {"qd", {Word::AlignJustify}},
+            {"s", {Word::Style}},
+            {"outlinelevel", {Word::OutlineLevel}},
+            {"ansicpg", {Word::AnsiCodePage}},
+            {"mac", {Word::Mac}},
+            {"pc", {Word::Pc}},
+            {"pca", {Word::Pca}},
+            {"deff", {Word::DefaultFont}},
+            {"fcharset", {Word::Charset}},
+            {"cpg", {Word::CodePage}},
+            {"red", {Word::Red}},
+            {"green", {Word::Green}},
+            {"blue", {Word::Blue}},
+            {"cs", {Word::OtherStyle}},
+            {"ds", {Word::OtherStyle}},
+            {"ts", {Word::OtherStyle}},
+        };
+        // Destinations whose text is not part of the document
+        for (std::string_view w : {"info",
+                                   "pict",
+                                   "object",
+                                   "header",
+                                   "headerl",
+                                   "headerr",
+                                   "headerf",
+                                   "footer",
+                                   "footerl",
+                                   "footerr",
+                                   "footerf",
+                                   "footnote",
+                                   "fldinst",
+                                   "themedata",
+                                   "colorschememapping",
+                                   "listtable",
+                                   "listoverridetable",
+                                   "latentstyles",
+                                   "datastore",
+                                   "xmlnstbl",
+                                   "rsidtbl",
+                                   "generator",
+                                   "shp",
+                                   "shpinst",
+                                   "shppict",
+                                   "nonshppict",
+                                   "pntext",
+                                   "pntxta",
+                                   "pntxtb",
+                                   "listtext",
+                                   "xe",
+                                   "tc",
+                                   "txe",
+                                   "bkmkstart",
+                                   "bkmkend",
+                                   "pn",
+                                   "annotation",
+                                   "atnid",
+                                   "atnauthor",
+                                   "do",
+                                   "template",
+                                   "revtbl",
+                                   "filetbl",
+                                   "pgdsctbl",
+                                   "userprops",
+                                   "docvar",
+                                   "comment",
+                                   "mmathPr",
+                                   "ftnsep",
+                                   "ftnsepc",
+                                   "ftncn",
+                                   "aftnsep",
+                                   "aftnsepc",
+                                   "aftncn",
+                                   "sp",
+                                   "sn",
+                                   "sv",
+                                   "result",
+                                   "private",
+                                   "objdata",
+                                   "blipuid",
+                                   "fchars",
+                                   "lchars"})
+            t.emplace(w, WordEntry {Word::Skipped});
+        for (std::string_view w : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulth",
+                                   "ulw", "ulwave", "ulhwave", "ululdbwave", "ulthd", "ulthdash",
+                                   "ulthdashd", "ulthdashdd", "ulthldash", "ulldash"})
+            t.emplace(w, WordEntry {Word::Underline});
+        return t;
+    }();
+    return table;
 }
 
 int codePageOfCharset(int charset, int documentCodePage)
@@ -322,166 +422,192 @@ void RtfReader::endParagraph()
 void RtfReader::controlWord(std::string_view word, bool hasParameter, int parameter)
 {
     Group &g = state();
-    const bool on = !hasParameter || parameter != 0;
     if (g.destination == Destination::Skip)
         return;
+    const bool on = !hasParameter || parameter != 0;
+    const auto &table = wordTable();
+    const auto found = table.find(word);
+    if (found == table.end()) {
+        // An unknown destination marked "\\*" is skipped whole
+        if (g.ignorable)
+            g.destination = Destination::Skip;
+        m_skip = 0;
+        return;
+    }
+    const WordEntry entry = found->second;
 
-    // Destinations
-    if (word == "fonttbl") {
+    switch (entry.word) {
+    case Word::FontTable:
         g.destination = Destination::FontTable;
         return;
-    }
-    if (word == "colortbl") {
+    case Word::ColorTable:
         g.destination = Destination::ColorTable;
         return;
-    }
-    if (word == "stylesheet") {
+    case Word::StyleSheet:
         g.destination = Destination::StyleSheet;
         return;
-    }
-    if (isSkippedDestination(word)) {
+    case Word::Skipped:
         g.destination = Destination::Skip;
         return;
-    }
-    if (word == "fldrslt" || word == "field") {
+    case Word::FieldResult:
         g.ignorable = false;
         return;
+    default:
+        break;
     }
 
     switch (g.destination) {
     case Destination::Skip:
         return;
     case Destination::FontTable:
-        if (word == "f" && hasParameter)
+        if (entry.word == Word::Font && hasParameter)
             m_fontBeingDefined = parameter;
-        else if (word == "fcharset" && m_fontBeingDefined >= 0)
+        else if (entry.word == Word::Charset && m_fontBeingDefined >= 0)
             m_fontCodePages.insert(m_fontBeingDefined,
                                    codePageOfCharset(parameter, m_documentCodePage));
-        else if (word == "cpg" && m_fontBeingDefined >= 0 && parameter > 0)
+        else if (entry.word == Word::CodePage && m_fontBeingDefined >= 0 && parameter > 0)
             m_fontCodePages.insert(m_fontBeingDefined, parameter);
         else if (g.ignorable)
             g.destination = Destination::Skip;
         return;
     case Destination::ColorTable:
-        if (word == "red")
+        if (entry.word == Word::Red)
             m_red = parameter;
-        else if (word == "green")
+        else if (entry.word == Word::Green)
             m_green = parameter;
-        else if (word == "blue")
+        else if (entry.word == Word::Blue)
             m_blue = parameter;
         return;
     case Destination::StyleSheet:
     case Destination::StyleEntry:
-        if (g.ignorable) {
+        if (g.ignorable)
             g.destination = Destination::Skip;
-        } else if (word == "s") {
+        else if (entry.word == Word::Style)
             g.entryStyle = parameter;
-        } else if (word == "outlinelevel") {
+        else if (entry.word == Word::OutlineLevel)
             g.entryOutline = parameter;
-        } else if (word == "cs" || word == "ds" || word == "ts") {
+        else if (entry.word == Word::OtherStyle)
             g.entryIsParagraphStyle = false;
-        }
         return;
     case Destination::Text:
         break;
     }
 
     if (g.ignorable) {
-        // An unknown destination marked ignorable
         g.destination = Destination::Skip;
         return;
     }
-    if (word == "par" || word == "sect" || word == "page") {
-        if (word == "par" || m_text.paragraphOpen() || !m_pending.isEmpty())
+    switch (entry.word) {
+    case Word::Par:
+        endParagraph();
+        break;
+    case Word::SectionOrPage:
+        if (m_text.paragraphOpen() || !m_pending.isEmpty())
             endParagraph();
-    } else if (word == "cell" || word == "nestcell" || word == "row" || word == "nestrow") {
+        break;
+    case Word::Cell:
         flush();
         if (m_text.paragraphOpen())
             endParagraph();
-    } else if (word == "line") {
+        break;
+    case Word::Line:
         flush();
         if (!g.hidden)
             m_text.addLineBreak();
-    } else if (word == "tab") {
+        break;
+    case Word::Tab:
         flush();
         addText(QStringLiteral("\t"));
-    } else if (word == "u") {
+        break;
+    case Word::Unicode: {
         flush();
         const int code = parameter < 0 ? parameter + 65536 : parameter;
         if (code >= 0 && code <= 0xFFFF)
             addText(QString(QChar(char16_t(code))));
         m_skip = g.unicodeSkip;
         return;
-    } else if (word == "uc") {
+    }
+    case Word::UnicodeSkip:
         g.unicodeSkip = std::clamp(parameter, 0, 16);
-    } else if (word == "emdash") {
-        addText(QStringLiteral("\u2014"));
-    } else if (word == "endash") {
-        addText(QStringLiteral("\u2013"));
-    } else if (word == "bullet") {
-        addText(QStringLiteral("\u2022"));
-    } else if (word == "lquote") {
-        addText(QStringLiteral("\u2018"));
-    } else if (word == "rquote") {
-        addText(QStringLiteral("\u2019"));
-    } else if (word == "ldblquote") {
-        addText(QStringLiteral("\u201C"));
-    } else if (word == "rdblquote") {
-        addText(QStringLiteral("\u201D"));
-    } else if (word == "enspace" || word == "emspace" || word == "qmspace") {
-        addText(QStringLiteral(" "));
-    } else if (word == "b") {
+        break;
+    case Word::Symbol:
+        addText(QString::fromUtf16(entry.symbol));
+        break;
+    case Word::Bold:
         g.format.bold = on;
-    } else if (word == "i") {
+        break;
+    case Word::Italic:
         g.format.italic = on;
-    } else if (isUnderline(word)) {
+        break;
+    case Word::Underline:
         g.format.underline = on;
-    } else if (word == "ulnone") {
+        break;
+    case Word::UnderlineNone:
         g.format.underline = false;
-    } else if (word == "v") {
+        break;
+    case Word::Hidden:
         g.hidden = on;
-    } else if (word == "fs") {
+        break;
+    case Word::FontSize:
         if (parameter > 0 && parameter <= 3276)
             g.format.halfPoints = parameter;
-    } else if (word == "cf") {
+        break;
+    case Word::Color:
         g.format.color
             = parameter > 0 && parameter < m_colors.size() ? m_colors.at(parameter) : QString();
-    } else if (word == "f") {
+        break;
+    case Word::Font:
         g.font = parameter;
-    } else if (word == "plain") {
+        break;
+    case Word::Plain:
         g.format = RunFormat();
         g.format.halfPoints = 24;
         g.hidden = false;
         g.font = m_defaultFont;
-    } else if (word == "pard") {
+        break;
+    case Word::Pard:
         g.alignment = Alignment::Start;
         g.style = 0;
         g.outline = -1;
-    } else if (word == "ql") {
+        break;
+    case Word::AlignLeft:
         g.alignment = Alignment::Start;
-    } else if (word == "qc") {
+        break;
+    case Word::AlignCenter:
         g.alignment = Alignment::Center;
-    } else if (word == "qr") {
+        break;
+    case Word::AlignRight:
         g.alignment = Alignment::End;
-    } else if (word == "qj" || word == "qd") {
+        break;
+    case Word::AlignJustify:
         g.alignment = Alignment::Justify;
-    } else if (word == "s") {
+        break;
+    case Word::Style:
         g.style = parameter;
-    } else if (word == "outlinelevel") {
+        break;
+    case Word::OutlineLevel:
         g.outline = parameter;
-    } else if (word == "ansicpg") {
+        break;
+    case Word::AnsiCodePage:
         if (parameter > 0)
             m_documentCodePage = parameter;
-    } else if (word == "mac") {
+        break;
+    case Word::Mac:
         m_documentCodePage = 10000;
-    } else if (word == "pc") {
+        break;
+    case Word::Pc:
         m_documentCodePage = 437;
-    } else if (word == "pca") {
+        break;
+    case Word::Pca:
         m_documentCodePage = 850;
-    } else if (word == "deff") {
+        break;
+    case Word::DefaultFont:
         m_defaultFont = parameter;
         if (g.font < 0)
             g.font = parameter;
+        break;
+    default:
+        break;
     }
     m_skip = 0;
 }

@@ -1,4 +1,8 @@
+#include "importtesthelpers.h"
+
 #include <studio/import/TProYardimci_Aktar.h>
+
+#include <support/tempdir.h>
 
 #include <gtest/gtest.h>
 
@@ -85,5 +89,26 @@ TEST(DosyaUzantiKontrol, AcceptsTheEightTypesInAnyCase)
     for (const char *refused : {"PDF", ".doc", ".ppt", ".exe", "", ".pdf "}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(TProYardimci::DosyaUzantiKontrol(QString::fromLatin1(refused)));
+    }
+}
+
+TEST(EditorHtmlDuzelt, CleansHtmlSavedByLibreOfficeAndChromiumKeepingItsWords)
+{
+    for (const char *file : {"libreoffice.html", "libreoffice-page.html", "chromium.html"}) {
+        SCOPED_TRACE(file);
+        const QString html = QString::fromUtf8(
+            testsupport::TempDir::read(importtest::dataFile(QString::fromLatin1(file))));
+        ASSERT_FALSE(html.isEmpty());
+        const QString cleaned = TProYardimci::EditorHtmlDuzelt(html);
+        for (const char *gone :
+             {"<script", "<style", "<meta", "<link ", "<img ", "<a ", "</a>", "<font", "<svg",
+              "<input", "<iframe", "<div", " class=\"", "&nbsp;", "\t"}) {
+            EXPECT_FALSE(cleaned.contains(QString::fromLatin1(gone), Qt::CaseInsensitive))
+                << gone << " in\n"
+                << cleaned.toStdString();
+        }
+        const QStringList words = importtest::htmlWords(html);
+        EXPECT_GT(words.size(), 10);
+        EXPECT_EQ(importtest::htmlWords(cleaned), words);
     }
 }
