@@ -2,17 +2,42 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
 // Poppler reports what it meets in a damaged file on stderr; the caller reports the failure.
 void quietPoppler(const std::string &, void *) { }
+
+// Documents with this many pages or more are read by several threads.
+constexpr int kPagesPerThread = 16;
+
+// The text of one page, as the result holds it: lines parted by CR LF, without the page's last
+// line end. Poppler ends every line with LF alone and the page with a form feed.
+QString pageText(poppler::document &document, int index)
+{
+    const std::unique_ptr<poppler::page> page(document.create_page(index));
+    if (!page)
+        return {};
+    const poppler::byte_array utf8
+        = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+    QString t = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    t.remove(QChar(0xFFFE));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (t.endsWith(u'\n') || t.endsWith(u'\f'))
+        t.chop(1);
+    t.replace(u'\n', QStringLiteral("\r\n"));
+    return t;
+}
 
 } // namespace
 
@@ -20,33 +45,49 @@ tessaris::Result<QString> TStudio::DosyaPdfMetinGetir(const QString &Dosya)
 {
     if (!QFileInfo(Dosya).isFile())
         return QString();
+    QFile file(Dosya);
+    if (!file.open(QIODevice::ReadOnly))
+        return tessaris::failure(QStringLiteral("%1: %2").arg(Dosya, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return tessaris::failure(QStringLiteral("%1: %2").arg(Dosya, file.errorString()));
     poppler::set_debug_error_function(quietPoppler, nullptr);
-    const QByteArray path = QFile::encodeName(Dosya);
-    std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_file(std::string(path.constData(), size_t(path.size()))));
-    if (!document || document->is_locked())
+    // Each reading thread has a document of its own over the same bytes: a poppler document is
+    // not to be shared between threads.
+    const auto open = [&bytes] {
+        std::unique_ptr<poppler::document> document(
+            poppler::document::load_from_raw_data(bytes.constData(), int(bytes.size())));
+        return document && !document->is_locked() ? std::move(document) : nullptr;
+    };
+    std::unique_ptr<poppler::document> document = open();
+    if (!document)
         return tessaris::failure(
             QStringLiteral("%1 is no PDF document that can be read").arg(Dosya));
-    QString result;
+
     const int pages = document->pages();
-    for (int i = 0; i < pages; ++i) {
-        const std::unique_ptr<poppler::page> page(document->create_page(i));
-        if (!page)
-            continue;
-        const poppler::ustring text
-            = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout);
-        const poppler::byte_array utf8 = text.to_utf8();
-        QString t = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-        t.remove(QChar(0xFFFE));
-        // Poppler ends every line with LF alone and the page with a form feed; the script's
-        // text uses CR LF, and pages are parted by the two line ends below.
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        while (t.endsWith(u'\n') || t.endsWith(u'\f'))
-            t.chop(1);
-        if (t.isEmpty())
-            continue;
-        t.replace(u'\n', QStringLiteral("\r\n"));
-        result += t + QStringLiteral("\r\n\r\n");
+    std::vector<QString> texts(size_t(std::max(pages, 0)));
+    const int threads
+        = std::clamp(std::min(QThread::idealThreadCount(), pages / kPagesPerThread), 1, 4);
+    // Thread t reads pages t, t + threads, ...: the pages' costs spread evenly.
+    const auto readPages = [&](poppler::document &own, int first) {
+        for (int i = first; i < pages; i += threads)
+            texts[size_t(i)] = pageText(own, i);
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            if (const std::unique_ptr<poppler::document> own = open())
+                readPages(*own, t);
+        });
+    }
+    readPages(*document, 0);
+    for (std::thread &worker : workers)
+        worker.join();
+
+    QString result;
+    for (const QString &text : texts) {
+        if (!text.isEmpty())
+            result += text + QStringLiteral("\r\n\r\n");
     }
     return result;
 }

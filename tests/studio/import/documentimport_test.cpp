@@ -285,3 +285,23 @@ TEST(ClipboardHtml, TakesHtmlThenRtfThenText)
 
     EXPECT_EQ(studio::clipboardHtml(QMimeData()), QString());
 }
+
+TEST_F(DocumentImport, ALongPdfIsReadInPageOrder)
+{
+    // Long documents are read by several threads
+    testsupport::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    {
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("Liberation Sans"), 24));
+        for (int page = 1; page <= 70; ++page) {
+            if (page > 1)
+                writer.newPage();
+            painter.drawText(QPointF(500, 1000), QStringLiteral("Page %1 of 70").arg(page));
+        }
+    }
+    const QStringList expected = importtest::pdfWords(path);
+    ASSERT_EQ(expected.size(), 70 * 4);
+    EXPECT_EQ(importtest::htmlWords(importedHtml(path)), expected);
+}
