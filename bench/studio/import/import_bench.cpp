@@ -1,6 +1,8 @@
-// Import of large documents into the editor's HTML, the way the open command does it
-// (studio::importDocument): a 100-page DOCX and a 100-slide PPTX written by pandoc, a 100-page
-// PDF written by Qt. The goal is under one second each.
+// Import of large documents into the editor's HTML, the way the open command converts them: a
+// 100-page DOCX (read, then cleaned) and a 100-slide PPTX written by pandoc, a 100-page PDF
+// written by Qt (its text). The goal is under one second each.
+#include <studio/import/TProYardimci_Aktar.h>
+#include <studio/import/TStudio.h>
 #include <studio/import/documentimport.h>
 
 #include <common/TAyar.h>
@@ -65,19 +67,26 @@ QString pdfFile()
     return path;
 }
 
-void importFile(benchmark::State &state, const QString &path)
+using Converter = tessaris::Result<QString> (*)(const QString &path);
+
+tessaris::Result<QString> docx(const QString &path)
+{
+    return studio::docxFileToHtml(path).map(TProYardimci::EditorHtmlDuzelt);
+}
+
+void importFile(benchmark::State &state, Converter convert, const QString &path)
 {
     qsizetype size = 0;
     for (auto _ : state) {
-        const auto imported = studio::importDocument(path);
+        const auto imported = convert(path);
         if (!imported) {
-            state.SkipWithError(imported.error().message.toUtf8().constData());
+            state.SkipWithError(imported.error().toUtf8().constData());
             return;
         }
-        size = imported->html.size();
+        size = imported->size();
         benchmark::DoNotOptimize(size);
     }
-    state.counters["html_chars"] = double(size);
+    state.counters["chars"] = double(size);
 }
 
 } // namespace
@@ -93,7 +102,7 @@ int main(int argc, char **argv)
     QString document;
     for (int page = 1; page <= 100; ++page)
         document += pageOfText(page);
-    const QString docx = pandocFile(QStringLiteral("hundred.docx"), document);
+    const QString docxPath = pandocFile(QStringLiteral("hundred.docx"), document);
 
     QString slides;
     for (int slide = 1; slide <= 100; ++slide) {
@@ -107,11 +116,12 @@ int main(int argc, char **argv)
     const QString pptx = pandocFile(QStringLiteral("hundred.pptx"), slides);
     const QString pdf = pdfFile();
 
-    benchmark::RegisterBenchmark("Import/Docx100Pages", importFile, docx)
+    benchmark::RegisterBenchmark("Import/Docx100Pages", importFile, &docx, docxPath)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Import/Pptx100Slides", importFile, pptx)
+    benchmark::RegisterBenchmark("Import/Pptx100Slides", importFile, &studio::pptxFileToHtml, pptx)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Import/Pdf100Pages", importFile, pdf)
+    benchmark::RegisterBenchmark("Import/Pdf100Pages", importFile, &TStudio::DosyaPdfMetinGetir,
+                                 pdf)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

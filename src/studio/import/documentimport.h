@@ -1,53 +1,35 @@
 #pragma once
 
-// What the studio's open, drop, hand-over and paste commands call: a file (or pasted data) in,
-// the editor's new HTML or an error to show out. Pure code, no widgets; any thread (the language
-// lookup is thread-safe).
-//
-//   auto imported = studio::importDocument(path);
-//   if (!imported && imported.error().kind == studio::ImportError::TooBig) -> show, stop
-//   reset the editor; then imported ? take imported->html : show imported.error().message
+// What the studio's open, drop, hand-over and paste commands take from the import: one function
+// per converted document type, each turning a file into the HTML the open operation puts into
+// the editor (cleaned or not as that operation says), the test of a dropped or handed-over file,
+// and the reader of pasted RTF. Text, HTML and the studio's own documents are read with
+// studio::decodeDocumentText (textdecoding.h); PDF text comes from TStudio::DosyaPdfMetinGetir
+// (TStudio.h); the cleaning is TProYardimci::EditorHtmlDuzelt (TProYardimci_Aktar.h).
+// Pure code, no widgets; any thread (the language lookup is thread-safe).
 
+#include <tessaris/result.h>
+
+#include <QByteArray>
 #include <QString>
-
-#include <tl/expected.hpp>
-
-class QMimeData;
 
 namespace studio {
 
-// The largest document that opens: 100 MB of 1,048,576 bytes (a file of exactly this size opens).
-constexpr qint64 kLargestDocument = 104857600;
+// An RTF file as HTML, not cleaned yet. Fails when it cannot be read or is no RTF.
+tessaris::Result<QString> rtfFileToHtml(const QString &Path);
 
-struct ImportedDocument
-{
-    QString html; // the editor's new document
-    bool keepsFile = false; // the file becomes the editor's current file (".quillon", ".htm",
-                            // ".html", ".txt" and unlisted types; not the converted ones)
-    bool modified = true; // the document is marked modified (every type but ".quillon")
-};
+// A Word document (DOCX) as HTML, not cleaned yet. Fails with "The file could not be opened!"
+// (in the user's language) when the file is missing, is no ZIP archive, holds no Word document,
+// or passes the ZIP reader's limits (an entry above 32 MiB unpacked, an archive that claims more
+// than it holds).
+tessaris::Result<QString> docxFileToHtml(const QString &Path);
 
-struct ImportError
-{
-    enum Kind {
-        TooBig, // above kLargestDocument: nothing may change
-        CannotOpen, // a PPTX or DOCX that is missing, no ZIP archive, or over the ZIP limits
-        Failed, // any other failure (unreadable file, no RTF, no readable PDF)
-    };
-    Kind kind = Failed;
-    QString message; // the text to show, in the user's language where the studio has one
-};
+// A PowerPoint presentation (PPTX) as HTML (LoadPptx, then PptxToHtml; not to be cleaned). Fails
+// with "The file could not be opened!" when LoadPptx refuses the file.
+tessaris::Result<QString> pptxFileToHtml(const QString &Path);
 
-// The file at Path as the editor's new document, by its extension (letter case ignored):
-//   ".quillon"          the studio's own HTML, unchanged
-//   ".htm", ".html"     the HTML, cleaned (TProYardimci::EditorHtmlDuzelt)
-//   ".rtf", ".docx"     our readers' HTML, cleaned
-//   ".pptx"             the slides (LoadPptx, PptxToHtml)
-//   ".pdf"              the pages' text (TStudio::DosyaPdfMetinGetir), escaped, lines as <br>
-//   ".txt"              the text, escaped, each line end (CR LF or LF) as "<br>" CR LF
-//   any other           as HTML, cleaned
-// Text and HTML files are decoded by studio::decodeDocumentText.
-tl::expected<ImportedDocument, ImportError> importDocument(const QString &Path);
+// Pasted RTF as HTML (to be prepared by the paste mode); empty when it is no RTF.
+QString pastedRtfToHtml(const QByteArray &Rtf);
 
 // The extension of a path as the accepted-type test takes it: from the last "." of the file name,
 // with the dot; empty when the name has none.
@@ -56,10 +38,5 @@ QString fileExtension(const QString &Path);
 // Whether a dropped or handed-over file is of an accepted type (TProYardimci::DosyaUzantiKontrol
 // of its extension).
 bool isAcceptedDocument(const QString &Path);
-
-// The HTML a paste inserts, before the paste mode applies: the clipboard's HTML, else its RTF
-// through our RTF reader, else its plain text escaped with each line end as "<br>". Empty when
-// the data holds none of them (a picture is pasted without this step).
-QString clipboardHtml(const QMimeData &Data);
 
 } // namespace studio

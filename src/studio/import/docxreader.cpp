@@ -343,8 +343,8 @@ QString relatedPart(ZipReader &archive, const QString &part, std::string_view ty
 tessaris::Result<QString> docxPartsToHtml(const QByteArray &document, const QByteArray &styles)
 {
     const auto documentXml = parseOfficeXml(document);
-    if (!documentXml)
-        return tessaris::failure(QStringLiteral("The Word document is no XML"));
+    if (!documentXml || !documentXml->child("w:document"))
+        return tessaris::failure(QStringLiteral("The file holds no Word document"));
     DocxReader reader;
     // Styles that do not load leave the text in its plain form.
     if (const auto stylesXml = styles.isEmpty() ? nullptr : parseOfficeXml(styles))

@@ -1,12 +1,13 @@
 #include "importtesthelpers.h"
 
+#include <studio/import/TProYardimci_Aktar.h>
+#include <studio/import/TStudio.h>
 #include <studio/import/documentimport.h>
+#include <studio/import/textdecoding.h>
 
 #include <common/TAyar.h>
 #include <support/tempdir.h>
 
-#include <QFile>
-#include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -16,32 +17,52 @@ using importtest::dataFile;
 
 namespace {
 
-QString importedHtml(const QString &path)
-{
-    const auto imported = studio::importDocument(path);
-    EXPECT_TRUE(imported) << imported.error().message.toStdString();
-    return imported ? imported->html : QString();
-}
-
+enum class Kind { Docx, Rtf, Pptx, Pdf };
 enum class Reader { Pandoc, PdfToText, SavedText };
+
+// The words a file gives as the open command imports it: converted, and cleaned where the open
+// command cleans.
+QStringList importedWords(Kind kind, const QString &path)
+{
+    tessaris::Result<QString> html;
+    switch (kind) {
+    case Kind::Docx:
+        html = studio::docxFileToHtml(path).map(TProYardimci::EditorHtmlDuzelt);
+        break;
+    case Kind::Rtf:
+        html = studio::rtfFileToHtml(path).map(TProYardimci::EditorHtmlDuzelt);
+        break;
+    case Kind::Pptx:
+        html = studio::pptxFileToHtml(path);
+        break;
+    case Kind::Pdf: {
+        const auto text = TStudio::DosyaPdfMetinGetir(path);
+        EXPECT_TRUE(text) << text.error().toStdString();
+        return importtest::words(text.value_or(QString()));
+    }
+    }
+    EXPECT_TRUE(html) << html.error().toStdString();
+    return importtest::htmlWords(html.value_or(QString()));
+}
 
 struct WordsCase
 {
     const char *file;
+    Kind kind;
     const char *reference; // the file an independent reader reads
     Reader reader;
 };
 
 const WordsCase kWordsCases[] = {
-    {"pandoc.docx", "pandoc.docx", Reader::Pandoc},
-    {"libreoffice.docx", "libreoffice.docx", Reader::Pandoc},
+    {"pandoc.docx", Kind::Docx, "pandoc.docx", Reader::Pandoc},
+    {"libreoffice.docx", Kind::Docx, "libreoffice.docx", Reader::Pandoc},
     // pandoc's own RTF reader loses a character after each \u escape: LibreOffice's text of it
-    {"pandoc.rtf", "pandoc-rtf.txt", Reader::SavedText},
-    {"libreoffice.rtf", "libreoffice.rtf", Reader::Pandoc},
-    {"libreoffice.pdf", "libreoffice.pdf", Reader::PdfToText},
+    {"pandoc.rtf", Kind::Rtf, "pandoc-rtf.txt", Reader::SavedText},
+    {"libreoffice.rtf", Kind::Rtf, "libreoffice.rtf", Reader::Pandoc},
+    {"libreoffice.pdf", Kind::Pdf, "libreoffice.pdf", Reader::PdfToText},
     // pandoc reads no PPTX: LibreOffice's PDF of each presentation is read instead
-    {"pandoc.pptx", "pandoc-pptx.pdf", Reader::PdfToText},
-    {"libreoffice.pptx", "libreoffice-pptx.pdf", Reader::PdfToText},
+    {"pandoc.pptx", Kind::Pptx, "pandoc-pptx.pdf", Reader::PdfToText},
+    {"libreoffice.pptx", Kind::Pptx, "libreoffice-pptx.pdf", Reader::PdfToText},
 };
 
 // The studio's language texts come through the global settings record.
@@ -75,17 +96,17 @@ TEST_F(DocumentImport, TakesTheWordsAnIndependentReaderTakes)
             break;
         }
         ASSERT_GT(expected.size(), 10);
-        EXPECT_EQ(importtest::htmlWords(importedHtml(dataFile(QString::fromLatin1(c.file)))),
-                  expected);
+        EXPECT_EQ(importedWords(c.kind, dataFile(QString::fromLatin1(c.file))), expected);
     }
 }
 
 TEST_F(DocumentImport, KeepsTheFormattingOfWordAndRtfDocuments)
 {
     // Both written by LibreOffice from sample.html
-    for (const char *file : {"libreoffice.docx", "libreoffice.rtf"}) {
-        SCOPED_TRACE(file);
-        const QString html = importedHtml(dataFile(QString::fromLatin1(file)));
+    const auto docx = studio::docxFileToHtml(dataFile(QStringLiteral("libreoffice.docx")));
+    const auto rtf = studio::rtfFileToHtml(dataFile(QStringLiteral("libreoffice.rtf")));
+    for (const auto &html : {docx, rtf}) {
+        ASSERT_TRUE(html);
         for (const char *expected : {
                  "<h1>",
                  "Evening News",
@@ -102,138 +123,77 @@ TEST_F(DocumentImport, KeepsTheFormattingOfWordAndRtfDocuments)
                  "<p style=\"text-align:right\">Final score",
                  "<p>Ankara</p>",
              }) {
-            EXPECT_TRUE(html.contains(QString::fromUtf8(expected))) << expected << "\nin\n"
-                                                                    << html.toStdString();
+            EXPECT_TRUE(html->contains(QString::fromUtf8(expected))) << expected << "\nin\n"
+                                                                     << html->toStdString();
         }
     }
 }
 
-TEST_F(DocumentImport, TextFilesAreEscapedWithBothKindsOfLineEnd)
-{
-    testsupport::TempDir dir;
-    const QString path = dir.write(QStringLiteral("Notes.TXT"), "a < b & c\r\nsecond\nthird");
-    const auto imported = studio::importDocument(path);
-    ASSERT_TRUE(imported);
-    EXPECT_EQ(imported->html, QStringLiteral("a &lt; b &amp; c<br>\r\nsecond<br>\r\nthird"));
-    EXPECT_TRUE(imported->keepsFile);
-    EXPECT_TRUE(imported->modified);
-    EXPECT_TRUE(importtest::htmlText(imported->html).startsWith(QStringLiteral("a < b & c\n")));
-}
-
-TEST_F(DocumentImport, TextFilesAreDecodedByMarkCharsetUtf8OrTheWindowsCodePage)
+TEST(TextDecoding, TakesTheMarkTheCharsetUtf8OrTheWindowsCodePage)
 {
     const QString turkish = QStringLiteral("Şişli ğüİı");
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
     struct Case
     {
         const char *what;
-        const char *name;
         QByteArray bytes;
+        bool html;
+        QLocale locale;
         QString expected;
     } cases[] = {
-        {"UTF-8 with its mark", "a.txt", "\xEF\xBB\xBF" + turkish.toUtf8(), turkish},
-        {"UTF-8 without a mark", "b.txt", turkish.toUtf8(), turkish},
-        {"UTF-16 with its mark", "c.txt",
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + turkish.toUtf8(), false, en, turkish},
+        {"UTF-8 without a mark", turkish.toUtf8(), false, en, turkish},
+        {"UTF-16 with its mark",
          QByteArray("\xFF\xFE", 2)
              + QByteArray(reinterpret_cast<const char *>(turkish.utf16()), turkish.size() * 2),
-         turkish},
-        {"HTML declaring its charset", "d.html",
-         "<html><head><meta charset=\"windows-1254\"></head><body>\xDE\x69\xFEli</body></html>",
-         QStringLiteral("<html><head></head><body>Şişli</body></html>")},
+         false, en, turkish},
+        {"HTML declaring its charset", "<meta charset=\"windows-1254\"><p>\xDE\x69\xFEli</p>", true,
+         en, QStringLiteral("<meta charset=\"windows-1254\"><p>Şişli</p>")},
+        {"HTML declaring it in a content type",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-9\">\xDE", true,
+         en,
+         QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                        "charset=iso-8859-9\">Ş")},
+        {"a declared charset is not looked for in text files", "charset=windows-1254 \xDE", false,
+         en, QStringLiteral("charset=windows-1254 Þ")},
+        {"no mark and no UTF-8: the Turkish user's Windows code page", "\xDE\x69\xFEli", false, tr,
+         QStringLiteral("Şişli")},
+        {"no mark and no UTF-8: the English user's Windows code page", "caf\xE9 \x93q\x94", false,
+         en, QStringLiteral("café “q”")},
     };
-    testsupport::TempDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto imported
-            = studio::importDocument(dir.write(QString::fromLatin1(c.name), c.bytes));
-        ASSERT_TRUE(imported);
-        EXPECT_EQ(imported->html, c.expected);
+        EXPECT_EQ(studio::decodeDocumentText(c.bytes, c.html, c.locale), c.expected);
     }
-}
-
-TEST_F(DocumentImport, OpensTheStudiosOwnDocumentUnchangedAndUnmodified)
-{
-    testsupport::TempDir dir;
-    const QByteArray html = "<html><body><h1 id=\"abcdefabcdef\" name=\"1\">Story</h1>"
-                            "<p class=\"x\">Text&nbsp;&nbsp;here</p></body></html>";
-    const auto imported
-        = studio::importDocument(dir.write(QStringLiteral("Show.quillon"), "\xEF\xBB\xBF" + html));
-    ASSERT_TRUE(imported);
-    EXPECT_EQ(imported->html, QString::fromUtf8(html));
-    EXPECT_TRUE(imported->keepsFile);
-    EXPECT_FALSE(imported->modified);
-}
-
-TEST_F(DocumentImport, UnlistedTypesAreReadAsHtmlAndCleaned)
-{
-    testsupport::TempDir dir;
-    const auto imported = studio::importDocument(
-        dir.write(QStringLiteral("notes.md"), "<p class=\"x\">A&nbsp;&nbsp;B</p>"));
-    ASSERT_TRUE(imported);
-    EXPECT_EQ(imported->html, QStringLiteral("<p>A B</p>"));
-    EXPECT_TRUE(imported->keepsFile);
-}
-
-TEST_F(DocumentImport, ConvertedTypesLeaveNoCurrentFile)
-{
-    for (const char *file : {"pandoc.docx", "pandoc.rtf", "pandoc.pptx", "libreoffice.pdf"}) {
-        SCOPED_TRACE(file);
-        const auto imported = studio::importDocument(dataFile(QString::fromLatin1(file)));
-        ASSERT_TRUE(imported);
-        EXPECT_FALSE(imported->keepsFile);
-        EXPECT_TRUE(imported->modified);
-    }
-}
-
-TEST_F(DocumentImport, AFileOfOneHundredMegabytesOpensAndOneByteMoreDoesNot)
-{
-    testsupport::TempDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(studio::kLargestDocument + 1)); // sparse: no disk used
-    file.close();
-    const auto tooBig = studio::importDocument(path);
-    ASSERT_FALSE(tooBig);
-    EXPECT_EQ(tooBig.error().kind, studio::ImportError::TooBig);
-    EXPECT_EQ(tooBig.error().message,
-              QStringLiteral("File too big!\r\n\r\nFile size must be less than 100 MB."));
-
-    // A file of exactly the limit passes the size test (and then is no archive).
-    const QString exact = dir.filePath(QStringLiteral("exact.pptx"));
-    QFile exactFile(exact);
-    ASSERT_TRUE(exactFile.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(exactFile.resize(studio::kLargestDocument));
-    exactFile.close();
-    const auto exactImport = studio::importDocument(exact);
-    ASSERT_FALSE(exactImport);
-    EXPECT_EQ(exactImport.error().kind, studio::ImportError::CannotOpen);
 }
 
 TEST_F(DocumentImport, ZipBombsAndBrokenArchivesCannotBeOpened)
 {
     testsupport::TempDir dir;
     const QString notZip = dir.write(QStringLiteral("not.pptx"), "no archive");
-    const QString notZipDocx = dir.write(QStringLiteral("not.docx"), "no archive");
-    for (const QString &path :
-         {dataFile(QStringLiteral("bomb.pptx")), dataFile(QStringLiteral("liar.pptx")),
-          dataFile(QStringLiteral("bomb.docx")), notZip, notZipDocx}) {
-        SCOPED_TRACE(path.toStdString());
-        const auto imported = studio::importDocument(path);
-        ASSERT_FALSE(imported);
-        EXPECT_EQ(imported.error().kind, studio::ImportError::CannotOpen);
-        EXPECT_EQ(imported.error().message, QStringLiteral("The file could not be opened!"));
+    struct Case
+    {
+        QString path;
+        bool pptx;
+    } cases[] = {
+        {dataFile(QStringLiteral("bomb.pptx")), true},
+        {dataFile(QStringLiteral("liar.pptx")), true},
+        {notZip, true},
+        {dataFile(QStringLiteral("missing.pptx")), true},
+        {dataFile(QStringLiteral("bomb.docx")), false},
+        {notZip, false},
+        {dataFile(QStringLiteral("pandoc.pptx")), false}, // an archive without a Word document
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto html = c.pptx ? studio::pptxFileToHtml(c.path) : studio::docxFileToHtml(c.path);
+        ASSERT_FALSE(html);
+        EXPECT_EQ(html.error(), QStringLiteral("The file could not be opened!"));
     }
 }
 
-TEST_F(DocumentImport, AMissingFileIsAFailureWithItsReason)
-{
-    const auto imported = studio::importDocument(QStringLiteral("/nonexistent/story.txt"));
-    ASSERT_FALSE(imported);
-    EXPECT_EQ(imported.error().kind, studio::ImportError::Failed);
-    EXPECT_FALSE(imported.error().message.isEmpty());
-}
-
-TEST_F(DocumentImport, PdfPagesWithoutTextAreLeftOut)
+TEST(PdfText, PagesWithoutTextAreLeftOut)
 {
     testsupport::TempDir dir;
     const QString path = dir.filePath(QStringLiteral("three.pdf"));
@@ -246,47 +206,12 @@ TEST_F(DocumentImport, PdfPagesWithoutTextAreLeftOut)
         writer.newPage();
         painter.drawText(QPointF(500, 1000), QStringLiteral("Third page"));
     }
-    const QString html = importedHtml(path);
     // Each page's text and two line ends: the pages are parted by one empty line.
-    EXPECT_EQ(html,
-              QStringLiteral("First &lt;page&gt; &amp; more<br>\r\n<br>\r\n"
-                             "Third page<br>\r\n<br>\r\n"))
-        << html.toStdString();
+    EXPECT_EQ(TStudio::DosyaPdfMetinGetir(path),
+              QStringLiteral("First <page> & more\r\n\r\nThird page\r\n\r\n"));
 }
 
-TEST_F(DocumentImport, AcceptsDroppedFilesByExtension)
-{
-    EXPECT_TRUE(studio::isAcceptedDocument(QStringLiteral("/home/a/Show.PDF")));
-    EXPECT_TRUE(studio::isAcceptedDocument(QStringLiteral("story.quillon")));
-    EXPECT_FALSE(studio::isAcceptedDocument(QStringLiteral("/home/a/old.doc")));
-    EXPECT_FALSE(studio::isAcceptedDocument(QStringLiteral("/home/a.txt/readme")));
-    EXPECT_FALSE(studio::isAcceptedDocument(QStringLiteral("/usr/bin/tool.exe")));
-}
-
-TEST(ClipboardHtml, TakesHtmlThenRtfThenText)
-{
-    QMimeData html;
-    html.setHtml(QStringLiteral("<b>x</b>"));
-    html.setData(QStringLiteral("text/rtf"), "{\\rtf1 rtf}");
-    html.setText(QStringLiteral("text"));
-    EXPECT_EQ(studio::clipboardHtml(html), QStringLiteral("<b>x</b>"));
-
-    QMimeData rtf;
-    rtf.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi {\\b Bold} & <plain>\\par}");
-    rtf.setText(QStringLiteral("Bold & <plain>"));
-    const QString fromRtf = studio::clipboardHtml(rtf);
-    EXPECT_TRUE(fromRtf.contains(
-        QStringLiteral("<p><span style=\"font-weight:bold\">Bold</span> &amp; &lt;plain&gt;</p>")))
-        << fromRtf.toStdString();
-
-    QMimeData text;
-    text.setText(QStringLiteral("a<b\nc"));
-    EXPECT_EQ(studio::clipboardHtml(text), QStringLiteral("a&lt;b<br>\r\nc"));
-
-    EXPECT_EQ(studio::clipboardHtml(QMimeData()), QString());
-}
-
-TEST_F(DocumentImport, ALongPdfIsReadInPageOrder)
+TEST(PdfText, ALongPdfIsReadInPageOrder)
 {
     // Long documents are read by several threads
     testsupport::TempDir dir;
@@ -303,5 +228,29 @@ TEST_F(DocumentImport, ALongPdfIsReadInPageOrder)
     }
     const QStringList expected = importtest::pdfWords(path);
     ASSERT_EQ(expected.size(), 70 * 4);
-    EXPECT_EQ(importtest::htmlWords(importedHtml(path)), expected);
+    EXPECT_EQ(importtest::words(TStudio::DosyaPdfMetinGetir(path).value_or(QString())), expected);
+}
+
+TEST(PdfText, AMissingFileIsEmptyAndADamagedOneFails)
+{
+    testsupport::TempDir dir;
+    EXPECT_EQ(TStudio::DosyaPdfMetinGetir(dir.filePath(QStringLiteral("none.pdf"))), QString());
+    EXPECT_FALSE(TStudio::DosyaPdfMetinGetir(dir.write(QStringLiteral("bad.pdf"), "%PDF-1.4 no")));
+}
+
+TEST(ImportApi, AcceptsDroppedFilesByExtension)
+{
+    EXPECT_TRUE(studio::isAcceptedDocument(QStringLiteral("/home/a/Show.PDF")));
+    EXPECT_TRUE(studio::isAcceptedDocument(QStringLiteral("story.quillon")));
+    EXPECT_FALSE(studio::isAcceptedDocument(QStringLiteral("/home/a/old.doc")));
+    EXPECT_FALSE(studio::isAcceptedDocument(QStringLiteral("/home/a.txt/readme")));
+    EXPECT_FALSE(studio::isAcceptedDocument(QStringLiteral("/usr/bin/tool.exe")));
+}
+
+TEST(ImportApi, PastedRtfBecomesHtml)
+{
+    EXPECT_TRUE(studio::pastedRtfToHtml("{\\rtf1\\ansi {\\b Bold} & <plain>\\par}")
+                    .contains(QStringLiteral("<p><span style=\"font-weight:bold\">Bold</span> "
+                                             "&amp; &lt;plain&gt;</p>")));
+    EXPECT_EQ(studio::pastedRtfToHtml("no rtf"), QString());
 }
