@@ -7,6 +7,7 @@
 #include <common/TProYardimci_Gunluk.h>
 #include <common/widgethelpers.h>
 #include <newsroom/TAkis.h>
+#include <studio/import/documentimport.h>
 #include <studio/link/TIstemciYonetim.h>
 #include <tessaris/localipc.h>
 
@@ -334,7 +335,7 @@ void TAnaEkran::HandleDroppedFiles(const QList<QUrl> &Urls)
         return;
     // A file manager sends each path as a URL, with non-ASCII names percent-encoded.
     const QString dosya = Urls.first().toLocalFile().trimmed();
-    if (!dosya.isEmpty() && TProYardimci::DosyaUzantiKontrol(dosya))
+    if (!dosya.isEmpty() && studio::isAcceptedDocument(dosya))
         EditorDosyaAc_Harici(dosya);
 }
 

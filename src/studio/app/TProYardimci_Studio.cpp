@@ -4,7 +4,6 @@
 #include <common/TProYardimci_Gunluk.h>
 #include <tessaris/localipc.h>
 
-#include <QFileInfo>
 #include <QProcess>
 
 namespace TProYardimci {
@@ -31,15 +30,6 @@ bool EngineAcikKontrol(bool OtomatikAc)
     if (!acik && OtomatikAc)
         EngineAc();
     return acik;
-}
-
-bool DosyaUzantiKontrol(const QString &Dosya)
-{
-    static const QStringList kUzantilar
-        = {QStringLiteral("quillon"), QStringLiteral("txt"),  QStringLiteral("htm"),
-           QStringLiteral("html"),    QStringLiteral("docx"), QStringLiteral("pptx"),
-           QStringLiteral("rtf"),     QStringLiteral("pdf")};
-    return kUzantilar.contains(QFileInfo(Dosya).suffix().toLower());
 }
 
 } // namespace TProYardimci

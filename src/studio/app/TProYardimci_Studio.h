@@ -1,7 +1,6 @@
 #pragma once
 
-// The studio's helper routines for starting the local engine and for the document types it
-// opens. Main thread.
+// The studio's helper routines for starting the local engine. Main thread.
 
 #include <QString>
 
@@ -19,9 +18,5 @@ void EngineAc();
 // Whether the engine ran at the probe; when it did not and OtomatikAc is set, starts it as
 // EngineAc does (that start does not change the result).
 bool EngineAcikKontrol(bool OtomatikAc);
-
-// Whether Dosya has one of the document types the studio opens (.quillon, .txt, .htm, .html,
-// .docx, .pptx, .rtf, .pdf), regardless of letter case.
-bool DosyaUzantiKontrol(const QString &Dosya);
 
 } // namespace TProYardimci

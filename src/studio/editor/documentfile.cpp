@@ -1,6 +1,7 @@
 #include "documentfile.h"
 
 #include <script/scriptreader.h>
+#include <studio/import/textdecoding.h>
 
 #include <tessaris/GenelYardimci.h>
 #include <tessaris/HtmlYardimci.h>
@@ -10,7 +11,6 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QStringConverter>
 #include <QTextDocument>
 
 namespace studio {
@@ -70,20 +70,7 @@ tessaris::Result<QString> readDocumentText(const QString &path, bool html)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return tessaris::failure(file.errorString() + QStringLiteral(": ") + path);
-    const QByteArray bytes = file.readAll();
-    std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes);
-    if (!encoding && html)
-        encoding = QStringConverter::encodingForHtml(bytes);
-    if (encoding) {
-        QStringDecoder decoder(*encoding);
-        if (decoder.isValid())
-            return QString(decoder(bytes));
-    }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    return decodeDocumentText(file.readAll(), html);
 }
 
 QString plainTextToHtml(const QString &text)

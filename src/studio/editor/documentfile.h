@@ -26,8 +26,9 @@ DocumentKind documentKind(const QString &path);
 // Whether the file is larger than kLargestDocument; an error when its size cannot be read.
 tessaris::Result<bool> documentTooBig(const QString &path);
 
-// A file's text as the editor loads it: a byte-order mark (UTF-8, UTF-16) decides, then for HTML
-// the charset the page declares, else UTF-8; text that is no valid UTF-8 is read as Latin-1.
+// A file's text as the editor loads it (studio::decodeDocumentText): a byte-order mark decides,
+// then for HTML the charset the page declares, else UTF-8; text that is no valid UTF-8 is read in
+// the Windows code page of the user's language.
 tessaris::Result<QString> readDocumentText(const QString &path, bool html);
 
 // Plain text as script HTML: markup characters escaped (a "<" shows as typed), every line end

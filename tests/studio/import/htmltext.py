@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Prints the text a reader sees of the HTML on standard input (python's own html.parser):
-the text of every element but script and style, block ends as line ends."""
+the text of every element but script, style and the title, block ends as line ends."""
 import sys
 from html.parser import HTMLParser
 
@@ -14,13 +14,13 @@ class Text(HTMLParser):
         self.hidden = 0
 
     def handle_starttag(self, tag, attrs):
-        if tag in ('script', 'style'):
+        if tag in ('script', 'style', 'title'):
             self.hidden += 1
         elif tag in BLOCKS:
             self.out.append('\n')
 
     def handle_endtag(self, tag):
-        if tag in ('script', 'style'):
+        if tag in ('script', 'style', 'title'):
             self.hidden = max(0, self.hidden - 1)
         elif tag in BLOCKS:
             self.out.append('\n')
