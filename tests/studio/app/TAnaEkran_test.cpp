@@ -3,6 +3,7 @@
 #include <studio/editor/scripteditor.h>
 
 #include <studio/app/TProYardimci_Studio.h>
+#include <studio/import/documentimport.h>
 #include <studio/link/TIstemciYonetim.h>
 
 #include <QComboBox>
@@ -197,7 +198,7 @@ TEST(StudioWindow, AcceptedDocumentTypes)
 {
     for (const char *name :
          {"a.quillon", "b.TXT", "c.htm", "d.Html", "e.docx", "f.pptx", "g.rtf", "h.pdf"})
-        EXPECT_TRUE(TProYardimci::DosyaUzantiKontrol(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(studio::isAcceptedDocument(QString::fromLatin1(name))) << name;
     for (const char *name : {"a.exe", "b", "c.quillon.sh", "d.doc"})
-        EXPECT_FALSE(TProYardimci::DosyaUzantiKontrol(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(studio::isAcceptedDocument(QString::fromLatin1(name))) << name;
 }
