@@ -19,7 +19,7 @@ void PagePainter::setScript(const PageScript &script)
 {
     m_script = script;
     m_style = script::ScriptStyle::fromCss(script.css);
-    m_pieces = script::splitStories(script.html);
+    m_pieces = scriptPieces(script.html);
     m_stories.clear();
     m_stories.resize(size_t(m_pieces.size()));
     m_tops.clear();

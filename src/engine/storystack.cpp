@@ -14,6 +14,11 @@
 
 namespace engine {
 
+QStringList scriptPieces(const QString &html)
+{
+    return script::splitStories(html, 64);
+}
+
 StoryEnds storyEnds(const QStringList &pieces, qsizetype index)
 {
     const bool firstIsEmpty = pieces.size() > 1 && pieces[0].trimmed().isEmpty();
@@ -38,7 +43,7 @@ LaidStory layOutStory(const QString &piece, const script::ScriptStyle &style, do
 
 void StoryStack::setScript(const QString &html, const script::ScriptStyle &style, double width)
 {
-    const QStringList pieces = script::splitStories(html);
+    const QStringList pieces = scriptPieces(html);
     QList<qsizetype> indexes(pieces.size());
     std::iota(indexes.begin(), indexes.end(), 0);
     QThread *owner = QThread::currentThread();

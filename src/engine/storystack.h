@@ -31,6 +31,11 @@ struct LaidStory
     bool empty = false; // nothing before the first heading: takes no room
 };
 
+// The script cut into the pieces laid out one document each: its stories, and long stories in
+// parts of at most 64 paragraphs, so that no document comes near the 2^25 rows Qt's layout holds
+// (a script with no heading is one story).
+QStringList scriptPieces(const QString &html);
+
 // Which of the script's stories keep the page's top and bottom margins: the first story with
 // content and the last story.
 struct StoryEnds

@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <algorithm>
+
 namespace script {
 
 namespace {
@@ -31,7 +33,7 @@ bool endsParagraph(QStringView n)
 
 } // namespace
 
-QStringList splitStories(const QString &html)
+QStringList splitStories(const QString &html, int blocksPerPiece)
 {
     QStringList pieces;
     QString current;
@@ -42,6 +44,12 @@ QStringList splitStories(const QString &html)
     };
     QList<Open> open;
     qsizetype copied = 0; // source text up to here is in `current`
+    int blocks = 0; // paragraphs since the last cut
+    const auto inTableOrList = [&open] {
+        return std::any_of(open.begin(), open.end(), [](const Open &o) {
+            return oneOf(o.name, {"table", "ul", "ol", "dl", "li", "dt", "dd", "td", "th", "tr"});
+        });
+    };
     for (const HtmlToken &t : tokenizeHtml(html)) {
         const QString name = t.name.toLower();
         if (t.kind == HtmlToken::StartTag) {
@@ -56,7 +64,18 @@ QStringList splitStories(const QString &html)
                         break;
                 }
             }
-            if (name == u"h1") {
+            bool cut = name == u"h1";
+            if (cut) {
+                blocks = 0;
+            } else if (blocksPerPiece > 0
+                       && oneOf(name,
+                                {"p", "div", "h2", "h3", "h4", "h5", "h6", "pre", "blockquote",
+                                 "center", "address", "hr"})
+                       && !inTableOrList() && ++blocks > blocksPerPiece) {
+                cut = true;
+                blocks = 1;
+            }
+            if (cut) {
                 current += QStringView(html).mid(copied, t.begin - copied);
                 for (qsizetype i = open.size() - 1; i >= 0; --i)
                     current += QStringLiteral("</") + open[i].name + u'>';

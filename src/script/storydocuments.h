@@ -22,8 +22,10 @@ namespace script {
 
 // Cuts script HTML into stories: the first piece holds what comes before the first heading
 // (possibly nothing), every further piece begins with an <h1>. Elements open at a cut are closed
-// at the end of one piece and opened again at the start of the next.
-QStringList splitStories(const QString &html);
+// at the end of one piece and opened again at the start of the next. With BlocksPerPiece above 0
+// a story is also cut before every BlocksPerPiece-th paragraph outside tables and lists (the
+// engine's case: one document holds at most 2^25 rows, and a long script may have no heading).
+QStringList splitStories(const QString &html, int blocksPerPiece = 0);
 
 struct HeadingPosition
 {

@@ -268,6 +268,30 @@ TEST_F(TKayanBelgeYonetimTest, ScriptsTallerThanQtLayoutLimitStackSafely)
     EXPECT_EQ(renderer.ToplamSayfalar, engine::pageCount(renderer.BlokYukseklik()));
 }
 
+// A script with no heading is one story; taller than the rows one document holds, it is laid out
+// in pieces and shown to its end.
+TEST_F(TKayanBelgeYonetimTest, AStoryTallerThanQtLayoutLimitIsShownToItsEnd)
+{
+    QString html;
+    for (int i = 0; i < 300; ++i)
+        html += Spacer(120000);
+    html += "<p id=\"end\">The end</p>";
+    load(html);
+    EXPECT_GT(renderer.BlokYukseklik(), 300.0 * 120000);
+    const double end = renderer.BaslikKonumBul("end");
+    EXPECT_GT(end, 300.0 * 120000);
+    const double top = end - 1000;
+    renderer.SetGorunenAlan(top, top + 1080);
+    QImage frame(600, 1080, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    {
+        QPainter painter(&frame);
+        renderer.SayfalariCiz(painter, top, 1080);
+    }
+    EXPECT_EQ(QColor(frame.pixel(12, 500)), QColor(Qt::red));
+    waitForPages();
+}
+
 TEST_F(TKayanBelgeYonetimTest, TheClearedScriptHoldsOnlyTheRuleOnOnePage)
 {
     load("");

@@ -17,6 +17,10 @@ inline QString ReadWords(const QImage &picture)
     if (!picture.save(&buffer, "PNG"))
         return {};
     QProcess tesseract;
+    // One thread: the tests run side by side already.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    tesseract.setProcessEnvironment(env);
     tesseract.start(QStringLiteral("tesseract"),
                     {QStringLiteral("stdin"), QStringLiteral("stdout"), QStringLiteral("--psm"),
                      QStringLiteral("6")});
