@@ -1,9 +1,11 @@
 #include "TAyarStudio.h"
 
+#include "TProYardimci_Gunluk.h"
 #include "secretstore.h"
 
 #include <tessaris/inifile.h>
 
+#include <QDebug>
 #include <QDir>
 
 namespace {
@@ -170,7 +172,21 @@ void TAyarStudio::AyarlariGetir_Studio()
     INews.Adres = f.readString(S("INews"), S("Address"));
     INews.Port = readPort(f, "INews", "Port", kDefaultINewsPort);
     INews.Kullanici = f.readString(S("INews"), S("User"));
-    INews.Parola = common::SecretStore(AnahtarDosya()).open(f.readString(S("INews"), S("Pass")));
+    const QString storedPass = f.readString(S("INews"), S("Pass"));
+    const auto pass = common::SecretStore(AnahtarDosya()).open(storedPass);
+    INews.Parola = pass.value_or(QString());
+    ParolaYeni = false;
+    FOkunamayanParola = pass ? QString() : storedPass;
+    QString uyari;
+    if (!pass)
+        uyari = QStringLiteral("The stored iNews password cannot be read and must be entered "
+                               "again. ")
+            + pass.error();
+    if (!uyari.isEmpty() && uyari != ParolaUyari) {
+        qWarning().noquote() << uyari;
+        (void)TProYardimci::GunlukYaz(uyari);
+    }
+    ParolaUyari = uyari;
     INews.FtpSecure = f.readBool(S("INews"), S("FtpSecure"), false);
     INews.FtpPassive = f.readBool(S("INews"), S("FtpPassive"), false);
     INews.FtpBinary = f.readBool(S("INews"), S("FtpBinary"), false);
@@ -180,8 +196,11 @@ void TAyarStudio::AyarlariGetir_Studio()
 
 tessaris::Result<> TAyarStudio::AyarlariKaydet_Studio()
 {
-    // The password is sealed first: when that fails nothing is written.
-    const auto pass = common::SecretStore(AnahtarDosya()).seal(INews.Parola);
+    // A stored password that could not be read stays as stored until the user types a new one.
+    // Otherwise the password is sealed first: when that fails nothing is written.
+    const bool keepStored = !ParolaYeni && INews.Parola.isEmpty() && !FOkunamayanParola.isEmpty();
+    const auto pass = keepStored ? tessaris::Result<QString>(FOkunamayanParola)
+                                 : common::SecretStore(AnahtarDosya()).seal(INews.Parola);
     if (!pass)
         return tessaris::failure(pass.error());
 
@@ -248,7 +267,14 @@ tessaris::Result<> TAyarStudio::AyarlariKaydet_Studio()
     for (const HotkeyKey &hotkey : kHotkeys)
         f.writeInteger(S("Hotkeys"), S(hotkey.key), this->*hotkey.field);
 
-    return f.save(AyarDosyaStudio, kSettingsPermissions);
+    if (auto saved = f.save(AyarDosyaStudio, kSettingsPermissions); !saved)
+        return saved;
+    if (!keepStored) {
+        FOkunamayanParola.clear();
+        ParolaUyari.clear();
+    }
+    ParolaYeni = false;
+    return {};
 }
 
 void TAyarStudio::AyarlariGetir_Kullanici()

@@ -74,6 +74,13 @@ struct TAyarStudio : TAyar
     bool Mos_OtoGuncelOtoSec = false;
     bool Mos_AkislariTut = false;
     TINewsAdres INews;
+    // Why the stored iNews password could not be read (its key file lost, unreadable or not the
+    // one it was sealed with); empty when it was read. Logged once when it arises; the settings
+    // window shows it.
+    QString ParolaUyari;
+    // Set when the user typed a new iNews password (even an empty one). Until then a stored
+    // password that could not be read is kept as stored when the settings are saved.
+    bool ParolaYeni = false;
     bool INews_Enabled = false;
     bool INews_Logging = false;
     bool INews_CCGizle = false;
@@ -116,4 +123,7 @@ struct TAyarStudio : TAyar
 
     // The key file that seals the iNews password, beside the settings files.
     QString AnahtarDosya() const;
+
+private:
+    QString FOkunamayanParola; // the stored form of a password that could not be read
 };

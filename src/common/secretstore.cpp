@@ -24,13 +24,24 @@ bool sodiumReady()
     return ready;
 }
 
-QByteArray readKey(const QString &path)
+// The key, or why there is none.
+tessaris::Result<QByteArray> loadKey(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return tessaris::failure(
+            file.exists()
+                ? QStringLiteral("The key file %1 cannot be read: %2").arg(path, file.errorString())
+                : QStringLiteral("The key file %1 is missing.").arg(path));
     const QByteArray key = file.read(crypto_secretbox_KEYBYTES + 1);
-    return key.size() == crypto_secretbox_KEYBYTES ? key : QByteArray();
+    if (key.size() != crypto_secretbox_KEYBYTES)
+        return tessaris::failure(QStringLiteral("The key file %1 is damaged.").arg(path));
+    return key;
+}
+
+QByteArray readKey(const QString &path)
+{
+    return loadKey(path).value_or(QByteArray());
 }
 
 // A new random key, written to a file that is private from its creation on.
@@ -85,25 +96,35 @@ tessaris::Result<QString> SecretStore::seal(const QString &secret) const
     return kPrefix + QString::fromLatin1(sealed.toBase64());
 }
 
-QString SecretStore::open(const QString &stored) const
+tessaris::Result<QString> SecretStore::open(const QString &stored) const
 {
-    if (!stored.startsWith(kPrefix) || !sodiumReady())
-        return {};
+    if (stored.isEmpty())
+        return QString();
+    if (!sodiumReady())
+        return tessaris::failure(QStringLiteral("The encryption library cannot start."));
+    const auto notSealedHere = [this] {
+        return tessaris::failure(
+            QStringLiteral("The stored text was not sealed with the key file %1.").arg(m_keyFile));
+    };
+    if (!stored.startsWith(kPrefix))
+        return notSealedHere();
     const QByteArray sealed = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (sealed.size() < overhead)
-        return {};
-    QByteArray key = readKey(m_keyFile);
-    if (key.isEmpty())
-        return {};
+        return notSealedHere();
+    auto key = loadKey(m_keyFile);
+    if (!key)
+        return tessaris::failure(key.error());
     QByteArray plain(sealed.size() - overhead, Qt::Uninitialized);
     const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
     const int failed = crypto_secretbox_open_easy(
         reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
         quint64(sealed.size() - crypto_secretbox_NONCEBYTES), nonce,
-        reinterpret_cast<const unsigned char *>(key.constData()));
-    sodium_memzero(key.data(), size_t(key.size()));
-    return failed ? QString() : QString::fromUtf8(plain);
+        reinterpret_cast<const unsigned char *>(key->constData()));
+    sodium_memzero(key->data(), size_t(key->size()));
+    if (failed)
+        return notSealedHere();
+    return QString::fromUtf8(plain);
 }
 
 } // namespace common

@@ -18,9 +18,10 @@ public:
     // The stored form of Secret; empty for an empty secret. Creates the key file on first use;
     // an error (naming the key file) when it cannot be made.
     tessaris::Result<QString> seal(const QString &secret) const;
-    // The secret back from its stored form; empty when Stored is empty, the key file is missing
-    // or the text was not sealed under this key.
-    QString open(const QString &stored) const;
+    // The secret back from its stored form; empty when Stored is empty. An error (naming the key
+    // file) when the key file is missing or unreadable, or the text was not sealed under it: the
+    // secret is lost and must be given again.
+    tessaris::Result<QString> open(const QString &stored) const;
 
 private:
     QString m_keyFile;

@@ -322,6 +322,71 @@ TEST_F(StudioSettings, PasswordIsNeverStoredInClear)
     // Without its key the stored text gives nothing back.
     QFile::remove(record.AnahtarDosya());
     EXPECT_EQ(loaded().INews.Parola, "");
+    EXPECT_FALSE(loaded().ParolaUyari.isEmpty());
+}
+
+namespace {
+
+QStringList g_warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        g_warnings.append(message);
+}
+
+} // namespace
+
+// A lost key is reported once, and saving other settings keeps the stored password as it is:
+// with the key back it opens again. Only a password the user typed replaces it.
+TEST_F(StudioSettings, ALostKeyIsReportedOnceAndTheStoredPasswordKept)
+{
+    record.INews.Parola = "Anchor-Pass-2024";
+    ASSERT_TRUE(record.AyarlariKaydet_Studio());
+    const QString stored
+        = tessaris::IniFile::load(record.AyarDosyaStudio).readString("INews", "Pass");
+    const QByteArray key = testsupport::TempDir::read(record.AnahtarDosya());
+    ASSERT_TRUE(QFile::rename(record.AnahtarDosya(), dir.filePath("key kept aside")));
+
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    TAyarStudio s;
+    ASSERT_TRUE(s.Init());
+    s.AyarlariGetir_Studio();
+    s.AyarlariGetir_Studio();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(s.INews.Parola, "");
+    EXPECT_TRUE(s.ParolaUyari.contains(record.AnahtarDosya())) << s.ParolaUyari.toStdString();
+    ASSERT_EQ(g_warnings.size(), 1) << g_warnings.join('\n').toStdString();
+    EXPECT_EQ(g_warnings.first(), s.ParolaUyari);
+
+    s.INews.Kullanici = "another anchor";
+    ASSERT_TRUE(s.AyarlariKaydet_Studio());
+    EXPECT_EQ(tessaris::IniFile::load(record.AyarDosyaStudio).readString("INews", "Pass"), stored);
+    EXPECT_FALSE(QFile::exists(record.AnahtarDosya())); // no new key replaced the lost one
+
+    ASSERT_TRUE(QFile::rename(dir.filePath("key kept aside"), record.AnahtarDosya()));
+    EXPECT_EQ(loaded().INews.Parola, "Anchor-Pass-2024");
+    EXPECT_EQ(loaded().INews.Kullanici, "another anchor");
+    EXPECT_TRUE(loaded().ParolaUyari.isEmpty());
+
+    // A damaged key: the user types a new password, which replaces the old one.
+    dir.write("data/QN Studio Settings.key", "damaged");
+    TAyarStudio typed = loaded();
+    EXPECT_FALSE(typed.ParolaUyari.isEmpty());
+    typed.INews.Parola = "New-Pass";
+    typed.ParolaYeni = true;
+    ASSERT_TRUE(typed.AyarlariKaydet_Studio());
+    EXPECT_TRUE(typed.ParolaUyari.isEmpty());
+    EXPECT_EQ(loaded().INews.Parola, "New-Pass");
+    EXPECT_NE(testsupport::TempDir::read(record.AnahtarDosya()), key);
+
+    // A password the user emptied is stored empty.
+    TAyarStudio emptied = loaded();
+    emptied.INews.Parola.clear();
+    emptied.ParolaYeni = true;
+    ASSERT_TRUE(emptied.AyarlariKaydet_Studio());
+    EXPECT_EQ(tessaris::IniFile::load(record.AyarDosyaStudio).readString("INews", "Pass", "x"), "");
 }
 
 TEST_F(StudioSettings, EmptyPasswordIsStoredEmptyAndNeedsNoKey)
