@@ -30,7 +30,8 @@ QTextBlockFormat withOwn(QTextBlockFormat format, const Element &own)
     return format;
 }
 
-// Top-level story headings: block number of the first block and the id.
+// The stories: block number of each heading's first block and its id, from HeaderNodes, so that
+// story moves and the heading list count the same headings.
 struct Story
 {
     int block;
@@ -40,18 +41,9 @@ struct Story
 QList<Story> stories(const QTextDocument *doc)
 {
     QList<Story> list;
-    int previousSerial = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        const std::optional<Element> own = script::ownElement(b);
-        const bool heading = own && own->is(u"h1")
-            && b.document()->rootFrame() == b.document()->frameAt(b.position());
-        if (!heading) {
-            previousSerial = 0;
-            continue;
-        }
-        if (own->serial != previousSerial)
-            list.append({b.blockNumber(), own->attribute(u"id")});
-        previousSerial = own->serial;
+    if (const auto headers = HeaderNodes(doc)) {
+        for (const ScriptNode &n : *headers)
+            list.append({doc->findBlock(n.position).blockNumber(), n.element.attribute(u"id")});
     }
     return list;
 }
@@ -105,7 +97,15 @@ std::optional<QList<ScriptNode>> FindNodesByTag(const QTextDocument *Doc, const 
 
 std::optional<QList<ScriptNode>> HeaderNodes(const QTextDocument *Doc)
 {
-    return FindNodesByTag(Doc, QStringLiteral("h1"));
+    auto nodes = FindNodesByTag(Doc, QStringLiteral("h1"));
+    if (nodes) {
+        // A heading inside a table cell, or an inline one, does not start a story: a story is a
+        // run of the script's own blocks, which a move can take out whole.
+        nodes->removeIf([Doc](const ScriptNode &n) {
+            return !n.block || Doc->frameAt(n.position) != Doc->rootFrame();
+        });
+    }
+    return nodes;
 }
 
 QStringList HeaderIds(const QTextDocument *Doc)
@@ -302,7 +302,7 @@ void MoveStory(QTextDocument *Doc, const QString &Id, const QString &BeforeId)
 void MoveStoryByIndex(QTextDocument *Doc, int From, int Before)
 {
     const QStringList ids = HeaderIds(Doc);
-    if (From < 0 || From >= ids.size())
+    if (From < 0 || From >= ids.size() || Before < 0)
         return;
     MoveStory(Doc, ids[From], Before < ids.size() ? ids[Before] : QString());
 }

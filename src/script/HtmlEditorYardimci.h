@@ -35,7 +35,8 @@ struct ScriptNode
 // order, not looking inside a match. None when the document is empty.
 std::optional<QList<script::ScriptNode>> FindNodesByTag(const QTextDocument *Doc,
                                                         const QString &Tag);
-// The story headings in document order.
+// The story headings in document order: the block headings of the script's own flow. A heading
+// inside a table cell, or an inline one, starts no story and is not listed.
 std::optional<QList<script::ScriptNode>> HeaderNodes(const QTextDocument *Doc);
 // The id attribute of every heading, in order ("" for a heading without one).
 QStringList HeaderIds(const QTextDocument *Doc);
@@ -60,7 +61,8 @@ void InsertPrompterCursor(QTextCursor &Cursor);
 // the story with the id BeforeId, or to the end when BeforeId is empty or names no heading.
 // Nothing happens when Id names no heading.
 void MoveStory(QTextDocument *Doc, const QString &Id, const QString &BeforeId);
-// The same by index into HeaderIds; Before at or past the count means the end.
+// The same by index into HeaderIds; Before at or past the count means the end. Nothing happens
+// when either index is below 0 or From is at or past the count.
 void MoveStoryByIndex(QTextDocument *Doc, int From, int Before);
 
 // One style attribute without the unwanted properties: "aria-hidden", "data-link" and

@@ -152,6 +152,9 @@ TEST(HtmlEditorYardimci, MovesStories)
         {"story 0 to the end", 0, 3, "BCA"},
         {"story 1 before story 0", 1, 0, "BAC"},
         {"an index past the end does nothing", 5, 0, "ABC"},
+        {"a negative index does nothing", -1, 0, "ABC"},
+        {"a negative place does nothing", 1, -1, "ABC"},
+        {"a far negative place does nothing", 0, -1000, "ABC"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,6 +181,28 @@ TEST(HtmlEditorYardimci, MovesStories)
         doc->undo();
         EXPECT_EQ(write(*doc), before) << "one undo step brings the order back";
     }
+}
+
+// A heading inside a table is no story: the heading list and the story moves both pass over it,
+// and the table travels with the story it stands in.
+TEST(HtmlEditorYardimci, HeadingsInsideTablesAreNotStories)
+{
+    const QString html = QStringLiteral(
+        "<h1 id=\"aaaaaaaaaaaa\">A</h1><p>a1</p>"
+        "<table><tr><td><h1 id=\"tttttttttttt\">T</h1></td><td>cell</td></tr></table>"
+        "<h1 id=\"bbbbbbbbbbbb\">B</h1><p>b1</p>");
+    const auto doc = readScript(html, style());
+    EXPECT_EQ(HeaderIds(doc.get()), (QStringList {"aaaaaaaaaaaa", "bbbbbbbbbbbb"}));
+    EXPECT_FALSE(EnsureStoryIds(doc.get()));
+
+    MoveStoryByIndex(doc.get(), 1, 0);
+    EXPECT_EQ(HeaderIds(doc.get()), (QStringList {"bbbbbbbbbbbb", "aaaaaaaaaaaa"}));
+    const QString after = write(*doc);
+    const qsizetype a = after.indexOf(QStringLiteral("<h1 id=\"aaaaaaaaaaaa\">"));
+    const qsizetype table = after.indexOf(QStringLiteral("tttttttttttt"));
+    const qsizetype b = after.indexOf(QStringLiteral("<h1 id=\"bbbbbbbbbbbb\">"));
+    EXPECT_TRUE(b >= 0 && b < a && a < table) << after.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("cell"))) << after.toStdString();
 }
 
 TEST(HtmlEditorYardimci, CleansStyleAttributes)
