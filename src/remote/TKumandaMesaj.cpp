@@ -66,6 +66,20 @@ qint32 InRangeOrDefault(qint32 Value, qint32 Lo, qint32 Hi, qint32 Default)
     return Lo <= Value && Value <= Hi ? Value : Default;
 }
 
+// A device's own text (type, model, serial number) without control characters: it is shown in
+// the engine's status block and the studio's device list, where an escape sequence or a NUL from
+// a receiver has no place.
+QString deviceText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control)
+            out += c;
+    }
+    return out;
+}
+
 // The maker's name in front of every model text; the blank stays when the model is empty.
 QString withMaker(const QString &model)
 {
@@ -120,18 +134,18 @@ void ParseMessage(const QString &Body, quint32 Zaman, TKumandaMesaj &Mesaj, quin
     Mesaj.Zaman = Zaman;
 
     Mesaj.VeriTur = value(body, QLatin1String("Veri"));
-    Mesaj.CihazTurAd = value(body, QLatin1String("ATur"));
+    Mesaj.CihazTurAd = deviceText(value(body, QLatin1String("ATur")));
     Mesaj.CihazTur = KindFromTypeCode(Mesaj.CihazTurAd);
-    Mesaj.CihazModel = withMaker(value(body, QLatin1String("AMdl")));
-    Mesaj.CihazSeri = value(body, QLatin1String("ASeri"));
+    Mesaj.CihazModel = withMaker(deviceText(value(body, QLatin1String("AMdl"))));
+    Mesaj.CihazSeri = deviceText(value(body, QLatin1String("ASeri")));
     Mesaj.CihazTip = KindDisplayName(Mesaj.CihazTurAd);
 
     TKumandaCihaz &elcik = Mesaj.Elcik;
     elcik.ElcikZaman = Zaman;
-    elcik.TurAd = value(body, QLatin1String("KTur"));
+    elcik.TurAd = deviceText(value(body, QLatin1String("KTur")));
     elcik.Tur = KindFromTypeCode(elcik.TurAd);
-    elcik.Model = withMaker(value(body, QLatin1String("KMdl")));
-    elcik.Seri = value(body, QLatin1String("KSeri"));
+    elcik.Model = withMaker(deviceText(value(body, QLatin1String("KMdl"))));
+    elcik.Seri = deviceText(value(body, QLatin1String("KSeri")));
     elcik.CihazTip = KindDisplayName(elcik.TurAd);
 
     if (Mesaj.VeriTur == QLatin1String("Bilgi")) {

@@ -6,6 +6,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 TKumandaYonetim::TKumandaYonetim(QObject *parent)
     : QObject(parent)
     , DonanimGuncelleSaat(this)
@@ -118,11 +120,27 @@ void TKumandaYonetim::ElcikEkle(TKumanda *Kumanda)
     const TKumandaCihaz &elcik = Kumanda->KumandaMesaj.Elcik;
     if (elcik.Tur == ktYok)
         return;
-    const int index = IndexOfHandset(elcik.TurAd, elcik.Model, elcik.Seri);
-    if (index >= 0)
-        ListeElcikler[index] = elcik;
-    else
-        ListeElcikler.append(elcik);
+    remote::addHandset(ListeElcikler, elcik);
+}
+
+void remote::addHandset(QList<TKumandaCihaz> &handsets, const TKumandaCihaz &handset)
+{
+    for (TKumandaCihaz &c : handsets) {
+        if (c.TurAd == handset.TurAd && c.Model == handset.Model && c.Seri == handset.Seri) {
+            c = handset;
+            return;
+        }
+    }
+    if (handsets.size() >= kMaxHandsets) {
+        // Stamps wrap at 2^32: the age is the unsigned difference to the new one.
+        const auto age = [&handset](const TKumandaCihaz &c) {
+            return quint32(handset.ElcikZaman - c.ElcikZaman);
+        };
+        handsets.erase(std::max_element(
+            handsets.begin(), handsets.end(),
+            [&age](const TKumandaCihaz &a, const TKumandaCihaz &b) { return age(a) < age(b); }));
+    }
+    handsets.append(handset);
 }
 
 void TKumandaYonetim::Kumanda_OnKumandaOkundu(TKumanda *Sender)

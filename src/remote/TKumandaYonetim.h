@@ -14,6 +14,14 @@ class QThread;
 namespace remote {
 class DeviceMonitor;
 struct DeviceScan;
+
+// The most handsets the manager keeps: receivers report whatever handsets they hear, so a
+// stream of made-up serial numbers must not grow the list without end.
+inline constexpr int kMaxHandsets = 64;
+
+// Puts a reported handset into the list: in place of the entry with its type, model and serial
+// number, else appended; when the list is full, the handset heard longest ago makes room.
+void addHandset(QList<TKumandaCihaz> &handsets, const TKumandaCihaz &handset);
 } // namespace remote
 
 // The engine's remote-control manager: finds the receivers' serial ports and the known USB
@@ -42,7 +50,7 @@ public:
     // Written by the manager only, on the main thread.
     QList<TKumandaPort> ListePortlar; // receiver ports of the last rescan
     QList<TKumanda *> ListeKumandalar; // open receivers, owned by the manager
-    QList<TKumandaCihaz> ListeElcikler; // every handset reported since creation
+    QList<TKumandaCihaz> ListeElcikler; // the handsets reported since creation, at most 64
     QList<TKumandaCihaz> ListeUSB; // USB controllers of the last rescan
 
     int IndexOfHandset(const QString &TurAd, const QString &Model, const QString &Seri) const;

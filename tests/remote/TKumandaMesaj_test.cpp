@@ -49,6 +49,24 @@ TEST(ParseMessage, ReadsReceiverAndHandset)
     EXPECT_EQ(m.HizFark, 0);
 }
 
+TEST(ParseMessage, DeviceTextsLoseControlCharacters)
+{
+    // An escape sequence, a bell, a tab, a NUL and a C1 control from a receiver never reach the
+    // status block or the device list.
+    QString body = QStringLiteral("Veri=Hiz\nATur=QN RFR\nAMdl=R\x1b[2J-2\nASeri=A\t1\x07"
+                                  "7\n"
+                                  "KTur=QN\x7f RFC\nKMdl=H-5\u0085\nKSeri=K");
+    body += QChar(0);
+    body += QStringLiteral("9");
+    const TKumandaMesaj m = decode(body);
+    EXPECT_EQ(m.CihazModel, "Halvorn R[2J-2");
+    EXPECT_EQ(m.CihazSeri, "A17");
+    EXPECT_EQ(m.Elcik.TurAd, "QN RFC");
+    EXPECT_EQ(m.Elcik.Tur, ktRfElcik);
+    EXPECT_EQ(m.Elcik.Model, "Halvorn H-5");
+    EXPECT_EQ(m.Elcik.Seri, "K9");
+}
+
 TEST(ParseMessage, ValueRules)
 {
     // Names ignore letter case, the first line of a name counts, the value is untrimmed text

@@ -1,7 +1,12 @@
 #include <remote/TKumandaYonetim.h>
 #include <remote/statuselements.h>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -77,4 +82,59 @@ TEST(StatusElements, ValuesFromOutsideCannotBreakTheBlock)
         remote::statusElements(manager, kNow),
         "<KUMANDAELCIK Tip=\"RF\" TurAd=\"QN RFC\" Model=\"Halvorn &quot;X&quot;\" "
         "Seri=\"a&amp;b&lt;c>&#13;&#10;&lt;/quillon>\" Pil=\"1\" Mesafe=\"1\" Durum=\"0\"/>\r");
+}
+
+// Receivers report whatever handsets they hear: the list stays at 64, and a new handset takes
+// the place of the one heard longest ago (stamps wrap at 2^32).
+TEST(Handsets, ListKeepsAtMostSixtyFourDroppingTheOneHeardLongestAgo)
+{
+    QList<TKumandaCihaz> handsets;
+    const quint32 start = 0xFFFFFF00u; // the tick count wraps while the list fills
+    for (int i = 0; i < remote::kMaxHandsets; ++i) {
+        const QByteArray seri = QByteArray::number(i);
+        remote::addHandset(
+            handsets,
+            device("RF", "QN RFC", "Halvorn H", seri.constData(), 1, 1, start + quint32(i) * 10u));
+    }
+    ASSERT_EQ(handsets.size(), remote::kMaxHandsets);
+
+    // Handset 0 is heard again, so handset 1 is now the one heard longest ago.
+    const quint32 later = start + 10000u;
+    remote::addHandset(handsets, device("RF", "QN RFC", "Halvorn H", "0", 2, 2, later));
+    EXPECT_EQ(handsets.size(), remote::kMaxHandsets);
+    EXPECT_EQ(handsets.first().Pil, 2);
+
+    remote::addHandset(handsets, device("RF", "QN RFC", "Halvorn H", "new", 1, 1, later + 10u));
+    ASSERT_EQ(handsets.size(), remote::kMaxHandsets);
+    QStringList serials;
+    for (const TKumandaCihaz &c : handsets)
+        serials.append(c.Seri);
+    EXPECT_FALSE(serials.contains("1"));
+    EXPECT_TRUE(serials.contains("0"));
+    EXPECT_TRUE(serials.contains("2"));
+    EXPECT_EQ(serials.last(), "new");
+}
+
+// The receivers' udev rule, as the build puts it beside the programs: ModemManager leaves both
+// the hand-controller receivers and the jog receiver alone.
+TEST(ReceiverRules, ModemManagerLeavesEveryReceiverAlone)
+{
+    QFile file(QStringLiteral(RECEIVER_RULES));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << RECEIVER_RULES;
+    QList<QStringList> rules;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith('#'))
+            rules.append(QString::fromUtf8(line).split(QStringLiteral(", ")));
+    }
+    for (const auto &[vendor, product] : {std::pair {"0483", "a398"}, std::pair {"2341", "8036"}}) {
+        SCOPED_TRACE(std::string(vendor) + ":" + product);
+        const auto matches = [&](const QStringList &rule) {
+            return rule.contains(QStringLiteral("SUBSYSTEM==\"tty\""))
+                && rule.contains(QStringLiteral("ATTRS{idVendor}==\"%1\"").arg(vendor))
+                && rule.contains(QStringLiteral("ATTRS{idProduct}==\"%1\"").arg(product));
+        };
+        const auto rule = std::find_if(rules.cbegin(), rules.cend(), matches);
+        ASSERT_NE(rule, rules.cend());
+        EXPECT_TRUE(rule->contains(QStringLiteral("ENV{ID_MM_DEVICE_IGNORE}=\"1\"")));
+    }
 }
