@@ -26,10 +26,7 @@ QStringList SectionsOf(TAyar::TProgram program)
             QStringLiteral("Studio.About"), QStringLiteral("Studio.Settings")};
 }
 
-// A language file as ini text: each line is trimmed; "[Name]" opens a section (names match
-// regardless of case; a section seen before opens nothing and its entries are ignored); any other
-// line is split at its first "=" into a name and a value, both trimmed (no "=": no entry); blank
-// lines, ";" comments and lines before the first section are skipped. Keyed by lower-case name.
+// A language file's sections (see DilTablosu), keyed by lower-case name.
 QHash<QString, Entries> ParseLanguageText(const QByteArray &bytes)
 {
     QString text = QString::fromUtf8(bytes);
@@ -102,17 +99,22 @@ tessaris::Result<> DilYukle(const QString &Dil)
         return tessaris::failure(
             QStringLiteral("Cannot read language file \"%1\". %2").arg(path, file.errorString()));
 
-    const QHash<QString, Entries> sections = ParseLanguageText(bytes);
+    ayar.AktifDilVeri.setTable(DilTablosu(bytes, ayar.Program));
+    return {};
+}
+
+common::LanguageDictionary::Table DilTablosu(const QByteArray &Metin, TAyar::TProgram Program)
+{
+    const QHash<QString, Entries> sections = ParseLanguageText(Metin);
     common::LanguageDictionary::Table table;
-    for (const QString &section : SectionsOf(ayar.Program)) {
+    for (const QString &section : SectionsOf(Program)) {
         const auto found = sections.constFind(section.toLower());
         if (found == sections.constEnd())
             continue;
         for (const auto &[name, value] : *found)
             table.insert(section + u'_' + name, value);
     }
-    ayar.AktifDilVeri.setTable(std::move(table));
-    return {};
+    return table;
 }
 
 QString Dil(const QString &Ozellik, const QString &Varsayilan)

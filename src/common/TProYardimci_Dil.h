@@ -8,6 +8,9 @@
 // loads another language: the dictionary is swapped whole, so a lookup sees the complete old or
 // the complete new texts.
 
+#include "TAyar.h"
+#include "languagedictionary.h"
+
 #include <tessaris/result.h>
 
 #include <QLocale>
@@ -22,6 +25,14 @@ namespace TProYardimci {
 // wins). A file that exists but cannot be read is reported as an error and leaves the dictionary
 // as it was. Does not change TAyar::AktifDil.
 tessaris::Result<> DilYukle(const QString &Dil);
+
+// The texts of a language file's bytes that program Program reads, keyed "Section_Name" (the
+// section spelled as the program spells it). The file is ini text: each line is trimmed; "[Name]"
+// opens a section (names match regardless of case; a section seen before opens nothing and its
+// entries are ignored); any other line is split at its first "=" into a name and a value, both
+// trimmed (no "=": no entry); blank lines, ";" comments and lines before the first section are
+// skipped. Bytes that are not UTF-8 read as replacement characters.
+common::LanguageDictionary::Table DilTablosu(const QByteArray &Metin, TAyar::TProgram Program);
 
 // The text of key Ozellik ("Section_Name", letter case matters), else Varsayilan: the default also
 // when no language is loaded or the loaded one holds no text; an empty value in the file gives an

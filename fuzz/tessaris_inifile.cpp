@@ -1,0 +1,42 @@
+// Reads arbitrary bytes as a settings file, writes it out and reads that again: the same sections
+// and keys come back, each value as it was (a value in one pair of quotes loses them on every
+// read, as the profile rules say), and every read stays within its limits.
+#include <tessaris/inifile.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+bool quoted(const QString &value)
+{
+    return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+        && value.back() == value.front();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const tessaris::IniFile file = tessaris::IniFile::parse(bytes);
+    const tessaris::IniFile again = tessaris::IniFile::parse(file.toText());
+    if (again.sections() != file.sections())
+        std::abort();
+    for (const QString &section : file.sections()) {
+        if (again.keys(section) != file.keys(section))
+            std::abort();
+        for (const QString &key : file.keys(section)) {
+            if (!file.hasKey(section, key))
+                std::abort();
+            const QString value = file.readString(section, key);
+            if (value.size() > tessaris::IniFile::kMaxValueLength || value.contains(u'\n'))
+                std::abort();
+            if (!quoted(value) && again.readString(section, key) != value)
+                std::abort();
+            (void)file.readInteger(section, key, 0);
+            (void)file.readBool(section, key, false);
+        }
+    }
+    return 0;
+}
