@@ -1,6 +1,6 @@
 #include <studio/editor/colorgridpicker.h>
-#include <studio/import/documentimport.h>
 #include <studio/editor/editorpane.h>
+#include <studio/import/documentimport.h>
 
 #include <script/HtmlEditorYardimci.h>
 #include <script/element.h>
@@ -260,7 +260,8 @@ TEST(EditorPane, PasteModesAndTheirResetAfterEveryPaste)
     Bench b;
     const auto clip = [] {
         auto *mime = new QMimeData;
-        mime->setHtml(QStringLiteral("<p class=\"mso\"><b>x&lt;y</b> z<script>bad()</script></p>"));
+        mime->setHtml(QStringLiteral(
+            "<p><b>x&lt;y</b> <font color=\"#ff0000\">z</font><script>bad()</script></p>"));
         mime->setText(QStringLiteral("x<y z"));
         QApplication::clipboard()->setMimeData(mime);
     };
@@ -280,7 +281,7 @@ TEST(EditorPane, PasteModesAndTheirResetAfterEveryPaste)
     clip();
     b.at(QStringLiteral("|"), 1);
     b.pane->HtActionPasteExecute();
-    EXPECT_FALSE(html().contains(QStringLiteral("mso"))) << html().toStdString();
+    EXPECT_FALSE(html().contains(QStringLiteral("#ff0000"))) << html().toStdString();
     EXPECT_FALSE(html().contains(QStringLiteral("bad()")));
 
     // With its source format the HTML comes as it is.
@@ -289,7 +290,7 @@ TEST(EditorPane, PasteModesAndTheirResetAfterEveryPaste)
     b.at(QStringLiteral("|"), 1);
     b.pane->PopMenuYapistirOrjinalClick();
     EXPECT_EQ(b.durum.YapistirBicim, TYapistirBicim::Normal);
-    EXPECT_TRUE(html().contains(QStringLiteral("class=\"mso\""))) << html().toStdString();
+    EXPECT_TRUE(html().contains(QStringLiteral("#ff0000"))) << html().toStdString();
     EXPECT_TRUE(html().contains(QStringLiteral("x&lt;y")));
 }
 

@@ -1,0 +1,103 @@
+// A helper of the editor's display tests: the editor with its tool bars on the X server of
+// $DISPLAY (the test's own Xvfb).
+//   editorpeer paste normal|orjinal|temiz   pastes the real clipboard (which the test filled with
+//                                          xclip) in that mode and prints the script HTML, a line
+//                                          "----" and the text
+//   editorpeer shot <folder>               shows a styled script and saves the window at 50 % and
+//                                          100 % as shot50.png and shot100.png
+#include <studio/editor/colorgridpicker.h>
+#include <studio/editor/editorpane.h>
+
+#include <common/TAyarStudio.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMimeData>
+#include <QSlider>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+const char kStyledScript[]
+    = "<p>Good evening. <b>Tonight</b> on the programme:</p>"
+      "<h1 id=\"aaaaaaaaaaaa\" name=\"12\"><pagenum>[12]</pagenum>{Harbour fire}</h1>"
+      "<p><storyPresenter>ANNA</storyPresenter></p>"
+      "<p>Fire crews fought the blaze <span style=\"color:#FFF200\">all night</span> at the "
+      "harbour.<promptercursor/></p>"
+      "<p type=\"comment\">[camera two]</p>"
+      "<h1 id=\"bbbbbbbbbbbb\" name=\"13\">{Weather}</h1><p>Sunny spells and showers.</p>";
+
+int Paste(studio::EditorPane &pane, const QString &mode)
+{
+    pane.Editor->setScriptHtml(QStringLiteral("<p>[|]</p>"));
+    QTextCursor c(pane.Editor->document());
+    c.setPosition(1);
+    c.setPosition(2, QTextCursor::KeepAnchor);
+    pane.Editor->setTextCursor(c);
+    // The clipboard's owner is another program: wait until its data is offered.
+    for (int i = 0; i < 100 && QApplication::clipboard()->mimeData()->formats().isEmpty(); ++i)
+        QTest::qWait(50);
+    if (mode == u"orjinal")
+        pane.PopMenuYapistirOrjinalClick();
+    else if (mode == u"temiz")
+        pane.PopMenuYapistirTemizClick();
+    else
+        pane.HtActionPasteExecute();
+    std::printf("%s\n----\n%s\n", pane.Editor->scriptHtml().toUtf8().constData(),
+                pane.Editor->plainText().toUtf8().constData());
+    return 0;
+}
+
+int Shot(studio::EditorPane &pane, const QString &folder)
+{
+    pane.resize(1100, 700);
+    pane.show();
+    if (!QTest::qWaitForWindowExposed(&pane, 10000))
+        return 2;
+    pane.MenuSayfaRenkZemin->chooseCell(14); // a dark blue page
+    pane.MenuDigerAralik->setCurrentIndex(1);
+    pane.Editor->setScriptHtml(QString::fromUtf8(kStyledScript));
+    QTextCursor c(pane.Editor->document());
+    c.setPosition(3);
+    pane.Editor->setTextCursor(c);
+    pane.Editor->setFocus();
+    for (int zoom : {50, 100}) {
+        pane.EditorOlcek->setValue(zoom);
+        QTest::qWait(200);
+        if (!pane.grab().save(folder + QStringLiteral("/shot%1.png").arg(zoom)))
+            return 3;
+    }
+    std::printf("saved\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 1;
+    TAyarStudio ayar;
+    TAyar::SetGlobal(&ayar);
+    ayar.Editor_DefaultFontSize = 60;
+    ayar.Editor_BaslikOran = 100;
+    TAyarDurum durum;
+    int result = 1;
+    {
+        studio::EditorPane pane(ayar, durum);
+        const QString mode = QString::fromLocal8Bit(argv[1]);
+        const QString arg = QString::fromLocal8Bit(argv[2]);
+        if (mode == u"paste")
+            result = Paste(pane, arg);
+        else if (mode == u"shot")
+            result = Shot(pane, arg);
+    }
+    TAyar::SetGlobal(nullptr);
+    return result;
+}
