@@ -1,12 +1,15 @@
 // The editor area of the main window: the script editor with its tool bars (studio::EditorPane)
-// in the centre column, its document commands (documents of other programs open through the
-// import area), and Ctrl+O and Ctrl+S for open and save.
+// in the centre column, its document commands with the import of other programs' documents, and
+// Ctrl+O and Ctrl+S for open and save.
 
 #include "TAnaEkran.h"
 
 #include <common/TAyarStudio.h>
 #include <newsroom/TAkis.h>
 #include <studio/editor/editorpane.h>
+#include <studio/import/TProYardimci_Aktar.h>
+#include <studio/import/TStudio.h>
+#include <studio/import/documentimport.h>
 
 #include <QAction>
 #include <QBoxLayout>
@@ -32,6 +35,16 @@ void TAnaEkran::EditorKur()
     EditorPanel->hide();
     EditorPanel->ShortcutsOn(PanelOrta);
     EditorPanel->SetRtlOffered(Ayar.Editor_RtlOpsiyon);
+    // Opening, dropping, handing over and pasting documents of other programs
+    studio::DocumentImport aktar;
+    aktar.EditorHtmlDuzelt = &TProYardimci::EditorHtmlDuzelt;
+    aktar.DosyaUzantiKontrol = &studio::isAcceptedDocument;
+    aktar.Rtf = &studio::rtfFileToHtml;
+    aktar.Docx = &studio::docxFileToHtml;
+    aktar.Pptx = &studio::pptxFileToHtml;
+    aktar.PdfText = &TStudio::DosyaPdfMetinGetir;
+    aktar.RtfToHtml = &studio::pastedRtfToHtml;
+    EditorPanel->SetImport(aktar);
 
     connect(EditorPanel, &studio::EditorPane::DocumentCleared, this, [this](bool) {
         if (EditorAkis)

@@ -1,7 +1,9 @@
 #include "documentfile.h"
 
 #include <script/scriptreader.h>
+#include <studio/import/textdecoding.h>
 
+#include <tessaris/GenelYardimci.h>
 #include <tessaris/HtmlYardimci.h>
 
 #include <QFile>
@@ -34,6 +36,74 @@ tessaris::Result<> writeWhole(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
+
+DocumentKind documentKind(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == u"quillon")
+        return DocumentKind::Quillon;
+    if (ext == u"htm" || ext == u"html")
+        return DocumentKind::Html;
+    if (ext == u"txt")
+        return DocumentKind::Text;
+    if (ext == u"rtf")
+        return DocumentKind::Rtf;
+    if (ext == u"docx")
+        return DocumentKind::Docx;
+    if (ext == u"pptx")
+        return DocumentKind::Pptx;
+    if (ext == u"pdf")
+        return DocumentKind::Pdf;
+    return DocumentKind::Other;
+}
+
+tessaris::Result<bool> documentTooBig(const QString &path)
+{
+    const tessaris::Result<qint64> size = FileSizeOf(path);
+    if (!size)
+        return tessaris::failure(size.error());
+    return *size > kLargestDocument;
+}
+
+tessaris::Result<QString> readDocumentText(const QString &path, bool html)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return tessaris::failure(file.errorString() + QStringLiteral(": ") + path);
+    return decodeDocumentText(file.readAll(), html);
+}
+
+QString plainTextToHtml(const QString &text)
+{
+    QString html;
+    html.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case '&':
+            html += u"&amp;";
+            break;
+        case '<':
+            html += u"&lt;";
+            break;
+        case '>':
+            html += u"&gt;";
+            break;
+        case '\r':
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            html += u"<br>\r\n";
+            break;
+        case '\n':
+            html += u"<br>\r\n";
+            break;
+        default:
+            html += c;
+            break;
+        }
+    }
+    return html;
+}
 
 QByteArray quillonFileBytes(const QString &scriptHtml)
 {

@@ -9,16 +9,12 @@
 #include <common/editorstylesheet.h>
 #include <script/HtmlEditorYardimci.h>
 #include <script/element.h>
-#include <studio/import/TProYardimci_Aktar.h>
-#include <studio/import/documentimport.h>
-#include <studio/import/textdecoding.h>
 
 #include <tessaris/HtmlYardimci.h>
 #include <tessaris/shell.h>
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QHBoxLayout>
@@ -95,7 +91,7 @@ EditorPane::EditorPane(TAyarStudio &Ayar, TAyarDurum &AyarDurum, QWidget *parent
     connect(Editor, &ScriptEditor::filesDropped, this, [this](const QStringList &paths) {
         // The first file, when its kind is accepted.
         const QString first = paths.value(0);
-        if (!first.isEmpty() && isAcceptedDocument(first))
+        if (!first.isEmpty() && m_import.DosyaUzantiKontrol && m_import.DosyaUzantiKontrol(first))
             EditorDosyaAc_Harici(first);
     });
     EditorStilAyarla();
@@ -106,6 +102,12 @@ EditorPane::~EditorPane() = default;
 void EditorPane::SetDialogs(std::unique_ptr<EditorDialogs> dialogs)
 {
     m_dialogs = std::move(dialogs);
+}
+
+void EditorPane::SetImport(const DocumentImport &import)
+{
+    m_import = import;
+    Editor->setRtfToHtml(m_import.RtfToHtml);
 }
 
 void EditorPane::BuildToolbars()
@@ -329,32 +331,91 @@ void EditorPane::Fail(const QString &text)
     m_dialogs->showError(this, text);
 }
 
+tessaris::Result<QString> EditorPane::ImportHtml(const QString &Dosya, bool &keepsPath)
+{
+    keepsPath = false;
+    const auto clean = [this](const QString &html) {
+        return m_import.EditorHtmlDuzelt ? m_import.EditorHtmlDuzelt(html) : html;
+    };
+    const auto converted = [&](const auto &reader, bool cleaned) -> tessaris::Result<QString> {
+        if (!reader)
+            return tessaris::failure(tr("This kind of document cannot be opened: %1").arg(Dosya));
+        const tessaris::Result<QString> html = reader(Dosya);
+        if (!html)
+            return html;
+        return cleaned ? clean(*html) : *html;
+    };
+    switch (documentKind(Dosya)) {
+    case DocumentKind::Quillon: {
+        keepsPath = true;
+        return readDocumentText(Dosya, true);
+    }
+    case DocumentKind::Text: {
+        const tessaris::Result<QString> text = readDocumentText(Dosya, false);
+        if (!text)
+            return text;
+        return plainTextToHtml(*text);
+    }
+    case DocumentKind::Rtf:
+        return converted(m_import.Rtf, true);
+    case DocumentKind::Docx:
+        return converted(m_import.Docx, true);
+    case DocumentKind::Pptx:
+        return converted(m_import.Pptx, false);
+    case DocumentKind::Pdf: {
+        if (!m_import.PdfText)
+            return converted(m_import.PdfText, false);
+        const tessaris::Result<QString> text = m_import.PdfText(Dosya);
+        if (!text)
+            return text;
+        return plainTextToHtml(*text);
+    }
+    case DocumentKind::Html:
+    case DocumentKind::Other:
+        break;
+    }
+    const tessaris::Result<QString> html = readDocumentText(Dosya, true);
+    if (!html)
+        return html;
+    return clean(*html);
+}
+
 bool EditorPane::EditorDosyaAc(const QString &Dosya)
 {
-    const auto imported = importDocument(Dosya);
-    if (!imported && imported.error().kind == ImportError::TooBig) {
-        m_dialogs->inform(this, imported.error().message);
+    const tessaris::Result<bool> tooBig = documentTooBig(Dosya);
+    if (!tooBig) {
+        Fail(tooBig.error());
+        return true;
+    }
+    if (*tooBig) {
+        m_dialogs->inform(
+            this,
+            Dil("Studio.Main_FileTooBig", "File too big!") + QStringLiteral("\r\n\r\n")
+                + Dil("Studio.Main_FileLessThan", "File size must be less than %d MB.")
+                      .replace(QStringLiteral("%d"), QStringLiteral("100")));
         return false;
     }
     Q_EMIT DocumentCleared(true);
     Editor->setScriptHtml(QString());
     m_currentFile.clear();
     Editor->setModified(true);
-    if (imported) {
+
+    bool keepsPath = false;
+    const tessaris::Result<QString> html = ImportHtml(Dosya, keepsPath);
+    if (html) {
         bool changed = false;
-        Editor->setScriptHtml(StripUnwantedStyles(imported->html, &changed));
-        // Only the studio's own document becomes the current file: Save never writes editor
-        // HTML over a text, HTML or other file it was imported from.
-        if (fileExtension(Dosya).toLower() == u".quillon") {
+        Editor->setScriptHtml(StripUnwantedStyles(*html, &changed));
+        if (keepsPath) {
             m_currentFile = Dosya;
             Editor->setModified(false);
         } else {
+            // An import is no file of the studio's own: Save asks where.
             Editor->setModified(true);
         }
-    } else if (imported.error().kind == ImportError::CannotOpen) {
-        m_dialogs->inform(this, imported.error().message);
+    } else if (documentKind(Dosya) == DocumentKind::Pptx) {
+        m_dialogs->inform(this, Dil("Studio.Main_FileCannotOpen", "The file could not be opened!"));
     } else {
-        Fail(imported.error().message);
+        Fail(html.error());
     }
     EditorStilAyarla();
     Q_EMIT DocumentOpened();
@@ -456,11 +517,10 @@ void EditorPane::MenuDosyaYazdirClick()
         = writePrintFile(m_ayar.DizinCalisma, Editor->scriptHtml());
     if (!file)
         return; // printing reports nothing of its own
-    QFile printFile(*file);
-    if (!printFile.open(QIODevice::ReadOnly))
+    const tessaris::Result<QString> html = readDocumentText(*file, true);
+    if (!html)
         return;
-    const std::unique_ptr<QTextDocument> doc
-        = paperDocument(decodeDocumentText(printFile.readAll(), true));
+    const std::unique_ptr<QTextDocument> doc = paperDocument(*html);
     m_dialogs->print(this, doc.get());
 }
 
@@ -505,13 +565,13 @@ QString EditorPane::EditorPrepareClipboardText(const QString &Html)
 {
     switch (m_durum.YapistirBicim) {
     case TYapistirBicim::Normal:
-        return TProYardimci::EditorHtmlDuzelt(Html);
+        return m_import.EditorHtmlDuzelt ? m_import.EditorHtmlDuzelt(Html) : Html;
     case TYapistirBicim::Temiz: {
         // The text as typed: escaped, each line break a <br>.
         QString text = HtmlToPlainText(Html);
         if (text.endsWith(QStringLiteral("\r\n")))
             text.chop(2);
-        return HtmlEscape(text).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+        return plainTextToHtml(text).remove(QStringLiteral("\r\n"));
     }
     case TYapistirBicim::Orjinal:
         break;

@@ -5,9 +5,7 @@
 // bold, italic, underline, alignment and colours of the selection, the page colours and document
 // toggles that make the style sheet, the line gap, the word count, make and clear header, clear
 // formatting and the zoom. Controls and handlers keep the main window's names, so the window
-// hands its own handlers straight to these. Documents open through the import area
-// (studio::importDocument); pasted HTML is cleaned by its TProYardimci::EditorHtmlDuzelt. What
-// belongs to the window (the rundown state, the
+// hands its own handlers straight to these. What belongs to the window (the rundown state, the
 // story list, the title, the engine) is asked for through signals. Main thread.
 
 #include "editordialogs.h"
@@ -35,6 +33,24 @@ namespace studio {
 
 class ColorGridPicker;
 
+// What opening a document of one kind needs from the import: the script HTML of the file. The
+// main window fills these from the import area; a kind without one cannot be opened.
+struct DocumentImport
+{
+    // Cleans imported or pasted HTML before it enters the editor.
+    std::function<QString(const QString &html)> EditorHtmlDuzelt;
+    // Whether a dropped or handed-over file's extension is accepted.
+    std::function<bool(const QString &path)> DosyaUzantiKontrol;
+    std::function<tessaris::Result<QString>(const QString &path)> Rtf;
+    std::function<tessaris::Result<QString>(const QString &path)> Docx;
+    // The PPTX reader: an error when the file is missing or no ZIP archive.
+    std::function<tessaris::Result<QString>(const QString &path)> Pptx;
+    // The text of a PDF file, lines ended by CR LF.
+    std::function<tessaris::Result<QString>(const QString &path)> PdfText;
+    // The clipboard's RTF as HTML.
+    std::function<QString(const QByteArray &rtf)> RtfToHtml;
+};
+
 class EditorPane : public QWidget
 {
     Q_OBJECT
@@ -44,6 +60,7 @@ public:
     ~EditorPane() override;
 
     void SetDialogs(std::unique_ptr<EditorDialogs> dialogs);
+    void SetImport(const DocumentImport &import);
 
     // Documents.
     // Opens a file into the editor; false only when the file is too big.
@@ -181,6 +198,7 @@ private:
     void ApplyChanges(const QList<FormatChange> &changes);
     void ClearHeader(const QString &id);
     void Paste(TYapistirBicim mode);
+    tessaris::Result<QString> ImportHtml(const QString &Dosya, bool &keepsPath);
     void Fail(const QString &text);
     // Asks when the document is modified: 0 when it is not, else Yes, No or Cancel.
     int AskSaveChanges();
@@ -188,6 +206,7 @@ private:
     TAyarStudio &m_ayar;
     TAyarDurum &m_durum;
     std::unique_ptr<EditorDialogs> m_dialogs;
+    DocumentImport m_import;
     QString m_currentFile;
     QList<QAction *> m_shortcuts;
     QPointer<QWidget> m_shortcutTarget;

@@ -1,12 +1,12 @@
 #include "scripteditor.h"
 
+#include "documentfile.h"
 #include "editorrules.h"
 #include "restyle.h"
 
 #include <script/editorsupport.h>
 #include <script/scriptgeometry.h>
 #include <script/scriptreader.h>
-#include <studio/import/documentimport.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -242,7 +242,7 @@ protected:
         QTextCursor c(document());
         c.setPosition(qMax(0, document()->documentLayout()->hitTest(event->pos(), Qt::FuzzyHit)));
         setTextCursor(c);
-        QString html = clipboardHtml(*mime);
+        QString html = mime->hasHtml() ? mime->html() : plainTextToHtml(mime->text());
         if (m_editor->m_prepare)
             html = m_editor->m_prepare(html);
         m_editor->insertHtml(html);
@@ -443,8 +443,14 @@ void ScriptEditor::paste(bool keepOwnFragment)
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (!mime)
         return;
-    QString html = clipboardHtml(*mime);
-    if (html.isEmpty() && mime->hasImage()) {
+    QString html;
+    if (mime->hasHtml()) {
+        html = mime->html();
+    } else if (mime->hasFormat(QStringLiteral("text/rtf")) && m_rtfToHtml) {
+        html = m_rtfToHtml(mime->data(QStringLiteral("text/rtf")));
+    } else if (mime->hasText()) {
+        html = plainTextToHtml(mime->text());
+    } else if (mime->hasImage()) {
         // A picture goes in as it is, inside the script as a data address.
         const QImage image = qvariant_cast<QImage>(mime->imageData());
         QByteArray png;
@@ -454,9 +460,9 @@ void ScriptEditor::paste(bool keepOwnFragment)
         insertHtml(QStringLiteral("<img src=\"data:image/png;base64,")
                    + QString::fromLatin1(png.toBase64()) + QStringLiteral("\">"));
         return;
-    }
-    if (html.isEmpty())
+    } else {
         return;
+    }
     if (m_prepare)
         html = m_prepare(html);
     insertHtml(html);
@@ -483,6 +489,11 @@ void ScriptEditor::redo()
 void ScriptEditor::setPrepareClipboardText(std::function<QString(const QString &)> prepare)
 {
     m_prepare = std::move(prepare);
+}
+
+void ScriptEditor::setRtfToHtml(std::function<QString(const QByteArray &)> convert)
+{
+    m_rtfToHtml = std::move(convert);
 }
 
 bool ScriptEditor::handleKey(QKeyEvent *event)

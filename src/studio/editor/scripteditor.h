@@ -71,9 +71,9 @@ public:
     void copy();
     void cut();
     // Pastes the clipboard. With KeepOwnFragment, what this editor copied comes back with its
-    // elements; otherwise (and for what other programs copied) the clipboard's HTML, else its RTF
-    // as HTML, else its text as HTML (studio::clipboardHtml) goes through the preparation step and
-    // is inserted. A picture is inserted as it is.
+    // elements; otherwise (and for what other programs copied) the clipboard's HTML, else its
+    // text as HTML, goes through the preparation step and is inserted. A picture is inserted as it
+    // is.
     void paste(bool keepOwnFragment);
     void selectAll();
     void undo();
@@ -81,6 +81,8 @@ public:
 
     // Turns what a paste is about to insert (script HTML) into what it inserts.
     void setPrepareClipboardText(std::function<QString(const QString &html)> prepare);
+    // Turns the clipboard's RTF into HTML, for a clipboard with RTF and no HTML.
+    void setRtfToHtml(std::function<QString(const QByteArray &rtf)> convert);
 
     // The pop-up menu shown on a right click (owned by the caller).
     void setContextMenu(QMenu *menu) { m_contextMenu = menu; }
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<script::ScriptWriter> m_writer;
     script::ScriptClipboard m_clipboard;
     std::function<QString(const QString &)> m_prepare;
+    std::function<QString(const QByteArray &)> m_rtfToHtml;
     QMenu *m_contextMenu = nullptr;
     int m_zoom = 100;
 };

@@ -1,11 +1,11 @@
 #include <studio/editor/documentfile.h>
 #include <studio/editor/scripteditor.h>
-#include <studio/import/textdecoding.h>
 
 #include <common/editorstylesheet.h>
 
 #include <support/tempdir.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -71,6 +71,76 @@ P().feed(data[3:].decode('utf-8'))
 
 } // namespace
 
+TEST(DocumentFile, KindFollowsTheLowerCasedExtension)
+{
+    struct Case
+    {
+        const char *path;
+        DocumentKind kind;
+    };
+    const Case cases[] = {
+        {"Show.quillon", DocumentKind::Quillon},
+        {"Notes.TXT", DocumentKind::Text},
+        {"a.htm", DocumentKind::Html},
+        {"a.HTML", DocumentKind::Html},
+        {"a.rtf", DocumentKind::Rtf},
+        {"a.docx", DocumentKind::Docx},
+        {"a.pptx", DocumentKind::Pptx},
+        {"b.PDF", DocumentKind::Pdf},
+        {"notes.md", DocumentKind::Other},
+        {"noextension", DocumentKind::Other},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(documentKind(QString::fromLatin1(c.path)), c.kind);
+    }
+}
+
+TEST(DocumentFile, AHundredMegabytesStillOpensOneByteMoreDoesNot)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kLargestDocument)); // sparse: no 100 MB written
+    file.close();
+    EXPECT_EQ(documentTooBig(path), false);
+    ASSERT_TRUE(file.resize(kLargestDocument + 1));
+    EXPECT_EQ(documentTooBig(path), true);
+    EXPECT_FALSE(documentTooBig(dir.filePath(QStringLiteral("missing.txt"))).has_value());
+}
+
+TEST(DocumentFile, PlainTextShowsAsTyped)
+{
+    EXPECT_EQ(plainTextToHtml(QStringLiteral("a<b & c")), QStringLiteral("a&lt;b &amp; c"));
+    EXPECT_EQ(plainTextToHtml(QStringLiteral("one\r\ntwo\nthree\rfour")),
+              QStringLiteral("one<br>\r\ntwo<br>\r\nthree<br>\r\nfour"));
+    // What the editor shows of it is what was typed.
+    ScriptEditor editor;
+    editor.setScriptHtml(plainTextToHtml(QStringLiteral("a<b & c\nx > y")));
+    EXPECT_EQ(editor.plainText(), QStringLiteral("a<b & c\nx > y"));
+}
+
+TEST(DocumentFile, ReadsTheEncodingTheFileCarries)
+{
+    testsupport::TempDir dir;
+    const QString text = QStringLiteral("\u00C7a\u011F <b>");
+    QByteArray utf16("\xFF\xFE");
+    for (QChar c : text) {
+        utf16.append(char(c.unicode() & 0xFF));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    EXPECT_EQ(readDocumentText(dir.write(QStringLiteral("a.txt"), utf16), false), text);
+    EXPECT_EQ(
+        readDocumentText(dir.write(QStringLiteral("b.txt"), "\xEF\xBB\xBF" + text.toUtf8()), false),
+        text);
+    EXPECT_EQ(readDocumentText(dir.write(QStringLiteral("c.txt"), text.toUtf8()), false), text);
+    // No valid UTF-8: Latin-1.
+    EXPECT_EQ(readDocumentText(dir.write(QStringLiteral("d.txt"), "caf\xE9"), false),
+              QStringLiteral("caf\u00E9"));
+    EXPECT_FALSE(readDocumentText(dir.filePath(QStringLiteral("none.txt")), false).has_value());
+}
+
 TEST(DocumentFile, QuillonRoundTripKeepsTheScriptForARealHtmlParser)
 {
     const QString python
@@ -125,7 +195,9 @@ TEST(DocumentFile, QuillonRoundTripKeepsTheScriptForARealHtmlParser)
     // Read back and written again, the script is the same.
     ScriptEditor again;
     again.setStyleSheetText(styleCss());
-    again.setScriptHtml(decodeDocumentText(testsupport::TempDir::read(path), true));
+    const auto text = readDocumentText(path, true);
+    ASSERT_TRUE(text);
+    again.setScriptHtml(*text);
     EXPECT_EQ(again.scriptHtml(), editor.scriptHtml());
 }
 

@@ -1,6 +1,6 @@
 #include <studio/editor/colorgridpicker.h>
+#include <studio/editor/documentfile.h>
 #include <studio/editor/editorpane.h>
-#include <studio/import/documentimport.h>
 
 #include <script/HtmlEditorYardimci.h>
 #include <script/element.h>
@@ -83,31 +83,41 @@ struct Bench
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         pane->SetDialogs(std::move(fake));
-        pane->resize(900, 600);
-    }
-
-    ~Bench()
-    {
-        pane.reset();
-        TAyar::SetGlobal(nullptr);
-    }
-
-    QTextCursor at(const QString &text, int length = 0)
-    {
-        const int pos = pane->Editor->document()->toPlainText().indexOf(text);
-        QTextCursor c(pane->Editor->document());
-        c.setPosition(pos);
-        c.setPosition(pos + length, QTextCursor::KeepAnchor);
-        pane->Editor->setTextCursor(c);
-        return c;
-    }
-
-    testsupport::TempDir dir;
-    TAyarStudio ayar;
-    TAyarDurum durum;
-    std::unique_ptr<EditorPane> pane;
-    FakeDialogs *dialogs = nullptr;
+        DocumentImport import;
+        import.EditorHtmlDuzelt = [this](const QString &html) { ++cleanings;
+        return html;
+    };
+    import.DosyaUzantiKontrol = [](const QString &path) {
+        return documentKind(path) != DocumentKind::Other;
 };
+pane->SetImport(import);
+pane->resize(900, 600);
+} // namespace
+
+QTextCursor at(const QString &text, int length = 0)
+{
+    const int pos = pane->Editor->document()->toPlainText().indexOf(text);
+    QTextCursor c(pane->Editor->document());
+    c.setPosition(pos);
+    c.setPosition(pos + length, QTextCursor::KeepAnchor);
+    pane->Editor->setTextCursor(c);
+    return c;
+}
+
+~Bench()
+{
+    pane.reset();
+    TAyar::SetGlobal(nullptr);
+}
+
+testsupport::TempDir dir;
+TAyarStudio ayar;
+TAyarDurum durum;
+std::unique_ptr<EditorPane> pane;
+FakeDialogs *dialogs = nullptr;
+int cleanings = 0;
+}
+;
 
 void key(QWidget *w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -137,13 +147,12 @@ TEST(EditorPane, HtmlIsCleanedAndOpensWithoutACurrentFile)
     Bench b;
     for (const char *name : {"page.html", "notes.md"}) {
         SCOPED_TRACE(name);
-        const QString file = b.dir.write(QString::fromLatin1(name),
-                                         "<p>Hello <b>you</b><script>alert(1)</script></p>");
+        b.cleanings = 0;
+        const QString file = b.dir.write(QString::fromLatin1(name), "<p>Hello <b>you</b></p>");
         ASSERT_TRUE(b.pane->EditorDosyaAc(file));
+        EXPECT_EQ(b.cleanings, 1);
         EXPECT_EQ(b.pane->Editor->plainText(), QStringLiteral("Hello you"));
-        EXPECT_FALSE(b.pane->Editor->scriptHtml().contains(QStringLiteral("alert")));
         EXPECT_TRUE(b.pane->CurrentFile().isEmpty());
-        EXPECT_TRUE(b.pane->Editor->isModified());
     }
 }
 
@@ -237,61 +246,70 @@ TEST(EditorPane, UnsavedChangesAreNeverLostUnasked)
     EXPECT_EQ(b.pane->Editor->plainText(), QStringLiteral("next"));
 }
 
-TEST(EditorPane, AFileThatCannotBeReadLeavesTheEditorEmpty)
+TEST(EditorPane, AKindWithoutAReaderReportsItAndLeavesTheEditorEmpty)
 {
     Bench b;
-    // A presentation that is no ZIP archive: its own message.
     b.pane->Editor->setScriptHtml(QStringLiteral("<p>before</p>"));
-    EXPECT_TRUE(b.pane->EditorDosyaAc(b.dir.write(QStringLiteral("s.pptx"), "no zip")));
-    EXPECT_EQ(b.dialogs->asked.last(), QStringLiteral("The file could not be opened!"));
-    EXPECT_TRUE(b.pane->Editor->plainText().isEmpty());
-    EXPECT_TRUE(b.pane->Editor->isModified());
-    // A PDF that is none: the error is shown.
-    b.pane->Editor->setScriptHtml(QStringLiteral("<p>before</p>"));
-    EXPECT_TRUE(b.pane->EditorDosyaAc(b.dir.write(QStringLiteral("s.pdf"), "no pdf")));
+    const QString rtf = b.dir.write(QStringLiteral("a.rtf"), "{\\rtf1 hello}");
+    EXPECT_TRUE(b.pane->EditorDosyaAc(rtf));
     EXPECT_TRUE(b.dialogs->asked.last().startsWith(QStringLiteral("error: ")));
     EXPECT_TRUE(b.pane->Editor->plainText().isEmpty());
-    EXPECT_TRUE(b.pane->CurrentFile().isEmpty());
-    EXPECT_EQ(b.pane->EkranBaslik(), QStringLiteral("Quillon Studio"));
+    EXPECT_TRUE(b.pane->Editor->isModified());
+    // A PPTX that cannot be read: its own message.
+    DocumentImport import;
+    import.Pptx = [](const QString &)
+                      ->tessaris::Result<QString> {
+                          return tessaris::failure(QStringLiteral("no zip"));
+};
+import.PdfText = [](const QString &)
+                     ->tessaris::Result<QString> {
+                         return QStringLiteral("page one a<b\r\npage two");
+}
+;
+b.pane->SetImport(import);
+EXPECT_TRUE(b.pane->EditorDosyaAc(b.dir.write(QStringLiteral("s.pptx"), "x")));
+EXPECT_EQ(b.dialogs->asked.last(), QStringLiteral("The file could not be opened!"));
+// PDF text shows as it was written.
+EXPECT_TRUE(b.pane->EditorDosyaAc(b.dir.write(QStringLiteral("s.pdf"), "x")));
+EXPECT_EQ(b.pane->Editor->plainText(), QStringLiteral("page one a<b\npage two"));
+EXPECT_TRUE(b.pane->CurrentFile().isEmpty());
 }
 
 TEST(EditorPane, PasteModesAndTheirResetAfterEveryPaste)
 {
     Bench b;
-    const auto clip = [] {
-        auto *mime = new QMimeData;
-        mime->setHtml(QStringLiteral(
-            "<p><b>x&lt;y</b> <font color=\"#ff0000\">z</font><script>bad()</script></p>"));
-        mime->setText(QStringLiteral("x<y z"));
-        QApplication::clipboard()->setMimeData(mime);
-    };
-    const auto html = [&] { return b.pane->Editor->scriptHtml(); };
-    b.pane->Editor->setScriptHtml(QStringLiteral("<p>|</p>"));
+    QStringList seen;
+    DocumentImport import;
+    import.EditorHtmlDuzelt = [&](const QString &html) { seen.append(QStringLiteral("cleaned"));
+    return html;
+};
+b.pane->SetImport(import);
+const auto clip = [] {
+    auto *mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<p><b>x&lt;y</b> z</p>"));
+    mime->setText(QStringLiteral("x<y z"));
+    QApplication::clipboard()->setMimeData(mime);
+};
+b.pane->Editor->setScriptHtml(QStringLiteral("<p>|</p>"));
 
-    // Plain text: what was typed, no formatting.
-    clip();
-    b.at(QStringLiteral("|"), 1);
-    b.pane->PopMenuYapistirTemizClick();
-    EXPECT_EQ(b.durum.YapistirBicim, TYapistirBicim::Normal);
-    EXPECT_EQ(b.pane->Editor->plainText(), QStringLiteral("x<y z"));
-    EXPECT_FALSE(html().contains(QStringLiteral("<b>")));
+clip();
+b.at(QStringLiteral("|"), 1);
+b.pane->PopMenuYapistirTemizClick();
+EXPECT_EQ(b.durum.YapistirBicim, TYapistirBicim::Normal);
+EXPECT_TRUE(seen.isEmpty());
+EXPECT_EQ(b.pane->Editor->plainText(), QStringLiteral("x<y z"));
+EXPECT_FALSE(b.pane->Editor->scriptHtml().contains(QStringLiteral("<b>")));
 
-    // The next ordinary paste is cleaned again.
-    b.pane->Editor->setScriptHtml(QStringLiteral("<p>|</p>"));
-    clip();
-    b.at(QStringLiteral("|"), 1);
-    b.pane->HtActionPasteExecute();
-    EXPECT_FALSE(html().contains(QStringLiteral("#ff0000"))) << html().toStdString();
-    EXPECT_FALSE(html().contains(QStringLiteral("bad()")));
+// The next ordinary paste is cleaned again.
+clip();
+b.pane->HtActionPasteExecute();
+EXPECT_EQ(seen, QStringList {"cleaned"});
 
-    // With its source format the HTML comes as it is.
-    b.pane->Editor->setScriptHtml(QStringLiteral("<p>|</p>"));
-    clip();
-    b.at(QStringLiteral("|"), 1);
-    b.pane->PopMenuYapistirOrjinalClick();
-    EXPECT_EQ(b.durum.YapistirBicim, TYapistirBicim::Normal);
-    EXPECT_TRUE(html().contains(QStringLiteral("#ff0000"))) << html().toStdString();
-    EXPECT_TRUE(html().contains(QStringLiteral("x&lt;y")));
+clip();
+b.pane->PopMenuYapistirOrjinalClick();
+EXPECT_EQ(seen.size(), 1);
+EXPECT_EQ(b.durum.YapistirBicim, TYapistirBicim::Normal);
+EXPECT_TRUE(b.pane->Editor->scriptHtml().contains(QStringLiteral("x&lt;y")));
 }
 
 TEST(EditorPane, AStyleChangeKeepsTheCaretAndTheUndoHistory)

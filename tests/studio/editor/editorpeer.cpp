@@ -9,6 +9,9 @@
 #include <studio/editor/editorpane.h>
 
 #include <common/TAyarStudio.h>
+#include <studio/import/TProYardimci_Aktar.h>
+#include <studio/import/TStudio.h>
+#include <studio/import/documentimport.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -91,6 +94,16 @@ int main(int argc, char **argv)
     int result = 1;
     {
         studio::EditorPane pane(ayar, durum);
+        // The import as the main window plugs it in.
+        studio::DocumentImport import;
+        import.EditorHtmlDuzelt = &TProYardimci::EditorHtmlDuzelt;
+        import.DosyaUzantiKontrol = &studio::isAcceptedDocument;
+        import.Rtf = &studio::rtfFileToHtml;
+        import.Docx = &studio::docxFileToHtml;
+        import.Pptx = &studio::pptxFileToHtml;
+        import.PdfText = &TStudio::DosyaPdfMetinGetir;
+        import.RtfToHtml = &studio::pastedRtfToHtml;
+        pane.SetImport(import);
         const QString mode = QString::fromLocal8Bit(argv[1]);
         const QString arg = QString::fromLocal8Bit(argv[2]);
         if (mode == u"paste")
