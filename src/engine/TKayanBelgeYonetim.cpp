@@ -353,18 +353,27 @@ void TKayanBelgeYonetim::EksikSeritleriBoya(double Ust, double Yukseklik) const
     }
 }
 
-void TKayanBelgeYonetim::SayfalariCiz(QPainter &Painter, double Ust, double Yukseklik) const
+QList<TKayanBelgeYonetim::SayfaResmi> TKayanBelgeYonetim::SayfaResimleri(double Ust,
+                                                                         double Yukseklik) const
 {
+    QList<SayfaResmi> liste;
     if (ToplamSayfalar == 0 || Yukseklik <= 0)
-        return;
+        return liste;
     EksikSeritleriBoya(Ust, Yukseklik);
     const int ilk = qMax(0, int(std::floor(Ust / engine::kStripHeight)));
     const int son = int(std::floor((Ust + Yukseklik) / engine::kStripHeight));
     for (int serit = ilk; serit <= son; ++serit) {
         const auto it = FSeritler.constFind(serit);
         if (it != FSeritler.constEnd())
-            Painter.drawImage(QPointF(ResimSol(*it), serit * engine::kStripHeight - Ust), *it);
+            liste.append({QPointF(ResimSol(*it), serit * engine::kStripHeight - Ust), *it});
     }
+    return liste;
+}
+
+void TKayanBelgeYonetim::SayfalariCiz(QPainter &Painter, double Ust, double Yukseklik) const
+{
+    for (const SayfaResmi &sayfa : SayfaResimleri(Ust, Yukseklik))
+        Painter.drawImage(sayfa.Yer, sayfa.Resim);
 }
 
 int TKayanBelgeYonetim::ResimSol(const QImage &Resim) const

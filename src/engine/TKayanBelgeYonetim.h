@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QSet>
 #include <QString>
 #include <QThread>
@@ -90,6 +91,15 @@ public:
     // The laid-out script: width and height of the scrolled block.
     double BlokGenislik() const { return FGenislik; }
     double BlokYukseklik() const { return FYukseklik; }
+    // A strip picture and its top left corner in SayfalariCiz's coordinates.
+    struct SayfaResmi
+    {
+        QPointF Yer;
+        QImage Resim;
+    };
+    // The strip pictures SayfalariCiz paints for the rows Ust .. Ust + Yukseklik (those in view
+    // that no painter has delivered yet are painted now).
+    QList<SayfaResmi> SayfaResimleri(double Ust, double Yukseklik) const;
     // Paints the page pictures of the rows Ust .. Ust + Yukseklik at the painter's origin.
     void SayfalariCiz(QPainter &Painter, double Ust, double Yukseklik) const;
     // What SayfalariCiz paints with opaque pictures for the same rows, in its coordinates; empty

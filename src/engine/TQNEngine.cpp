@@ -7,6 +7,7 @@
 #include "TKayanBelgeYonetim.h"
 #include "commandserver.h"
 #include "frameticker.h"
+#include "glpresenter.h"
 #include "motionclock.h"
 #include "spotbox.h"
 #include "windowcommandtarget.h"
@@ -177,6 +178,17 @@ void TQNEngine::FormCreate(std::unique_ptr<engine::VideoOutputDriver> VideoDrive
     Gunluk(QStringLiteral("********************************"));
     Gunluk(QStringLiteral("Engine Create"));
 
+    QString neden;
+    if (engine::GlPresenter::available(&neden)) {
+        FSunum = new engine::GlPresenter([this] { return PencereSahne(); }, this);
+        FSunum->setGeometry(rect());
+        MenuBtn->raise();
+        FTicker->setPacer(FSunum);
+    } else {
+        Gunluk(QStringLiteral("Engine display: ") + neden
+               + QStringLiteral("; the window is drawn by the raster painter"));
+    }
+
     const QList<QScreen *> ekranlar = QGuiApplication::screens();
     const int ekran = BaslangicEkrani(int(ekranlar.size()), FAyar.PromptEkranSira);
     if (ekran < ekranlar.size())
@@ -197,8 +209,7 @@ void TQNEngine::FormCreate(std::unique_ptr<engine::VideoOutputDriver> VideoDrive
     FCerceveGorunur = FDecklinkManager->ActiveDevice() == nullptr || !FAyar.YayinCikistaEkranGizle;
 
     FKayanBelgeYonetim = new TKayanBelgeYonetim(this);
-    connect(FKayanBelgeYonetim, &TKayanBelgeYonetim::SayfaHazir, this,
-            qOverload<>(&QWidget::update));
+    connect(FKayanBelgeYonetim, &TKayanBelgeYonetim::SayfaHazir, this, &TQNEngine::EkranYenile);
     YayinCikisHazirla();
 
     Gunluk(QStringLiteral("Engine Create: Server Socket"));
@@ -369,12 +380,12 @@ void TQNEngine::moveBlock(double y)
 {
     if (FKayanBelgeYonetim->SetGorunenAlan(-y, FCerceveBoyut.height() - y))
         FKayanBelgeYonetim->AktifOlmayanResimleriSil();
-    update();
+    EkranYenile();
 }
 
 void TQNEngine::sendFrame(bool runEnded)
 {
-    update();
+    EkranYenile();
     DecklinkVer(runEnded);
 }
 
@@ -415,13 +426,13 @@ void TQNEngine::IsaretciAyarla()
     FKayanBelgeYonetim->CerceveHazirla(FIsaretci.layoutWidth);
     FKayanBelgeYonetim->DoBelgeDegisti();
     SetPrompterKonum(PrompterKonum());
-    update();
+    EkranYenile();
 }
 
 void TQNEngine::IsaretciOkOnizle(double Konum)
 {
     FIsaretci.arrow.moveTop(Konum / 100.0 * (FCerceveBoyut.height() - engine::kArrowHeight));
-    update();
+    EkranYenile();
 }
 
 void TQNEngine::IsaretciBarOnizle(double Merkez, double Aralik, double Opaklik)
@@ -429,13 +440,13 @@ void TQNEngine::IsaretciBarOnizle(double Merkez, double Aralik, double Opaklik)
     FIsaretci.barCenter = Merkez;
     FIsaretci.barGap = Aralik;
     FIsaretci.barOpacity = Opaklik;
-    update();
+    EkranYenile();
 }
 
 void TQNEngine::SetCerceveGorunur(bool Gorunur)
 {
     FCerceveGorunur = Gorunur;
-    update();
+    EkranYenile();
 }
 
 void TQNEngine::YayinCikisHazirla()
@@ -451,7 +462,7 @@ void TQNEngine::YayinCikisHazirla()
 void TQNEngine::SetZeminRenk(QRgb Renk)
 {
     FZeminRenk = Renk;
-    update();
+    EkranYenile();
     YayinGoruntuYenile();
 }
 
@@ -473,7 +484,7 @@ void TQNEngine::SpotGosterGizle()
 
 void TQNEngine::DoSpotGuncellendi()
 {
-    update();
+    EkranYenile();
     // While the text scrolls every step sends the frame anyway.
     if (PrompterHiz() == 0)
         DecklinkVer(true);
@@ -496,7 +507,7 @@ void TQNEngine::BosEkranYukle()
     }
     FBosEkranResim = resim;
     FBosEkranYuklu = true;
-    update();
+    EkranYenile();
 }
 
 void TQNEngine::BosEkranGir()
@@ -505,7 +516,7 @@ void TQNEngine::BosEkranGir()
     if (!FBosEkranYuklu)
         BosEkranYukle();
     FBosEkranGorunur = true;
-    update();
+    EkranYenile();
     // The video output shows it too, also when the text stands still and no step sends a frame.
     YayinGoruntuYenile();
 }
@@ -596,26 +607,31 @@ engine::Scene TQNEngine::Sahne() const
     return s;
 }
 
+engine::WindowScene TQNEngine::PencereSahne() const
+{
+    engine::WindowScene w;
+    w.size = QSizeF(size());
+    w.frameRect = FOlcekCerceve;
+    w.frameShown = FCerceveGorunur;
+    w.scene = Sahne();
+    w.pages = FKayanBelgeYonetim;
+    return w;
+}
+
+void TQNEngine::EkranYenile()
+{
+    if (FSunum != nullptr)
+        FSunum->update();
+    else
+        update();
+}
+
 void TQNEngine::paintEvent(QPaintEvent *)
 {
+    if (FSunum != nullptr)
+        return; // the presenter covers the window
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    p.fillRect(rect(), QColor::fromRgba(FZeminRenk));
-    if (FIsaretci.kind == engine::PointerLayout::Kind::Bar) {
-        // The window above and below the frame darkens like the bar's ends.
-        p.save();
-        p.setOpacity(FIsaretci.barOpacity);
-        p.fillRect(QRectF(0, 0, width(), FOlcekCerceve.top()), Qt::black);
-        p.fillRect(QRectF(0, FOlcekCerceve.bottom(), width(), height() - FOlcekCerceve.bottom()),
-                   Qt::black);
-        p.restore();
-    }
-    if (FOlcekCerceve.isEmpty() || !FCerceveGorunur)
-        return;
-    p.translate(FOlcekCerceve.topLeft());
-    p.scale(FOlcekCerceve.width() / FCerceveBoyut.width(),
-            FOlcekCerceve.height() / FCerceveBoyut.height());
-    engine::paintScene(p, Sahne(), FKayanBelgeYonetim);
+    engine::paintWindowScene(p, PencereSahne());
 }
 
 void TQNEngine::resizeEvent(QResizeEvent *event)
@@ -631,8 +647,10 @@ void TQNEngine::FormResize()
     if (!TamEkran() && isWindow() && y() < 0)
         move(x(), 0);
     FOlcekCerceve = engine::fitFrame(QSizeF(size()), FCerceveBoyut);
+    if (FSunum != nullptr)
+        FSunum->setGeometry(rect());
     MenuBtn->move(kMenuBtnKenar, height() - kMenuBtnAlt - kMenuBtnBoyut);
-    update();
+    EkranYenile();
 }
 
 // Displays --------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "scrollmotion.h"
 #include "statusblock.h"
 #include "videooutput.h"
+#include "windowscene.h"
 
 #include <QColor>
 #include <QImage>
@@ -23,6 +24,7 @@ struct TAyarEngine;
 
 namespace engine {
 class CommandServer;
+class GlPresenter;
 class CommandTarget;
 class FrameTicker;
 class MotionClock;
@@ -173,6 +175,12 @@ public:
 
     // The output frame as the scene painter paints it (without the page pictures' wait).
     engine::Scene Sahne() const;
+    // What the window shows: its fill, the darkened areas beside the frame and the frame.
+    engine::WindowScene PencereSahne() const;
+    // The window draws through OpenGL, paced by the display; without OpenGL (the reason is
+    // logged once) the raster painter draws it.
+    bool OpenGLSunum() const { return FSunum != nullptr; }
+    engine::GlPresenter *Sunum() const { return FSunum; }
     // The frame's rectangle in the window and the darkened areas above and below it.
     QRectF OlcekCerceve() const { return FOlcekCerceve; }
 
@@ -199,6 +207,8 @@ protected:
 private:
     // Sends the output picture painted again, for a change that no scroll step shows.
     void YayinGoruntuYenile();
+    // The window's picture is drawn again at the next frame.
+    void EkranYenile();
 
     // engine::ScrollTarget
     double frameHeight() const override;
@@ -225,6 +235,7 @@ private:
     std::unique_ptr<engine::MotionClock> FKendiMotionClock;
     std::unique_ptr<engine::SpotClock> FKendiSpotClock;
     engine::FrameTicker *FTicker; // child of this
+    engine::GlPresenter *FSunum = nullptr; // child of this, where the window draws through OpenGL
     std::unique_ptr<engine::ScrollMotion> FMotion;
     engine::SpotBox *FSpot; // child of this
     TKayanBelgeYonetim *FKayanBelgeYonetim = nullptr; // child of this

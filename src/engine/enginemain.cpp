@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QSurfaceFormat>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,6 +58,10 @@ QString OrtamAdi(const char *Degisken, const QString &Varsayilan)
 int QuillonEngineMain(int argc, char **argv)
 {
     tessaris::preferXcbPlatform();
+    // The window's frames wait for the display's refresh (the motion is timed by them).
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(1);
+    QSurfaceFormat::setDefaultFormat(format);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuillonEngine"));
 

@@ -94,6 +94,21 @@ QTransform Mirror(double width)
     return QTransform(-1, 0, 0, 1, width, 0);
 }
 
+} // namespace
+
+QTransform pagePlacement(const Scene &scene, const TKayanBelgeYonetim &pages)
+{
+    const double width = scene.frameSize.width();
+    const double left = pages.Aynali() ? width - scene.pointer.blockLeft - pages.ResimGenislik()
+                                       : scene.pointer.blockLeft;
+    QTransform place = QTransform::fromTranslate(left, 0);
+    if (pages.Aynali() != scene.mirror)
+        place *= Mirror(width);
+    return place;
+}
+
+namespace {
+
 // The page colour and the page pictures in view. Pictures the renderer painted mirrored are
 // copied as they are, at the mirrored place: mirroring them here would cost a transformed copy
 // of the whole frame each time. The page colour is filled only where no opaque picture lands,
@@ -102,12 +117,7 @@ void paintPages(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim 
 {
     const QRectF frame(QPointF(0, 0), scene.frameSize);
     const double top = -scene.blockY;
-    const double left = pages.Aynali()
-        ? frame.width() - scene.pointer.blockLeft - pages.ResimGenislik()
-        : scene.pointer.blockLeft;
-    QTransform place = QTransform::fromTranslate(left, 0);
-    if (pages.Aynali() != scene.mirror)
-        place *= Mirror(frame.width());
+    const QTransform place = pagePlacement(scene, pages);
     const QRectF covered = place.mapRect(pages.OpakAlan(top, frame.height()));
     const QRect inside(
         QPoint(int(std::ceil(covered.left())) + 1, int(std::ceil(covered.top())) + 1),
@@ -122,6 +132,58 @@ void paintPages(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim 
 
 } // namespace
 
+void paintCover(QPainter &painter, const Scene &scene)
+{
+    const QRectF frame(QPointF(0, 0), scene.frameSize);
+    painter.save();
+    if (scene.mirror)
+        painter.setTransform(Mirror(frame.width()), true);
+    const PointerLayout &pointer = scene.pointer;
+    if (pointer.kind == PointerLayout::Kind::Bar) {
+        // From the frame's bottom (offset 0) to its top (offset 1).
+        QLinearGradient gradient(QPointF(0.5, 1), QPointF(0.5, 0));
+        gradient.setCoordinateMode(QGradient::ObjectMode);
+        SetReadingBarGradient(gradient, pointer.barCenter, pointer.barGap, qRgb(0, 0, 0) & 0xFFFFFF,
+                              pointer.barOpacity);
+        painter.fillRect(frame, gradient);
+    } else if (pointer.kind == PointerLayout::Kind::Arrow && !scene.blankShown) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x77, 0x88, 0x99)); // light slate grey
+        painter.drawPolygon(ArrowShape(pointer.arrow, pointer.pointsLeft));
+    }
+    if (scene.blankShown) {
+        if (scene.blankPicture.isNull())
+            painter.fillRect(frame, Qt::black);
+        else
+            painter.drawImage(frame, scene.blankPicture);
+    }
+    painter.restore();
+}
+
+void paintSpotBox(QPainter &painter, const Scene &scene)
+{
+    if (!scene.spotShown)
+        return;
+    const QRectF box = spotRect(scene.frameSize);
+    painter.save();
+    if (scene.mirror)
+        painter.setTransform(Mirror(scene.frameSize.width()), true);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xDC, 0xDC, 0xDC)); // gainsboro
+    painter.drawRoundedRect(box, 12, 12);
+    painter.setClipRect(box, Qt::IntersectClip);
+    QFont font = painter.font();
+    font.setPixelSize(52);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    // A text wider than the box (the date, a long message) goes on over more lines.
+    painter.drawText(box.adjusted(8, -8, -8, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     scene.spotText);
+    painter.restore();
+}
+
 void paintScene(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim *pages)
 {
     const QRectF frame(QPointF(0, 0), scene.frameSize);
@@ -135,50 +197,8 @@ void paintScene(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim 
         paintPages(painter, scene, *pages);
     else
         painter.fillRect(frame, scene.pageColour);
-    if (scene.mirror)
-        painter.setTransform(Mirror(frame.width()), true);
-
-    const PointerLayout &pointer = scene.pointer;
-    if (pointer.kind == PointerLayout::Kind::Bar) {
-        // From the frame's bottom (offset 0) to its top (offset 1).
-        QLinearGradient gradient(QPointF(0.5, 1), QPointF(0.5, 0));
-        gradient.setCoordinateMode(QGradient::ObjectMode);
-        SetReadingBarGradient(gradient, pointer.barCenter, pointer.barGap, qRgb(0, 0, 0) & 0xFFFFFF,
-                              pointer.barOpacity);
-        painter.fillRect(frame, gradient);
-    } else if (pointer.kind == PointerLayout::Kind::Arrow && !scene.blankShown) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x77, 0x88, 0x99)); // light slate grey
-        painter.drawPolygon(ArrowShape(pointer.arrow, pointer.pointsLeft));
-        painter.restore();
-    }
-
-    if (scene.blankShown) {
-        if (scene.blankPicture.isNull())
-            painter.fillRect(frame, Qt::black);
-        else
-            painter.drawImage(frame, scene.blankPicture);
-    }
-
-    if (scene.spotShown) {
-        const QRectF box = spotRect(scene.frameSize);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xDC, 0xDC, 0xDC)); // gainsboro
-        painter.drawRoundedRect(box, 12, 12);
-        painter.setClipRect(box, Qt::IntersectClip);
-        QFont font = painter.font();
-        font.setPixelSize(52);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        // A text wider than the box (the date, a long message) goes on over more lines.
-        painter.drawText(box.adjusted(8, -8, -8, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                         scene.spotText);
-        painter.restore();
-    }
+    paintCover(painter, scene);
+    paintSpotBox(painter, scene);
     painter.restore();
 }
 

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 
 class QPainter;
 class TKayanBelgeYonetim;
@@ -76,6 +77,15 @@ struct Scene
 // that order from the bottom, mirrored and flipped as the scene asks. Pages may be null (no
 // script yet). Main thread (the page pictures belong to it).
 void paintScene(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim *pages);
+
+// Where the page pictures stand in the frame (before the flip): the pictures' coordinates of
+// TKayanBelgeYonetim::SayfaResimleri mapped into the frame, mirrored when the pictures were
+// painted the other way round than the display reads.
+QTransform pagePlacement(const Scene &scene, const TKayanBelgeYonetim &pages);
+// The layers above the pages, in frame coordinates before the flip, mirrored as the scene asks:
+// the pointer and the blank screen; the spot box.
+void paintCover(QPainter &painter, const Scene &scene);
+void paintSpotBox(QPainter &painter, const Scene &scene);
 
 // The output frame fitted into a window's client area with 8 pixels to spare, centred.
 QRectF fitFrame(QSizeF client, QSizeF frameSize);

@@ -1,0 +1,456 @@
+#include "glpresenter.h"
+
+#include "TKayanBelgeYonetim.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QDataStream>
+#include <QIODevice>
+#include <QOpenGLContext>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#ifndef GL_BGRA
+#define GL_BGRA 0x80E1
+#endif
+#ifndef GL_UNPACK_ROW_LENGTH
+#define GL_UNPACK_ROW_LENGTH 0x0CF2
+#endif
+
+namespace engine {
+
+namespace {
+
+// Rows of a page picture per texture.
+constexpr int kStripRows = 1024;
+// The widest frame the textures must hold (a 4K frame).
+constexpr GLint kWidestFrame = 4096;
+
+const char *const kVertexShader = R"(
+attribute vec2 position;
+attribute vec2 texCoord;
+uniform mat4 matrix;
+varying vec2 uv;
+void main()
+{
+    uv = texCoord;
+    gl_Position = matrix * vec4(position, 0.0, 1.0);
+}
+)";
+
+const char *const kFragmentShader = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D picture;
+uniform vec4 colour;
+varying vec2 uv;
+void main()
+{
+    gl_FragColor = texture2D(picture, uv) * colour;
+}
+)";
+
+// The four corners of Rect in the order the quads take them: top left, top right, bottom left,
+// bottom right.
+void Corners(const QRectF &rect, QPointF out[4])
+{
+    out[0] = rect.topLeft();
+    out[1] = rect.topRight();
+    out[2] = rect.bottomLeft();
+    out[3] = rect.bottomRight();
+}
+
+QByteArray CoverKey(const Scene &scene)
+{
+    const PointerLayout &p = scene.pointer;
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << scene.frameSize << int(p.kind) << p.arrow << p.pointsLeft << p.barCenter << p.barGap
+        << p.barOpacity << scene.blankShown << scene.blankPicture.cacheKey() << scene.mirror;
+    return key;
+}
+
+QByteArray SpotKey(const Scene &scene)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << scene.frameSize << scene.spotText << scene.mirror;
+    return key;
+}
+
+} // namespace
+
+GlPresenter::GlPresenter(Source source, QWidget *parent)
+    : QOpenGLWidget(parent)
+    , m_source(std::move(source))
+{
+    QSurfaceFormat format = QOpenGLWidget::format();
+    format.setSwapInterval(1);
+    setFormat(format);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+GlPresenter::~GlPresenter()
+{
+    disconnect(m_contextGone);
+    if (context() != nullptr) {
+        makeCurrent();
+        releaseTextures();
+        doneCurrent();
+    }
+}
+
+bool GlPresenter::available(QString *Why)
+{
+    static const QStringList drawsThroughOpenGl {
+        QStringLiteral("xcb"), QStringLiteral("wayland"), QStringLiteral("wayland-egl"),
+        QStringLiteral("eglfs")};
+    if (!drawsThroughOpenGl.contains(QGuiApplication::platformName())) {
+        *Why = QStringLiteral("the platform %1 draws no window through OpenGL")
+                   .arg(QGuiApplication::platformName());
+        return false;
+    }
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    surface.create();
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        *Why = QStringLiteral("no OpenGL context can be made");
+        return false;
+    }
+    const QSurfaceFormat format = context.format();
+    GLint largest = 0;
+    context.functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    context.doneCurrent();
+    if (format.majorVersion() < 2) {
+        *Why = QStringLiteral("OpenGL %1.%2 is older than 2.0")
+                   .arg(format.majorVersion())
+                   .arg(format.minorVersion());
+        return false;
+    }
+    if (largest < kWidestFrame) {
+        *Why = QStringLiteral("textures of at most %1 pixels").arg(largest);
+        return false;
+    }
+    return true;
+}
+
+void GlPresenter::initializeGL()
+{
+    initializeOpenGLFunctions();
+    m_es = context()->isOpenGLES();
+    m_program.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader);
+    m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
+    m_program.bindAttributeLocation("position", 0);
+    m_program.bindAttributeLocation("texCoord", 1);
+    m_program.link();
+    const QImage white(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QImage pixel = white;
+    pixel.fill(Qt::white);
+    m_white = upload(pixel, 0, 1);
+    // A new context (the window moved to another screen) has none of the old textures.
+    disconnect(m_contextGone);
+    m_contextGone = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        releaseTextures();
+        doneCurrent();
+    });
+}
+
+void GlPresenter::releaseTextures()
+{
+    std::vector<GLuint> names;
+    for (auto &[key, textures] : m_pictures) {
+        for (const Strip &s : textures.strips) {
+            if (s.texture != 0)
+                names.push_back(s.texture);
+        }
+    }
+    for (GLuint name : {m_white, m_cover.texture, m_spot.texture}) {
+        if (name != 0)
+            names.push_back(name);
+    }
+    if (!names.empty())
+        glDeleteTextures(GLsizei(names.size()), names.data());
+    m_pictures.clear();
+    m_white = 0;
+    m_cover = {};
+    m_spot = {};
+}
+
+// The rows top .. top + rows of the picture as a texture with linear filtering.
+GLuint GlPresenter::upload(const QImage &picture, int top, int rows)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const bool direct = picture.format() == QImage::Format_ARGB32_Premultiplied
+        || picture.format() == QImage::Format_RGB32;
+    if (!m_es && direct) {
+        // Rows straight from the picture: its pixels are BGRA bytes, premultiplied.
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(picture.bytesPerLine() / 4));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), rows, 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, picture.constScanLine(top));
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        const QImage part = picture.copy(0, top, picture.width(), rows)
+                                .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, part.width(), part.height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, part.constBits());
+    }
+    return name;
+}
+
+// Strip `index` of the picture, made a texture now when it is not one yet. Each texture holds a
+// row more above and below the strip where the picture has them, so that the filtering at the
+// strips' edges blends the neighbouring rows as within a strip.
+GlPresenter::Strip &GlPresenter::strip(const QImage &picture, PictureTextures &textures,
+                                       int index)
+{
+    Strip &s = textures.strips[size_t(index)];
+    if (s.texture == 0) {
+        s.top = std::max(0, index * kStripRows - 1);
+        const int bottom = std::min(picture.height(), (index + 1) * kStripRows + 1);
+        s.rows = bottom - s.top;
+        s.texture = upload(picture, s.top, s.rows);
+    }
+    return s;
+}
+
+void GlPresenter::paintGL()
+{
+    const WindowScene window = m_source();
+    const Scene &scene = window.scene;
+    const double dpr = devicePixelRatioF();
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied pictures
+    m_program.bind();
+    m_program.setUniformValue("picture", 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    QMatrix4x4 view;
+    view.ortho(0, float(width()), float(height()), 0, -1, 1);
+    const QRectF all(QPointF(0, 0), window.size);
+    const QRectF &frameRect = window.frameRect;
+    drawSolid(view, all, scene.pageColour);
+    if (scene.pointer.kind == PointerLayout::Kind::Bar) {
+        QColor shade(0, 0, 0);
+        shade.setAlphaF(float(scene.pointer.barOpacity));
+        drawSolid(view, QRectF(0, 0, all.width(), frameRect.top()), shade);
+        drawSolid(view,
+                  QRectF(0, frameRect.bottom(), all.width(), all.height() - frameRect.bottom()),
+                  shade);
+    }
+
+    if (!frameRect.isEmpty() && window.frameShown && !scene.frameSize.isEmpty()) {
+        QMatrix4x4 frame = view;
+        frame.translate(float(frameRect.left()), float(frameRect.top()));
+        frame.scale(float(frameRect.width() / scene.frameSize.width()),
+                    float(frameRect.height() / scene.frameSize.height()));
+        if (scene.flip) {
+            frame.translate(0, float(scene.frameSize.height()));
+            frame.scale(1, -1);
+        }
+        const int fboHeight = int(std::lround(height() * dpr));
+        const QRect device(QPoint(int(std::floor(frameRect.left() * dpr)),
+                                  int(std::floor(frameRect.top() * dpr))),
+                           QPoint(int(std::ceil(frameRect.right() * dpr)) - 1,
+                                  int(std::ceil(frameRect.bottom() * dpr)) - 1));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(device.left(), fboHeight - device.bottom() - 1, device.width(),
+                  device.height());
+        drawSolid(frame, QRectF(QPointF(0, 0), scene.frameSize), scene.pageColour);
+        for (auto &[key, textures] : m_pictures)
+            textures.kept = false;
+        if (scene.blockShown && window.pages != nullptr)
+            drawPages(window, frame);
+        if (scene.pointer.kind != PointerLayout::Kind::None || scene.blankShown) {
+            updateCover(scene);
+            drawLayer(frame, m_cover);
+        }
+        if (scene.spotShown) {
+            updateSpot(scene);
+            drawLayer(frame, m_spot);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        if (scene.blockShown && window.pages != nullptr)
+            uploadAhead(window);
+        // Pictures the renderer no longer shows near the frame give their textures back.
+        for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+            if (it->second.kept) {
+                ++it;
+                continue;
+            }
+            for (const Strip &s : it->second.strips) {
+                if (s.texture != 0)
+                    glDeleteTextures(1, &s.texture);
+            }
+            it = m_pictures.erase(it);
+        }
+    }
+    m_program.release();
+}
+
+// The strips of the page pictures in view, placed as the raster painter places the pictures.
+void GlPresenter::drawPages(const WindowScene &window, const QMatrix4x4 &frame)
+{
+    const Scene &scene = window.scene;
+    const double top = -scene.blockY;
+    const double height = scene.frameSize.height();
+    const QTransform place = pagePlacement(scene, *window.pages);
+    for (const auto &page : window.pages->SayfaResimleri(top, height)) {
+        const QImage &picture = page.Resim;
+        PictureTextures &textures = m_pictures[picture.cacheKey()];
+        textures.kept = true;
+        const int count = (picture.height() + kStripRows - 1) / kStripRows;
+        if (textures.strips.size() != size_t(count))
+            textures.strips.resize(size_t(count));
+        // Rows of the picture in view.
+        const double firstRow = std::max(0.0, -page.Yer.y());
+        const double lastRow = std::min(double(picture.height()), height - page.Yer.y());
+        for (int i = int(firstRow) / kStripRows; i < count && i * kStripRows < lastRow; ++i) {
+            const Strip &s = strip(picture, textures, i);
+            const double rowTop = i * kStripRows;
+            const double rowBottom = std::min((i + 1) * kStripRows, picture.height());
+            QPointF corners[4];
+            Corners(QRectF(page.Yer.x(), page.Yer.y() + rowTop, picture.width(),
+                           rowBottom - rowTop),
+                    corners);
+            for (QPointF &corner : corners)
+                corner = place.map(corner);
+            drawQuad(frame, corners, (rowTop - s.top) / s.rows, (rowBottom - s.top) / s.rows,
+                     s.texture);
+        }
+    }
+}
+
+// One strip of the pictures next to the frame (a page above or below), so that pictures are
+// textures before they come into view; the pictures there keep their textures.
+void GlPresenter::uploadAhead(const WindowScene &window)
+{
+    const Scene &scene = window.scene;
+    const double top = -scene.blockY;
+    const double height = scene.frameSize.height();
+    bool uploaded = false;
+    for (const auto &page :
+         window.pages->SayfaResimleri(top - kPageHeight, height + 2 * kPageHeight)) {
+        const QImage &picture = page.Resim;
+        PictureTextures &textures = m_pictures[picture.cacheKey()];
+        textures.kept = true;
+        const int count = (picture.height() + kStripRows - 1) / kStripRows;
+        if (textures.strips.size() != size_t(count))
+            textures.strips.resize(size_t(count));
+        if (uploaded)
+            continue;
+        // The strip nearest to the frame first.
+        const double centre = height / 2 - page.Yer.y();
+        std::vector<int> order(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            order[size_t(i)] = i;
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            return std::abs((a + 0.5) * kStripRows - centre)
+                < std::abs((b + 0.5) * kStripRows - centre);
+        });
+        for (int i : order) {
+            if (textures.strips[size_t(i)].texture == 0) {
+                strip(picture, textures, i);
+                uploaded = true;
+                break;
+            }
+        }
+    }
+}
+
+void GlPresenter::updateCover(const Scene &scene)
+{
+    const QByteArray key = CoverKey(scene);
+    if (m_cover.texture != 0 && m_cover.key == key)
+        return;
+    QImage picture(scene.frameSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    paintCover(painter, scene);
+    painter.end();
+    if (m_cover.texture != 0)
+        glDeleteTextures(1, &m_cover.texture);
+    m_cover.texture = upload(picture, 0, picture.height());
+    m_cover.place = QRectF(QPointF(0, 0), scene.frameSize);
+    m_cover.key = key;
+}
+
+void GlPresenter::updateSpot(const Scene &scene)
+{
+    const QByteArray key = SpotKey(scene);
+    if (m_spot.texture != 0 && m_spot.key == key)
+        return;
+    QRectF place = spotRect(scene.frameSize);
+    if (scene.mirror)
+        place.moveLeft(scene.frameSize.width() - place.right());
+    const QRect area = place.toAlignedRect();
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.translate(-area.topLeft());
+    paintSpotBox(painter, scene);
+    painter.end();
+    if (m_spot.texture != 0)
+        glDeleteTextures(1, &m_spot.texture);
+    m_spot.texture = upload(picture, 0, picture.height());
+    m_spot.place = area;
+    m_spot.key = key;
+}
+
+void GlPresenter::drawLayer(const QMatrix4x4 &matrix, const Layer &layer)
+{
+    QPointF corners[4];
+    Corners(layer.place, corners);
+    drawQuad(matrix, corners, 0, 1, layer.texture);
+}
+
+void GlPresenter::drawSolid(const QMatrix4x4 &matrix, const QRectF &rect, const QColor &colour)
+{
+    if (rect.isEmpty() || colour.alpha() == 0)
+        return;
+    QPointF corners[4];
+    Corners(rect, corners);
+    drawQuad(matrix, corners, 0, 1, m_white, colour);
+}
+
+void GlPresenter::drawQuad(const QMatrix4x4 &matrix, const QPointF corners[4], double vTop,
+                           double vBottom, GLuint texture, const QColor &colour)
+{
+    const GLfloat positions[] = {
+        GLfloat(corners[0].x()), GLfloat(corners[0].y()), GLfloat(corners[1].x()),
+        GLfloat(corners[1].y()), GLfloat(corners[2].x()), GLfloat(corners[2].y()),
+        GLfloat(corners[3].x()), GLfloat(corners[3].y())};
+    const GLfloat coords[] = {0, GLfloat(vTop), 1, GLfloat(vTop), 0, GLfloat(vBottom),
+                              1, GLfloat(vBottom)};
+    const float alpha = colour.alphaF();
+    m_program.setUniformValue("matrix", matrix);
+    // Premultiplied like the pictures.
+    m_program.setUniformValue("colour", QVector4D(colour.redF() * alpha, colour.greenF() * alpha,
+                                                  colour.blueF() * alpha, alpha));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    m_program.enableAttributeArray(0);
+    m_program.enableAttributeArray(1);
+    m_program.setAttributeArray(0, GL_FLOAT, positions, 2);
+    m_program.setAttributeArray(1, GL_FLOAT, coords, 2);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    m_program.disableAttributeArray(0);
+    m_program.disableAttributeArray(1);
+}
+
+} // namespace engine
