@@ -2,10 +2,10 @@
 
 #include "TKayanBelgeYonetim.h"
 
-#include <QGuiApplication>
-#include <QOffscreenSurface>
 #include <QDataStream>
+#include <QGuiApplication>
 #include <QIODevice>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPainter>
 
@@ -106,9 +106,9 @@ GlPresenter::~GlPresenter()
 
 bool GlPresenter::available(QString *Why)
 {
-    static const QStringList drawsThroughOpenGl {
-        QStringLiteral("xcb"), QStringLiteral("wayland"), QStringLiteral("wayland-egl"),
-        QStringLiteral("eglfs")};
+    static const QStringList drawsThroughOpenGl {QStringLiteral("xcb"), QStringLiteral("wayland"),
+                                                 QStringLiteral("wayland-egl"),
+                                                 QStringLiteral("eglfs")};
     if (!drawsThroughOpenGl.contains(QGuiApplication::platformName())) {
         *Why = QStringLiteral("the platform %1 draws no window through OpenGL")
                    .arg(QGuiApplication::platformName());
@@ -197,8 +197,8 @@ GLuint GlPresenter::upload(const QImage &picture, int top, int rows)
     if (!m_es && direct) {
         // Rows straight from the picture: its pixels are BGRA bytes, premultiplied.
         glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(picture.bytesPerLine() / 4));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), rows, 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, picture.constScanLine(top));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), rows, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     picture.constScanLine(top));
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     } else {
         const QImage part = picture.copy(0, top, picture.width(), rows)
@@ -212,8 +212,7 @@ GLuint GlPresenter::upload(const QImage &picture, int top, int rows)
 // Strip `index` of the picture, made a texture now when it is not one yet. Each texture holds a
 // row more above and below the strip where the picture has them, so that the filtering at the
 // strips' edges blends the neighbouring rows as within a strip.
-GlPresenter::Strip &GlPresenter::strip(const QImage &picture, PictureTextures &textures,
-                                       int index)
+GlPresenter::Strip &GlPresenter::strip(const QImage &picture, PictureTextures &textures, int index)
 {
     Strip &s = textures.strips[size_t(index)];
     if (s.texture == 0) {
@@ -265,13 +264,12 @@ void GlPresenter::paintGL()
             frame.scale(1, -1);
         }
         const int fboHeight = int(std::lround(height() * dpr));
-        const QRect device(QPoint(int(std::floor(frameRect.left() * dpr)),
-                                  int(std::floor(frameRect.top() * dpr))),
-                           QPoint(int(std::ceil(frameRect.right() * dpr)) - 1,
-                                  int(std::ceil(frameRect.bottom() * dpr)) - 1));
+        const QRect device(
+            QPoint(int(std::floor(frameRect.left() * dpr)), int(std::floor(frameRect.top() * dpr))),
+            QPoint(int(std::ceil(frameRect.right() * dpr)) - 1,
+                   int(std::ceil(frameRect.bottom() * dpr)) - 1));
         glEnable(GL_SCISSOR_TEST);
-        glScissor(device.left(), fboHeight - device.bottom() - 1, device.width(),
-                  device.height());
+        glScissor(device.left(), fboHeight - device.bottom() - 1, device.width(), device.height());
         drawSolid(frame, QRectF(QPointF(0, 0), scene.frameSize), scene.pageColour);
         for (auto &[key, textures] : m_pictures)
             textures.kept = false;
@@ -326,9 +324,9 @@ void GlPresenter::drawPages(const WindowScene &window, const QMatrix4x4 &frame)
             const double rowTop = i * kStripRows;
             const double rowBottom = std::min((i + 1) * kStripRows, picture.height());
             QPointF corners[4];
-            Corners(QRectF(page.Yer.x(), page.Yer.y() + rowTop, picture.width(),
-                           rowBottom - rowTop),
-                    corners);
+            Corners(
+                QRectF(page.Yer.x(), page.Yer.y() + rowTop, picture.width(), rowBottom - rowTop),
+                corners);
             for (QPointF &corner : corners)
                 corner = place.map(corner);
             drawQuad(frame, corners, (rowTop - s.top) / s.rows, (rowBottom - s.top) / s.rows,
@@ -432,17 +430,18 @@ void GlPresenter::drawSolid(const QMatrix4x4 &matrix, const QRectF &rect, const 
 void GlPresenter::drawQuad(const QMatrix4x4 &matrix, const QPointF corners[4], double vTop,
                            double vBottom, GLuint texture, const QColor &colour)
 {
-    const GLfloat positions[] = {
-        GLfloat(corners[0].x()), GLfloat(corners[0].y()), GLfloat(corners[1].x()),
-        GLfloat(corners[1].y()), GLfloat(corners[2].x()), GLfloat(corners[2].y()),
-        GLfloat(corners[3].x()), GLfloat(corners[3].y())};
-    const GLfloat coords[] = {0, GLfloat(vTop), 1, GLfloat(vTop), 0, GLfloat(vBottom),
-                              1, GLfloat(vBottom)};
+    const GLfloat positions[]
+        = {GLfloat(corners[0].x()), GLfloat(corners[0].y()), GLfloat(corners[1].x()),
+           GLfloat(corners[1].y()), GLfloat(corners[2].x()), GLfloat(corners[2].y()),
+           GLfloat(corners[3].x()), GLfloat(corners[3].y())};
+    const GLfloat coords[]
+        = {0, GLfloat(vTop), 1, GLfloat(vTop), 0, GLfloat(vBottom), 1, GLfloat(vBottom)};
     const float alpha = colour.alphaF();
     m_program.setUniformValue("matrix", matrix);
     // Premultiplied like the pictures.
-    m_program.setUniformValue("colour", QVector4D(colour.redF() * alpha, colour.greenF() * alpha,
-                                                  colour.blueF() * alpha, alpha));
+    m_program.setUniformValue(
+        "colour",
+        QVector4D(colour.redF() * alpha, colour.greenF() * alpha, colour.blueF() * alpha, alpha));
     glBindTexture(GL_TEXTURE_2D, texture);
     m_program.enableAttributeArray(0);
     m_program.enableAttributeArray(1);

@@ -213,8 +213,7 @@ TEST(GlPresenter, SlowSpeedsMoveByEqualFractionsOfAPixel)
         const double before = w.PrompterKonum();
         clock.now += period;
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.PrompterKonum() != before; }, 5000)) << i;
-        const QImage picture
-            = w.Sunum()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = w.Sunum()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
         centroids << Centroid(picture, line);
     }
     w.PrompterDurdur();
@@ -223,7 +222,8 @@ TEST(GlPresenter, SlowSpeedsMoveByEqualFractionsOfAPixel)
     for (qsizetype i = 1; i < centroids.size(); ++i)
         steps << centroids[i - 1] - centroids[i];
     const auto [least, most] = std::minmax_element(steps.begin(), steps.end());
-    EXPECT_LE(*most - *least, 0.1) << testing::PrintToString(std::vector<double>(steps.begin(), steps.end()));
+    EXPECT_LE(*most - *least, 0.1)
+        << testing::PrintToString(std::vector<double>(steps.begin(), steps.end()));
     const double mean = (centroids.first() - centroids.last()) / steps.size();
     EXPECT_NEAR(mean, 0.125, 0.02);
 }
