@@ -335,38 +335,36 @@ void GlPresenter::drawPages(const WindowScene &window, const QMatrix4x4 &frame)
     }
 }
 
-// One strip of the pictures next to the frame (a page above or below), so that pictures are
-// textures before they come into view; the pictures there keep their textures.
+// One picture the renderer keeps near the frame becomes a texture, the nearest first, so that
+// pictures are textures before they come into view; the pictures kept there keep their textures.
 void GlPresenter::uploadAhead(const WindowScene &window)
 {
-    const Scene &scene = window.scene;
-    const double top = -scene.blockY;
-    const double height = scene.frameSize.height();
+    const double top = -window.scene.blockY;
+    const double bottom = top + window.scene.frameSize.height();
+    const int first = std::max(0, int(std::floor((top - kKeptRows) / kStripHeight)));
+    const int last = int(std::floor((bottom + kKeptRows) / kStripHeight));
+    std::vector<int> order;
+    for (int i = first; i <= last; ++i)
+        order.push_back(i);
+    const double centre = (top + bottom) / 2;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::abs((a + 0.5) * kStripHeight - centre)
+            < std::abs((b + 0.5) * kStripHeight - centre);
+    });
     bool uploaded = false;
-    for (const auto &page :
-         window.pages->SayfaResimleri(top - kPageHeight, height + 2 * kPageHeight)) {
-        const QImage &picture = page.Resim;
+    for (int i : order) {
+        const QImage picture = window.pages->SeritResim(i);
+        if (picture.isNull())
+            continue;
         PictureTextures &textures = m_pictures[picture.cacheKey()];
         textures.kept = true;
         const int count = (picture.height() + kStripRows - 1) / kStripRows;
         if (textures.strips.size() != size_t(count))
             textures.strips.resize(size_t(count));
-        if (uploaded)
-            continue;
-        // The strip nearest to the frame first.
-        const double centre = height / 2 - page.Yer.y();
-        std::vector<int> order(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            order[size_t(i)] = i;
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            return std::abs((a + 0.5) * kStripRows - centre)
-                < std::abs((b + 0.5) * kStripRows - centre);
-        });
-        for (int i : order) {
-            if (textures.strips[size_t(i)].texture == 0) {
-                strip(picture, textures, i);
+        for (int s = 0; s < count && !uploaded; ++s) {
+            if (textures.strips[size_t(s)].texture == 0) {
+                strip(picture, textures, s);
                 uploaded = true;
-                break;
             }
         }
     }

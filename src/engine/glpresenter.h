@@ -15,13 +15,14 @@
 namespace engine {
 
 // The engine window's picture drawn through OpenGL, one frame per display refresh (swap interval
-// 1): a few textured quads. Page pictures become textures once, in strips of 1024 rows, when they
-// are first drawn or ahead of that, one strip per frame; a frame draws the strips in view at the
-// block's exact fractional position with linear filtering, so slow speeds move by fractions of a
-// pixel instead of whole-pixel jolts. The layers above the pages (pointer, blank screen) and the
-// spot box are painted by the scene painter into pictures of their own when they change and
-// drawn over the pages in the same frame; mirror and flip are the quads' placement. The picture
-// is the one the raster painter draws of the same WindowScene. Main thread.
+// 1): a few textured quads. The renderer's strip pictures become textures once, when they are
+// first drawn or, one per frame, ahead of that while the renderer keeps them near the view; a
+// frame draws the strips in view at the block's exact fractional position with linear filtering,
+// so slow speeds move by fractions of a pixel instead of whole-pixel jolts. The layers above the
+// pages (pointer, blank screen) and the spot box are painted by the scene painter into pictures of
+// their own when they change and drawn over the pages in the same frame; mirror and flip are the
+// quads' placement. The picture is the one the raster painter draws of the same WindowScene. Main
+// thread.
 class GlPresenter : public QOpenGLWidget, protected QOpenGLFunctions
 {
     Q_OBJECT
