@@ -11,6 +11,7 @@
 #include <studio/link/TIstemciYonetim.h>
 #include <tessaris/localipc.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -102,6 +103,9 @@ void TAnaEkran::FormCreate(const QString &StartFile)
     ProgramAyarlariYukle();
     Gunluk(QStringLiteral("================================"));
     Gunluk(QStringLiteral("Studio Create"));
+
+    // Hints of the controls under the mouse go to the status bar.
+    qApp->installEventFilter(this);
 
     YerlesimKur();
     DurumPanelKur();
@@ -249,6 +253,9 @@ void TAnaEkran::DurumPanelKur()
     auto *durum = new QStatusBar(this);
     durum->setObjectName(QStringLiteral("DurumPanel"));
     durum->setSizeGripEnabled(false);
+    // A dark bar: the connection colours (deep sky blue, light grey) are made to stand on it.
+    durum->setStyleSheet(QStringLiteral("QStatusBar { background: #2B2B2B; }"
+                                        " QStatusBar QLabel { color: #F0F0F0; }"));
     setStatusBar(durum);
     DurumPanel = durum;
 
@@ -304,6 +311,21 @@ void TAnaEkran::SetStatusText(const QString &Text)
     satir.replace(u'\r', u' ');
     satir.replace(u'\n', u' ');
     DurumPanelYazi->setText(satir);
+}
+
+void TAnaEkran::Application_OnHint(const QString &Hint)
+{
+    SetStatusText(Hint);
+}
+
+bool TAnaEkran::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
+        const auto *kontrol = static_cast<QWidget *>(watched);
+        if (kontrol->window() == this && !kontrol->toolTip().isEmpty())
+            Application_OnHint(kontrol->toolTip());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TAnaEkran::DurumBaglantiYaz(bool Durum)

@@ -61,6 +61,8 @@ public:
     // Form state into the record, then the record into its files; an error names the file.
     bool ProgramAyarlariKaydet();
     void SetStatusText(const QString &Text);
+    // The hint of the control under the mouse, shown in the status bar.
+    void Application_OnHint(const QString &Hint);
     void DurumBaglantiYaz(bool Durum);
     void DurumBaglantiYaz();
     // A notice of the engine on the studio channel (10 created, 11 closing, 20 listening).
@@ -135,6 +137,7 @@ Q_SIGNALS:
     void EngineDurumGuncellendi();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -12,8 +12,8 @@
 #include <studio/link/TIstemciYonetim.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
-#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -37,7 +37,7 @@ void TAnaEkran::PanelKur()
     EngineBaglan = new QPushButton(QStringLiteral("Connect"), PanelEngine);
     EngineBaglan->setObjectName(QStringLiteral("EngineBaglan"));
     EngineBaglan->setCheckable(true);
-    PanelEngine->layout()->addWidget(EngineListe);
+    static_cast<QBoxLayout *>(PanelEngine->layout())->addWidget(EngineListe, 1);
     PanelEngine->layout()->addWidget(EngineBaglan);
     connect(EngineBaglan, &QPushButton::clicked, this, &TAnaEkran::EngineBaglanClick);
 

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -201,4 +202,18 @@ TEST(StudioWindow, AcceptedDocumentTypes)
         EXPECT_TRUE(studio::isAcceptedDocument(QString::fromLatin1(name))) << name;
     for (const char *name : {"a.exe", "b", "c.quillon.sh", "d.doc"})
         EXPECT_FALSE(studio::isAcceptedDocument(QString::fromLatin1(name))) << name;
+}
+
+TEST(StudioWindow, TheHintUnderTheMouseShowsInTheStatusBar)
+{
+    StudioTestBed bed;
+    bed.Settings({});
+    TAnaEkran &window = bed.Open();
+    window.show();
+    window.EngineBaglan->setToolTip(QStringLiteral("Connect to the engine\r\nnow"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(window.EngineBaglan, &enter);
+    EXPECT_EQ(window.DurumPanelYazi->text(), u"Connect to the engine  now"); // one line
+    window.SetStatusText(QStringLiteral("MOS rundown loaded"));
+    EXPECT_EQ(window.DurumPanelYazi->text(), u"MOS rundown loaded");
 }

@@ -61,6 +61,9 @@ QString Ocr(const QImage &picture, const QString &folder)
     if (!picture.save(file))
         return {};
     QProcess tesseract;
+    QProcessEnvironment single = QProcessEnvironment::systemEnvironment();
+    single.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    tesseract.setProcessEnvironment(single);
     tesseract.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout")});
     if (!tesseract.waitForFinished(kWaitMs))
         return {};

@@ -1,0 +1,55 @@
+// A helper of the screenshot test: the studio's main window on the X server of $DISPLAY (the
+// test's own Xvfb). It shows the window, saves a picture of the whole screen to the path of
+// its first argument, and prints one line per control a person can act on that is not wholly
+// inside the window or has no size: "cut <class> <name> <x>,<y> <w>x<h>". The window's own size
+// comes first: "window <w>x<h>". The editor's tool bar is reported apart, as "toolbar ...": it
+// belongs to the editor area, which lays it out by its own rule.
+#include <common/TAyarStudio.h>
+#include <studio/app/TAnaEkran.h>
+#include <studio/editor/editorpane.h>
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    TAyarStudio ayar;
+    TAyar::SetGlobal(&ayar);
+    if (!ayar.Init())
+        return 3;
+    TAnaEkran window(ayar, QString());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 20000))
+        return 4;
+    QTest::qWait(500); // let the window manager-less server settle the layout
+    std::printf("window %dx%d\n", window.width(), window.height());
+    const QRect inside = window.rect();
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        const bool actionable = qobject_cast<QAbstractButton *>(control)
+            || qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractSlider *>(control)
+            || qobject_cast<QLineEdit *>(control) || qobject_cast<QTextEdit *>(control);
+        if (!actionable || !control->isVisibleTo(&window))
+            continue;
+        const QRect at(control->mapTo(&window, QPoint(0, 0)), control->size());
+        const bool toolbar = window.EditorPanel && window.EditorPanel->PanelOrtaUst
+            && window.EditorPanel->PanelOrtaUst->isAncestorOf(control);
+        if (at.isEmpty() || !inside.contains(at))
+            std::printf("%s %s %s %d,%d %dx%d\n", toolbar ? "toolbar" : "cut",
+                        control->metaObject()->className(), qPrintable(control->objectName()),
+                        at.x(), at.y(), at.width(), at.height());
+    }
+    std::fflush(stdout);
+    const QPixmap screen = window.screen()->grabWindow(0);
+    return screen.save(QString::fromLocal8Bit(argv[1])) ? 0 : 5;
+}
