@@ -469,6 +469,29 @@ TEST(PagePainter, APageFarIntoTheScriptIsTheSameWithTheStoriesPlaces)
     }
 }
 
+// A painter keeps the layout only of stories near the strips it paints, whatever the script's
+// length.
+TEST(PagePainter, KeepsTheLayoutOfStoriesNearWhatItPaints)
+{
+    QString html;
+    for (int i = 0; i < 200; ++i)
+        html += QStringLiteral("<h1>Story %1</h1>").arg(i) + Spacer(1000);
+    const engine::PageScript script {1, html, "body { margin:8 8; font-size:40px }", 600};
+    engine::StoryStack stack;
+    stack.setScript(script.html, script::ScriptStyle::fromCss(script.css), script.width);
+    engine::PagePainter painter;
+    painter.setScript(script);
+    painter.setStoryTops(1, stack.storyTops());
+    // Stories within a page (8192 rows) of a strip of 512 rows: about 17 of 1000 rows and more.
+    const int near = int((2 * engine::kKeptRows + engine::kStripHeight) / 1000) + 3;
+    for (const int strip : {0, 100, 300, 100}) {
+        SCOPED_TRACE(strip);
+        EXPECT_FALSE(painter.paintRows(strip * engine::kStripHeight, 512).isNull());
+        EXPECT_GT(painter.laidOutStories(), 0);
+        EXPECT_LE(painter.laidOutStories(), near);
+    }
+}
+
 // The frame shows the rows in view, the page colour wherever no picture lands, and the text
 // mirrored when the scene is, whether the renderer painted its pictures mirrored or not.
 TEST_F(TKayanBelgeYonetimTest, TheSceneShowsTheRowsInView)
