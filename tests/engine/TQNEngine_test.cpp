@@ -344,6 +344,23 @@ TEST_F(EngineWindowTest, BlankScreenShowsItsPictureAndLoadsItOnce)
     EXPECT_EQ(FrameCentre(), qRgb(0, 0, 255));
 }
 
+// Leaving the blank screen changes neither text, style nor width: the script is not laid out
+// again and the pictures painted stay.
+TEST_F(EngineWindowTest, LeavingTheBlankScreenKeepsTheLayout)
+{
+    TQNEngine &e = CreateWithScript();
+    TKayanBelgeYonetim &renderer = *e.KayanBelgeYonetim();
+    QSignalSpy ready(&renderer, &TKayanBelgeYonetim::SayfaHazir);
+    while (!renderer.AktifResimlerHazir())
+        ASSERT_TRUE(ready.wait(20000));
+    const QImage before = renderer.SeritResim(0);
+    ASSERT_FALSE(before.isNull());
+    TEylem::EkranBosGir();
+    TEylem::EkranBosCik();
+    EXPECT_FALSE(e.BosEkranGorunur());
+    EXPECT_EQ(renderer.SeritResim(0).cacheKey(), before.cacheKey());
+}
+
 // A blank screen without any picture used to fail and leave the script on screen.
 TEST_F(EngineWindowTest, MissingBlankPictureStillBlanksWithSolidBlack)
 {
