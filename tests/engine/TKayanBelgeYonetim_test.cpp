@@ -133,7 +133,19 @@ protected:
         renderer.DoBelgeDegisti();
     }
 
-    // Waits until every active page of the current script has its picture.
+    // Lines of the large plain words, one paragraph each.
+    void loadLines(int count)
+    {
+        QString html;
+        for (int i = 0; i < count; ++i)
+            html += QStringLiteral("<p>%1</p>").arg(kWords);
+        renderer.BelgeStilUygula(kLargeTextStyle);
+        renderer.BelgeMetinUygula(html);
+        renderer.CerceveHazirla(kLargeTextWidth);
+        renderer.DoBelgeDegisti();
+    }
+
+    // Waits until every strip near the view has its picture.
     void waitForPages()
     {
         QSignalSpy ready(&renderer, &TKayanBelgeYonetim::SayfaHazir);
@@ -214,13 +226,7 @@ TEST_F(TKayanBelgeYonetimTest, NoHeadings)
 // glyphs, shifted into another or lost at a page edge would not.
 TEST_F(TKayanBelgeYonetimTest, PagePicturesShowEveryLineOfText)
 {
-    QString html;
-    for (int i = 0; i < 120; ++i)
-        html += QStringLiteral("<p>%1</p>").arg(kWords);
-    renderer.BelgeStilUygula(kLargeTextStyle);
-    renderer.BelgeMetinUygula(html);
-    renderer.CerceveHazirla(kLargeTextWidth);
-    renderer.DoBelgeDegisti();
+    loadLines(120);
     ASSERT_GE(renderer.ToplamSayfalar, 2);
     const double top = 8192 - 300; // across the edge of pages 0 and 1
     renderer.SetGorunenAlan(top, top + 1080);
@@ -567,13 +573,7 @@ TEST_F(TKayanBelgeYonetimTest, TheSceneShowsTheRowsInView)
 // a dark band taller than two lines where the script has a line every row of text.
 TEST_F(TKayanBelgeYonetimTest, NoFrameShowsABlankBand)
 {
-    QString html;
-    for (int i = 0; i < 700; ++i)
-        html += QStringLiteral("<p>%1</p>").arg(kWords);
-    renderer.BelgeStilUygula(kLargeTextStyle);
-    renderer.BelgeMetinUygula(html);
-    renderer.CerceveHazirla(kLargeTextWidth);
-    renderer.DoBelgeDegisti();
+    loadLines(700);
     ASSERT_GE(renderer.ToplamSayfalar, 9);
     const double lineHeight = renderer.BlokYukseklik() / 700;
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 QString Unique(const char *prefix)
@@ -57,6 +59,23 @@ protected:
         engine.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         engine.start(QStringLiteral(ENGINE_PROGRAM), {});
         ASSERT_TRUE(engine.waitForStarted(10000));
+    }
+
+    // Starts the engine and connects a studio once it listens; null when either fails.
+    std::unique_ptr<studioclient::Studio> StartAndConnect(QProcess &engine)
+    {
+        tessaris::StudioChannel channelToStudio;
+        if (!channelToStudio.listen(channel))
+            return {};
+        QSignalSpy notices(&channelToStudio, &tessaris::StudioChannel::noticeReceived);
+        engine.setProcessEnvironment(env);
+        engine.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        engine.start(QStringLiteral(ENGINE_PROGRAM), {});
+        if (!engine.waitForStarted(10000)
+            || !QTest::qWaitFor([&] { return notices.count() >= 1; }, 30000))
+            return {};
+        auto studio = std::make_unique<studioclient::Studio>(quint16(port));
+        return studio->connected() ? std::move(studio) : nullptr;
     }
 
     QString Log() const
@@ -227,14 +246,10 @@ TEST_F(EngineProcessTest, AStudioDrivesTheHeadlessEngineOverItsPort)
 // fresh engine, a script pushed by a studio, and the story a jump goes to.
 TEST_F(EngineProcessTest, TheOutputPictureShowsTheScriptsWords)
 {
-    tessaris::StudioChannel channelToStudio;
-    ASSERT_TRUE(channelToStudio.listen(channel));
-    QSignalSpy notices(&channelToStudio, &tessaris::StudioChannel::noticeReceived);
     QProcess engine;
-    Start(engine);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() >= 1; }, 30000));
-    studioclient::Studio studio {quint16(port)};
-    ASSERT_TRUE(studio.connected());
+    std::unique_ptr<studioclient::Studio> connected = StartAndConnect(engine);
+    ASSERT_TRUE(connected);
+    studioclient::Studio &studio = *connected;
 
     EXPECT_TRUE(ReadOutput(studio, QStringLiteral("Quillon Studio")).contains("Quillon Studio"));
 
@@ -262,14 +277,10 @@ TEST_F(EngineProcessTest, AMirroredOutputReadsOnlyTurnedBack)
                              "NetPort=%1\r\n")
                   .arg(port)
                   .toUtf8());
-    tessaris::StudioChannel channelToStudio;
-    ASSERT_TRUE(channelToStudio.listen(channel));
-    QSignalSpy notices(&channelToStudio, &tessaris::StudioChannel::noticeReceived);
     QProcess engine;
-    Start(engine);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() >= 1; }, 30000));
-    studioclient::Studio studio {quint16(port)};
-    ASSERT_TRUE(studio.connected());
+    std::unique_ptr<studioclient::Studio> connected = StartAndConnect(engine);
+    ASSERT_TRUE(connected);
+    studioclient::Studio &studio = *connected;
     studio.send("ICERIK YAZI " + WordsScript());
     studio.send("ICERIK STIL " + kWordsStyle);
     studio.send("ICERIK UYGULA ");
