@@ -1,6 +1,7 @@
 #include "TPptxBelge.h"
 
 #include "officexml.h"
+#include "richtext.h"
 #include "zipreader.h"
 
 #include <tessaris/GenelYardimci.h>
@@ -36,18 +37,6 @@ QString escapedAttribute(const QString &name, const QString &value)
     QString escaped = HtmlEscape(value);
     escaped.replace(u'"', QStringLiteral("&quot;"));
     return u' ' + name + QStringLiteral("=\"") + escaped + u'"';
-}
-
-bool isSixHexDigits(const QString &text)
-{
-    if (text.size() != 6)
-        return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
-            return false;
-    }
-    return true;
 }
 
 TPptxBelge::TMetinParca readRun(const pugi::xml_node &run)
@@ -237,7 +226,7 @@ QString PptxRunToHtml(const TPptxBelge::TMetinParca &Parca)
     if (Parca.PrGirinti > 0)
         style += QStringLiteral(" margin-left:%1px;").arg(5 * Parca.PrGirinti);
     // Only an RGB colour is written, and with its "#": without it no colour reaches the page.
-    if (isSixHexDigits(Parca.PrRenk))
+    if (studio::isRgbHex(Parca.PrRenk))
         style += QStringLiteral(" color:#") + Parca.PrRenk + u';';
     QString result = QStringLiteral("<span");
     if (!Parca.PrLang.isEmpty())

@@ -66,18 +66,6 @@ std::optional<bool> toggle(const pugi::xml_node &node)
     return !(v == "0" || v == "false" || v == "off");
 }
 
-bool isSixHexDigits(const QString &text)
-{
-    if (text.size() != 6)
-        return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
-            return false;
-    }
-    return true;
-}
-
 PartialFormat readRunProperties(const pugi::xml_node &rPr)
 {
     PartialFormat f;
@@ -98,7 +86,7 @@ PartialFormat readRunProperties(const pugi::xml_node &rPr)
     }
     if (const pugi::xml_node color = rPr.child("w:color")) {
         const QString c = value(color);
-        if (isSixHexDigits(c))
+        if (isRgbHex(c))
             f.color = c.toUpper();
         else if (c == u"auto")
             f.color = QString();
@@ -231,21 +219,15 @@ void DocxReader::readParagraph(const pugi::xml_node &paragraph)
             alignment = style->alignment;
         if (style->outlineLevel)
             outline = style->outlineLevel;
-        // Word's built-in heading styles keep their English names whatever the user's language.
-        const QString name = style->name.trimmed().toLower();
-        if (name.startsWith(QStringLiteral("heading "))) {
-            bool ok = false;
-            const int level = name.mid(8).toInt(&ok);
-            if (ok && level >= 1)
-                heading = std::min(level, 6);
-        }
+        if (const int level = headingLevelOfStyleName(style->name))
+            heading = level;
     }
     if (const auto direct = readAlignment(pPr))
         alignment = direct;
     if (const auto direct = readOutlineLevel(pPr))
         outline = direct;
-    if (heading == 0 && outline && *outline >= 0 && *outline <= 8)
-        heading = std::min(*outline + 1, 6);
+    if (heading == 0 && outline)
+        heading = headingLevelOfOutline(*outline);
     // A heading's own look (its size, colour, weight) is the script's: only what the runs set
     // themselves is kept.
     if (heading == 0)

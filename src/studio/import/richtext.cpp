@@ -49,6 +49,33 @@ QString styleOf(const RunFormat &format, int baseHalfPoints, const QString &base
 
 } // namespace
 
+int headingLevelOfStyleName(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    if (!n.startsWith(QStringLiteral("heading ")))
+        return 0;
+    bool ok = false;
+    const int level = n.mid(8).toInt(&ok);
+    return ok && level >= 1 ? std::min(level, 6) : 0;
+}
+
+int headingLevelOfOutline(int outlineLevel)
+{
+    return outlineLevel >= 0 && outlineLevel <= 8 ? std::min(outlineLevel + 1, 6) : 0;
+}
+
+bool isRgbHex(const QString &text)
+{
+    if (text.size() != 6)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
+            return false;
+    }
+    return true;
+}
+
 void RichText::addText(const QString &text, const RunFormat &format)
 {
     if (text.isEmpty())

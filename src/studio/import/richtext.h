@@ -23,6 +23,15 @@ struct RunFormat
 
 enum class Alignment { Start, Center, End, Justify };
 
+// The heading level 1..6 of a word processor's style name ("heading 1" .. "heading 9", any
+// letter case; Word and LibreOffice keep these English names whatever the user's language;
+// levels above 6 are h6), or 0.
+int headingLevelOfStyleName(const QString &name);
+// The heading level 1..6 of an outline level (0 the top), or 0 for body text (9) and nonsense.
+int headingLevelOfOutline(int outlineLevel);
+// Whether a colour value is six hexadecimal digits (RRGGBB).
+bool isRgbHex(const QString &text);
+
 class RichText
 {
 public:

@@ -388,16 +388,9 @@ void RtfReader::commitStyleEntry()
 {
     Group &g = state();
     if (g.entryIsParagraphStyle) {
-        const QString name = QString::fromLatin1(g.entryName).trimmed().toLower();
-        int heading = 0;
-        if (name.startsWith(QStringLiteral("heading "))) {
-            bool ok = false;
-            const int level = name.mid(8).toInt(&ok);
-            if (ok && level >= 1)
-                heading = std::min(level, 6);
-        }
-        if (heading == 0 && g.entryOutline >= 0 && g.entryOutline <= 8)
-            heading = std::min(g.entryOutline + 1, 6);
+        int heading = headingLevelOfStyleName(QString::fromLatin1(g.entryName));
+        if (heading == 0)
+            heading = headingLevelOfOutline(g.entryOutline);
         if (heading > 0)
             m_styleHeadings.insert(g.entryStyle, heading);
         else
@@ -411,11 +404,8 @@ void RtfReader::endParagraph()
 {
     flush();
     const Group &g = state();
-    int heading = 0;
-    if (g.outline >= 0 && g.outline <= 8)
-        heading = std::min(g.outline + 1, 6);
-    else
-        heading = m_styleHeadings.value(g.style);
+    const int heading
+        = g.outline >= 0 ? headingLevelOfOutline(g.outline) : m_styleHeadings.value(g.style);
     m_text.endParagraph(heading, g.alignment);
 }
 
