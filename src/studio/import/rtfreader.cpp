@@ -607,9 +607,10 @@ QString RtfReader::read()
     Group root;
     root.format.halfPoints = 24; // RTF's default size, 12 points
     m_groups.push_back(root);
+    const char *const data = m_data.constData();
     const qsizetype size = m_data.size();
     while (m_pos < size) {
-        const char c = m_data.at(m_pos++);
+        const char c = data[m_pos++];
         if (c == '{') {
             flush();
             m_skip = 0;
@@ -641,27 +642,27 @@ QString RtfReader::read()
         } else if (c == '\\') {
             if (m_pos >= size)
                 break;
-            const char next = m_data.at(m_pos);
+            const char next = data[m_pos];
             if (std::isalpha(static_cast<unsigned char>(next))) {
                 const qsizetype start = m_pos;
                 while (m_pos < size && m_pos - start < 32
-                       && std::isalpha(static_cast<unsigned char>(m_data.at(m_pos))))
+                       && std::isalpha(static_cast<unsigned char>(data[m_pos])))
                     ++m_pos;
                 const std::string_view word(m_data.constData() + start, size_t(m_pos - start));
                 bool negative = false;
                 bool hasParameter = false;
                 qint64 parameter = 0;
-                if (m_pos < size && m_data.at(m_pos) == '-') {
+                if (m_pos < size && data[m_pos] == '-') {
                     negative = true;
                     ++m_pos;
                 }
-                while (m_pos < size && std::isdigit(static_cast<unsigned char>(m_data.at(m_pos)))) {
+                while (m_pos < size && std::isdigit(static_cast<unsigned char>(data[m_pos]))) {
                     hasParameter = true;
                     if (parameter < 1000000000)
-                        parameter = parameter * 10 + (m_data.at(m_pos) - '0');
+                        parameter = parameter * 10 + (data[m_pos] - '0');
                     ++m_pos;
                 }
-                if (m_pos < size && m_data.at(m_pos) == ' ')
+                if (m_pos < size && data[m_pos] == ' ')
                     ++m_pos;
                 if (word == "bin") {
                     // Binary data of the given length follows
