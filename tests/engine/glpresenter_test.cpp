@@ -11,6 +11,7 @@
 #include <engine/windowscene.h>
 
 #include <support/tempdir.h>
+#include <tessaris/x11windows.h>
 
 #include <QPainter>
 #include <QTest>
@@ -200,6 +201,14 @@ TEST(GlPresenter, SlowSpeedsMoveByEqualFractionsOfAPixel)
         QTest::qWaitFor([&] { return w.KayanBelgeYonetim()->AktifResimlerHazir(); }, 60000));
     const QRectF frame = w.OlcekCerceve();
     ASSERT_EQ(frame.size(), QSizeF(1920, 1080));
+    // What the X server shows of the window is the frame the presenter draws, with the settings
+    // button over it in the lower left corner.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage shown = CaptureWindowClient(tessaris::X11Window(w.winId()));
+            return Differing(shown, w.Sunum()->grabFramebuffer()) < 0.005;
+        },
+        10000));
 
     w.SetPrompterHiz(1);
     const qint64 period = engine::kTicksPerSecond / 60;
