@@ -7,6 +7,7 @@
 #include <common/TProYardimci_Gunluk.h>
 #include <common/widgethelpers.h>
 #include <newsroom/TAkis.h>
+#include <studio/editor/scripteditor.h>
 #include <studio/import/documentimport.h>
 #include <studio/link/TIstemciYonetim.h>
 #include <tessaris/localipc.h>
@@ -32,6 +33,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -384,6 +388,12 @@ void TAnaEkran::showEvent(QShowEvent *event)
 
 void TAnaEkran::FormShow()
 {
+    // The editor's zoom follows the editor's width: 1700 pixels show the script at 100 %, in
+    // steps of 5 %.
+    const int olcek
+        = std::clamp(int(std::nearbyint(Editor->width() / 1700.0 * 100.0 / 5.0)) * 5, 10, 100);
+    if (EditorOlcek->value() != olcek)
+        EditorOlcek->setValue(olcek);
     Gunluk(QStringLiteral("Studio Show"));
 }
 

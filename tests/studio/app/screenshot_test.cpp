@@ -14,8 +14,8 @@ namespace {
 struct Shot
 {
     QString output; // what the peer printed
-    QString ocr; // the screen's text as tesseract reads it
     QString statusOcr; // the status bar's text, read from the screen's bottom strip
+    QString engineOcr; // the engine controls' text, read from the right column
     QImage picture;
 };
 
@@ -52,7 +52,6 @@ Shot TakeShot(const QString &screen, const testsupport::TempDir &dir, const QStr
         return shot;
     shot.output = QString::fromUtf8(peer.readAllStandardOutput());
     shot.picture.load(file);
-    shot.ocr = Ocr(file);
     // Light text on the dark status bar: the strip is cut out, enlarged and inverted so that
     // OCR reads it as dark on light.
     QImage strip = shot.picture.copy(0, shot.picture.height() - 26, shot.picture.width(), 26);
@@ -61,6 +60,13 @@ Shot TakeShot(const QString &screen, const testsupport::TempDir &dir, const QStr
     const QString stripFile = dir.filePath(QStringLiteral("status-") + name);
     if (strip.save(stripFile))
         shot.statusOcr = Ocr(stripFile);
+    // The right column (at least 200 pixels wide) on its own, enlarged.
+    QImage column
+        = shot.picture.copy(shot.picture.width() - 210, 0, 210, shot.picture.height() - 26);
+    column = column.scaled(column.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QString columnFile = dir.filePath(QStringLiteral("engine-") + name);
+    if (column.save(columnFile))
+        shot.engineOcr = Ocr(columnFile);
     return shot;
 }
 
@@ -86,8 +92,10 @@ TEST(StudioScreenshot, EveryControlIsVisibleAtCommonAndSmallestSizes)
         EXPECT_TRUE(shot.output.startsWith(QLatin1String(c.window))) << shot.output.toStdString();
         EXPECT_FALSE(shot.output.contains(QLatin1String("cut "))) << shot.output.toStdString();
         // What a person reads on it: the engine controls and the connection state.
-        EXPECT_TRUE(shot.ocr.contains(QLatin1String("Update"))) << shot.ocr.toStdString();
-        EXPECT_TRUE(shot.ocr.contains(QLatin1String("Connect"))) << shot.ocr.toStdString();
+        EXPECT_TRUE(shot.engineOcr.contains(QLatin1String("Update")))
+            << shot.engineOcr.toStdString();
+        EXPECT_TRUE(shot.engineOcr.contains(QLatin1String("Connect")))
+            << shot.engineOcr.toStdString();
         EXPECT_TRUE(shot.statusOcr.contains(QLatin1String("(Not connected)")))
             << shot.statusOcr.toStdString();
     }
