@@ -53,6 +53,7 @@ void TAnaEkran::IcerikCerceve(const QString &Mesaj)
     if (!IcerikBekleniyor)
         return;
     IcerikBekleniyor = false;
+    PanelOtoGuncel->hide();
     if (EditorAkis)
         EditorAkis->HaberleriSil();
     const QByteArray html = QByteArray::fromBase64(Mesaj.toLatin1());

@@ -217,3 +217,38 @@ TEST(StudioWindow, TheHintUnderTheMouseShowsInTheStatusBar)
     window.SetStatusText(QStringLiteral("MOS rundown loaded"));
     EXPECT_EQ(window.DurumPanelYazi->text(), u"MOS rundown loaded");
 }
+
+TEST(StudioWindow, AFileFromOutsideNeverLosesEdits)
+{
+    StudioTestBed bed;
+    bed.Settings({});
+    TAnaEkran &window = bed.Open();
+    window.show();
+    const QString outside = bed.dir.write(QStringLiteral("docs/d\u0131\u015Far\u0131dan.quillon"),
+                                          "\xEF\xBB\xBF<html><p>From outside</p></html>");
+    window.Editor->textCursor().insertText(QStringLiteral("Unsaved words "));
+
+    // Yes, then a cancelled Save as: the file is not opened, the edits stay.
+    {
+        DialogAnswerer answer([](QWidget *dialog) {
+            if (auto *fileDialog = qobject_cast<QFileDialog *>(dialog))
+                fileDialog->reject();
+            else
+                Click(dialog, QMessageBox::Yes);
+        });
+        window.EditorDosyaAc_Harici(outside);
+        EXPECT_EQ(answer.count, 2);
+    }
+    EXPECT_TRUE(EditorText(window).contains(QLatin1String("Unsaved words")));
+    EXPECT_FALSE(EditorText(window).contains(QLatin1String("From outside")));
+    EXPECT_TRUE(window.EditorDegisti());
+
+    // No: the file replaces the script.
+    {
+        DialogAnswerer answer([](QWidget *dialog) { Click(dialog, QMessageBox::No); });
+        window.EditorDosyaAc_Harici(outside);
+        EXPECT_EQ(answer.count, 1);
+    }
+    EXPECT_TRUE(EditorText(window).contains(QLatin1String("From outside")));
+    EXPECT_FALSE(window.EditorDegisti());
+}
