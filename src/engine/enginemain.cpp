@@ -7,45 +7,14 @@
 #include <remote/regcontour.h>
 #include <tessaris/display.h>
 #include <tessaris/localipc.h>
+#include <tessaris/termination.h>
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QSurfaceFormat>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 
 namespace {
-
-int g_sinyalSoket[2] = {-1, -1};
-
-extern "C" void SinyalGeldi(int)
-{
-    const char bayt = 1;
-    [[maybe_unused]] const ssize_t yazilan = ::write(g_sinyalSoket[0], &bayt, 1);
-}
-
-// SIGTERM and SIGINT reach the main thread through a socket pair and close the window there.
-void KapatmaSinyalleriniBagla(TQNEngine &Pencere)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_sinyalSoket) != 0)
-        return;
-    auto *bildirici = new QSocketNotifier(g_sinyalSoket[1], QSocketNotifier::Read, &Pencere);
-    QObject::connect(bildirici, &QSocketNotifier::activated, &Pencere, [&Pencere] {
-        char bayt = 0;
-        [[maybe_unused]] const ssize_t okunan = ::read(g_sinyalSoket[1], &bayt, 1);
-        Pencere.close();
-    });
-    struct sigaction eylem = {};
-    eylem.sa_handler = SinyalGeldi;
-    sigemptyset(&eylem.sa_mask);
-    eylem.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &eylem, nullptr);
-    sigaction(SIGINT, &eylem, nullptr);
-}
 
 QString OrtamAdi(const char *Degisken, const QString &Varsayilan)
 {
@@ -95,7 +64,7 @@ int QuillonEngineMain(int argc, char **argv)
         TQNEngine pencere(ayar, {OrtamAdi("QUILLON_STUDIO_CHANNEL", QString())});
         QObject::connect(&koruma, &tessaris::SingleInstanceGuard::activationRequested, &pencere,
                          &TQNEngine::OneGetir);
-        KapatmaSinyalleriniBagla(pencere);
+        tessaris::onTerminationSignal(&pencere, [&pencere] { pencere.close(); });
         pencere.show();
         sonuc = app.exec();
     }

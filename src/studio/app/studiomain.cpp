@@ -5,47 +5,12 @@
 #include <common/TAyarStudio.h>
 #include <tessaris/display.h>
 #include <tessaris/localipc.h>
+#include <tessaris/termination.h>
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSocketNotifier>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
-
-namespace {
-
-int g_sinyalSoket[2] = {-1, -1};
-
-extern "C" void SinyalGeldi(int)
-{
-    const char bayt = 1;
-    [[maybe_unused]] const ssize_t yazilan = ::write(g_sinyalSoket[0], &bayt, 1);
-}
-
-// SIGTERM and SIGINT reach the main thread through a socket pair and close the window there.
-void KapatmaSinyalleriniBagla(TAnaEkran &Pencere)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_sinyalSoket) != 0)
-        return;
-    auto *bildirici = new QSocketNotifier(g_sinyalSoket[1], QSocketNotifier::Read, &Pencere);
-    QObject::connect(bildirici, &QSocketNotifier::activated, &Pencere, [&Pencere] {
-        char bayt = 0;
-        [[maybe_unused]] const ssize_t okunan = ::read(g_sinyalSoket[1], &bayt, 1);
-        Pencere.close();
-    });
-    struct sigaction eylem = {};
-    eylem.sa_handler = SinyalGeldi;
-    sigemptyset(&eylem.sa_mask);
-    eylem.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &eylem, nullptr);
-    sigaction(SIGINT, &eylem, nullptr);
-}
-
-} // namespace
 
 QString StudioKanalAdi()
 {
@@ -101,7 +66,7 @@ int QuillonStudioMain(int argc, char **argv)
     {
         TAnaEkran pencere(ayar, ilkDosya);
         StudioKanalBagla(kanal, pencere);
-        KapatmaSinyalleriniBagla(pencere);
+        tessaris::onTerminationSignal(&pencere, [&pencere] { pencere.close(); });
         pencere.show();
         app.exec();
     }

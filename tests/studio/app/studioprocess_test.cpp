@@ -1,8 +1,9 @@
 // The studio program itself, started as real processes.
 
+#include "studiotestbed.h"
+
 #include <support/tempdir.h>
 
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -42,18 +43,7 @@ protected:
         ASSERT_TRUE(studio.waitForStarted(kWaitMs));
     }
 
-    QString Log() const
-    {
-        QString text;
-        QDirIterator it(dir.filePath(QStringLiteral("cache")), {QStringLiteral("*.log")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly))
-                text += QString::fromUtf8(file.readAll());
-        }
-        return text;
-    }
+    QString Log() const { return studiotest::ReadLogs(dir.filePath(QStringLiteral("cache"))); }
 
     testsupport::TempDir dir;
     QProcessEnvironment env;

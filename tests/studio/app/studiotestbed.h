@@ -21,6 +21,20 @@ namespace studiotest {
 
 inline constexpr int kWaitMs = 30000;
 
+// Every program log below a cache folder, as one text.
+inline QString ReadLogs(const QString &cacheFolder)
+{
+    QString text;
+    QDirIterator it(cacheFolder, {QStringLiteral("*.log")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
 class StudioTestBed
 {
 public:
@@ -54,18 +68,7 @@ public:
         return *window;
     }
 
-    QString Log() const
-    {
-        QString text;
-        QDirIterator it(dir.filePath(QStringLiteral("cache")), {QStringLiteral("*.log")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly))
-                text += QString::fromUtf8(file.readAll());
-        }
-        return text;
-    }
+    QString Log() const { return ReadLogs(dir.filePath(QStringLiteral("cache"))); }
 
     testsupport::TempDir dir;
     TAyarStudio ayar;
