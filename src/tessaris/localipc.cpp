@@ -82,6 +82,16 @@ bool connectChannel(QLocalSocket &socket, const QString &path)
     return false;
 }
 
+// The user's runtime folder as the session sets it up: an absolute path to a folder of the user
+// that nobody else may enter. A session without one (su, a cron job) uses the temporary folder.
+bool usableRuntimeFolder(const QString &path)
+{
+    struct stat info
+    { };
+    return QDir::isAbsolutePath(path) && ::stat(QFile::encodeName(path).constData(), &info) == 0
+        && S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
+}
+
 enum class Claim { Listening, Taken };
 
 // Listens on the socket path; Taken when a live studio listens there already. A socket file
@@ -197,9 +207,8 @@ StudioChannel::StudioChannel(QObject *parent)
 
 Result<QString> privateChannelFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = !runtime.isEmpty() && QDir::isAbsolutePath(runtime)
-        ? QDir::cleanPath(runtime) + QStringLiteral("/quillon")
+    const QString folder = usableRuntimeFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"))
+        ? QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR")) + QStringLiteral("/quillon")
         : QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/quillon-%1").arg(getuid());
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)

@@ -54,7 +54,8 @@ private:
 bool MutexExists(const QString &name);
 
 // The folder that holds the studio's channel: "quillon" in the user's runtime folder
-// ($XDG_RUNTIME_DIR), else "quillon-<user id>" in the temporary folder. It is created when
+// ($XDG_RUNTIME_DIR, when it is a folder of the user closed to everyone else), else
+// "quillon-<user id>" in the temporary folder. It is created when
 // missing and must be a real folder (no symlink) owned by the user and closed to everyone else
 // (mode 0700; a folder of the user with looser rights is tightened); otherwise an error.
 Result<QString> privateChannelFolder();

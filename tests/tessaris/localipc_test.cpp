@@ -208,6 +208,25 @@ TEST(StudioChannel, ListensInAFolderOnlyItsUserCanEnter)
     ASSERT_EQ(received.count(), 1);
 }
 
+// A runtime folder that is missing or open to others is not the user's private one: the
+// temporary folder takes its place.
+TEST(StudioChannel, WithoutAPrivateRuntimeFolderTheTemporaryFolderIsUsed)
+{
+    const QString fallback
+        = QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/quillon-%1").arg(getuid());
+    testsupport::TempDir runtime;
+    for (const QString &path :
+         {runtime.filePath("missing"), QStringLiteral("relative"), runtime.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        if (path == runtime.path()) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+        }
+        const RuntimeFolder folder(path);
+        EXPECT_EQ(tessaris::privateChannelFolder().value(), fallback);
+        EXPECT_EQ(modeOf(fallback) & 07777, 0700);
+    }
+}
+
 TEST(StudioChannel, LooseFolderIsClosedAndForeignOnesRefused)
 {
     testsupport::TempDir runtime;
