@@ -13,7 +13,8 @@ read again for every command, so a test changes the rundown by rewriting that fi
 A story with "drop" true makes the server close the connection in the middle of its RETR; one
 with "delay" (seconds) is sent that much later; one with "filler" (bytes) has that many more bytes
 of text. "listing_filler" (bytes) adds that many bytes of junk lines to every rundown listing;
-"long_reply" (bytes) makes every CWD fail with a reply line that long.
+"long_reply" (bytes) makes every CWD fail with a reply line that long. "folders" maps a folder
+name to the sub-folder names its listing shows ("/" for the login folder), for the rundown picker.
 Every command received is appended to the command log (the password as PASS ***), before it is
 answered. The server listens on loopback, prints "PORT <n>" once it listens and ends when its
 standard input closes (the test or benchmark that started it has gone).
@@ -98,7 +99,8 @@ class InewsMixin:
         if target is None:
             self.queue = None
             self.respond('250 "/" is the current directory.')
-        elif target in load_state(self.state_path)["queues"]:
+        elif target in load_state(self.state_path)["queues"] or \
+                target in load_state(self.state_path).get("folders", {}):
             self.queue = target
             self.respond('250 "%s" is the current directory.' % target)
         else:
@@ -123,6 +125,10 @@ class InewsMixin:
         self.respond("550 MDTM not available.")
 
     def listing(self):
+        folders = load_state(self.state_path).get("folders", {})
+        if (self.queue or "/") in folders:
+            return "".join("d--------- 1 d    27 Apr 30  2025 %s\r\n" % n
+                           for n in folders[self.queue or "/"])
         if self.queue is None:
             names = sorted(load_state(self.state_path)["queues"])
             return "".join("d--------- 1 d    27 Apr 30  2025 %s\r\n" % n for n in names)

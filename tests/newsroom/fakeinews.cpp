@@ -64,6 +64,12 @@ void FakeInews::setLogin(const QString &user, const QString &password)
     writeState();
 }
 
+void FakeInews::setFolder(const QString &name, const QStringList &children)
+{
+    m_folders.append({name, children});
+    writeState();
+}
+
 void FakeInews::setQueue(const QString &name, const QList<Story> &stories)
 {
     for (auto &queue : m_queues) {
@@ -111,6 +117,12 @@ void FakeInews::writeState()
         state.insert("listing_filler", m_listingFiller);
     if (m_longReply > 0)
         state.insert("long_reply", m_longReply);
+    if (!m_folders.isEmpty()) {
+        QJsonObject folders;
+        for (const auto &folder : m_folders)
+            folders.insert(folder.first, QJsonArray::fromStringList(folder.second));
+        state.insert("folders", folders);
+    }
     // Written whole and renamed into place: the server never reads half a state.
     QSaveFile file(m_folder + QStringLiteral("/state.json"));
     file.open(QIODevice::WriteOnly);

@@ -35,6 +35,9 @@ public:
 
     void setLogin(const QString &user, const QString &password);
     void setQueue(const QString &name, const QList<Story> &stories);
+    // A folder (as CWD names it) whose listing shows these sub-folders, as the rundown picker
+    // walks them: the root "/" lists the top folders, "SHOW" lists ".0900" for "SHOW.0900".
+    void setFolder(const QString &name, const QStringList &children);
     // Bytes of junk lines added to every rundown listing (0: none).
     void setListingFiller(qint64 bytes);
     // Every CWD fails with a reply line of this many bytes (0: CWD works).
@@ -55,6 +58,7 @@ private:
     QString m_user = QStringLiteral("user");
     QString m_password = QStringLiteral("secret");
     QList<QPair<QString, QList<Story>>> m_queues;
+    QList<QPair<QString, QStringList>> m_folders;
     qint64 m_listingFiller = 0;
     qint64 m_longReply = 0;
 };

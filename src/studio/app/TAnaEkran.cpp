@@ -115,6 +115,7 @@ void TAnaEkran::FormCreate(const QString &StartFile)
     DurumPanelKur();
     EditorKur();
     PanelKur();
+    AkisKur();
     DurumSurumDenetlePanel->hide();
     PanelOtoGuncel->hide();
 
@@ -146,6 +147,8 @@ void TAnaEkran::FormCreate(const QString &StartFile)
     Gunluk(QStringLiteral("Studio Create: Editor Rundown"));
     EditorAkis = new TAkis;
     EditorDegistiYaz(false);
+
+    MosKur();
 
     EkranBaslikYaz();
 
@@ -302,9 +305,16 @@ bool TAnaEkran::ProgramAyarlariKaydet()
 {
     Ayar.Main_LastConnectedRenderer = ComboSelectedText(EngineListe);
     Ayar.SonBelgeDosya = EditorDosya;
+    Ayar.Main_RundownListPage = AkisSayfalar->currentIndex();
     if (const auto kayit = Ayar.AyarlariKaydet(); !kayit) {
         Gunluk(QStringLiteral("Studio Close: Save failed: ") + kayit.error());
         return false;
+    }
+    if (Ayar.Mos_AkislariTut) {
+        if (const auto kayit = MosAkislariKaydet(); !kayit) {
+            Gunluk(QStringLiteral("Studio Close: MOS rundowns not kept: ") + kayit.error());
+            return false;
+        }
     }
     return true;
 }
@@ -419,6 +429,8 @@ void TAnaEkran::FormClose()
     EkranYakalaSaat->stop();
     Gunluk(QStringLiteral("Studio Close: Save"));
     ProgramAyarlariKaydet();
+    Gunluk(QStringLiteral("Studio Close: MOS Rundowns Delete"));
+    MosAkislariSil();
     if (Ayar.SonBelgeKaydet)
         SonBelgeKaydet();
     Gunluk(QStringLiteral("Studio Closed"));
@@ -447,6 +459,7 @@ void TAnaEkran::FormDestroy()
     setAcceptDrops(false);
     delete IstemciYonetim; // stops reading before the connection closes
     IstemciYonetim = nullptr;
+    AkisBitir();
     Ayar.Free();
     delete EditorAkis;
     EditorAkis = nullptr;

@@ -12,8 +12,13 @@
 
 #include <common/TAyarDurum.h>
 #include <common/TEngineDurum.h>
+#include <newsroom/TAkis.h>
+#include <newsroom/TMosXml.h>
+#include <newsroom/mossettings.h>
+#include <tessaris/result.h>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -23,15 +28,20 @@ class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QTabWidget;
 class QPushButton;
 class QSlider;
 class QSplitter;
 class QTimer;
 class QToolButton;
 class QUrl;
-class TAkis;
 class TAyarStudio;
 class TIstemciYonetim;
+class TInewsFtpYonetim;
+class TInewsYukleyici;
+class TMosYonetim;
 namespace studio {
 class EditorPane;
 class ScriptEditor;
@@ -129,12 +139,58 @@ public:
 
     // ---- story list (TAnaEkran_Stories.cpp) ----
 
-    // ---- rundowns (TAnaEkran_Rundowns.cpp) ----
+    // ---- rundowns (TAnaEkran_Rundown.cpp) ----
     TAkis *EditorAkis = nullptr;
+    // The MOS servers, the iNews manager (made by the first iNews load) and the running loader.
+    TMosYonetim *MosYonetim = nullptr;
+    TInewsFtpYonetim *INewsYonetim = nullptr;
+    QPointer<TInewsYukleyici> INewsYukleyici;
+    // The MOS rundown the editor shows and follows; none while it follows none.
+    TAkis *AkisAktifKaynak() const { return FAkisAktifKaynak; }
+    QString AkisAktifBaslik; // the iNews rundown last loaded or refreshed with success
+    TAkisTur AkisAktifTur = atYok; // what the editor shows
+    QLabel *RundownBaslik = nullptr;
+    QTabWidget *AkisSayfalar = nullptr;
+    QWidget *AkisSayfaMos = nullptr;
+    QWidget *AkisSayfaInews = nullptr;
+    QListWidget *AkisListeMos = nullptr; // each item owns its rundown
+    QListWidget *AkisListeInews = nullptr;
+    QToolButton *AkisListeOgeSil = nullptr;
+    QToolButton *AkisListeInewsGuncelle = nullptr;
+    QLabel *OtoGuncelYazi = nullptr;
+    QTimer *MosGuncelleSaat = nullptr;
+    void MosYonetim_OnMosMesaj(const TMosXml &MosXml);
+    int FindMosRundown(const QString &RoID) const;
+    void ShowRundownInEditor(TAkis *Akis);
+    void MosGuncelleSaatTimer();
+    void SetActiveRundown(TAkis *Akis);
+    void ShowAutoUpdatePanel(bool Visible);
+    void HighlightRundownItem(QListWidgetItem *Item);
+    void AkisListeMosDblClick();
+    void AkisListeInewsDblClick();
+    // Loads (or, for the folder already loaded, refreshes) an iNews rundown into the editor;
+    // false when the folder was not loaded. On failure the editor keeps what it had.
+    tessaris::Result<bool> INewsRundownYukle(const QString &Rundown);
+    void INews_OnDurum(const QString &Durum);
+    void AkisListeInewsGuncelleClick();
+    void INewsYukleyiciBaslat();
+    void INewsYukleyiciBitir();
+    void INewsYukleyici_OnGuncellendi();
+    void AkisListeOgeSilClick();
+    void AkisSayfalarChange();
+    tessaris::Result<> MosAkislariKaydet();
+    void MosAkislariYukle();
+    void MosAkislariSil();
+    // The folder of the kept MOS rundowns.
+    QString MosDurumKlasor() const;
+    newsroom::MosSettings MosAyarlari() const;
 
 Q_SIGNALS:
     // The status frame has been taken into EngineDurum.
     void EngineDurumGuncellendi();
+    // The active rundown was set or cleared (the story list draws differently while one is
+    // followed).
+    void AkisAktifKaynakDegisti();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -200,5 +256,17 @@ public:
 
 private:
     bool FKapanisSoruldu = false; // the close question was answered for this close
+
+    // rundowns
+    void AkisKur();
+    void MosKur();
+    void AkisBitir();
+    void MosListeEkle(TAkis *Akis);
+    void INewsHazirla();
+    // The editor's rundown rebuilt from the editor's headings.
+    void AkisHaberListeGuncelle();
+    TAkis *FAkisAktifKaynak = nullptr;
+    QString FINewsMesaj; // the iNews manager's last message during a load
+    QList<QPointer<TInewsYukleyici>> FYukleyiciler; // every loader not yet ended
     bool FParolaSoruldu = false; // the engine password was asked in this run
 };
