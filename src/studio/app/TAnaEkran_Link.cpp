@@ -53,7 +53,9 @@ void TAnaEkran::IcerikCerceve(const QString &Mesaj)
     if (!IcerikBekleniyor)
         return;
     IcerikBekleniyor = false;
-    PanelOtoGuncel->hide();
+    ShowAutoUpdatePanel(false);
+    AkisAktifTur = atYok;
+    HighlightRundownItem(nullptr);
     if (EditorAkis)
         EditorAkis->HaberleriSil();
     const QByteArray html = QByteArray::fromBase64(Mesaj.toLatin1());

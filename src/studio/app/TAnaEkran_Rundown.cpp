@@ -132,6 +132,7 @@ void TAnaEkran::AkisKur()
     connect(EditorPanel, &studio::EditorPane::DocumentCleared, this, [this](bool FromFile) {
         ShowAutoUpdatePanel(false);
         AkisAktifTur = FromFile ? atDosya : atYok;
+        HighlightRundownItem(nullptr);
     });
 
     AkisSayfalar->setCurrentIndex(qBound(0, Ayar.Main_RundownListPage, AkisSayfalar->count() - 1));
