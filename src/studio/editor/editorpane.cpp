@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace studio {
 
 namespace {
@@ -199,6 +201,7 @@ void EditorPane::BuildToolbars()
     EditorOlcek->hide();
     EditorOlcek->installEventFilter(this);
     EditorOlcekYuzde->installEventFilter(this);
+    Editor->installEventFilter(this);
     for (QWidget *w : std::initializer_list<QWidget *> {
              MenuSayfaRenkYazi, MenuSayfaRenkZemin, MenuDigerAralik, MenuBelgeBuyukHarfler,
              MenuBelgeMarjin, MenuBelgeRtl, MenuKelimeBilgi})
@@ -931,8 +934,20 @@ void EditorPane::EditorOlcekValueChanged(int Value)
     EditorOlcekYuzde->setText(QString::number(stepped) + u'%');
 }
 
+int EditorPane::StartZoom(int EditorWidth)
+{
+    // Width / 1700 in steps of 5 %, a half to the even step.
+    const double steps = EditorWidth / 1700.0 * 100.0 / kZoomStep;
+    return qBound(kZoomMin, int(std::nearbyint(steps)) * kZoomStep, kZoomMax);
+}
+
 bool EditorPane::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Editor && event->type() == QEvent::Show && !m_zoomStarted) {
+        // The first time the editor shows, the zoom fits its width.
+        m_zoomStarted = true;
+        EditorOlcek->setValue(StartZoom(Editor->width()));
+    }
     if (watched == MenuFontListe && event->type() == QEvent::KeyPress)
         return MenuFontListeKeyDown(static_cast<QKeyEvent *>(event)->key());
     if (watched == EditorOlcek) {
