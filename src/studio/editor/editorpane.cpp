@@ -25,6 +25,7 @@
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -116,12 +117,22 @@ void EditorPane::BuildToolbars()
 {
     PanelOrtaUst = new QWidget(this);
     PanelOrtaUst->setObjectName(QStringLiteral("PanelOrtaUst"));
-    auto *upper = new QHBoxLayout(PanelOrtaUst);
-    upper->setContentsMargins(4, 4, 4, 4);
+    // Tool bars: what does not fit the editor's width goes into the bar's overflow menu, so the
+    // bars never widen the window's centre column.
+    // The upper panel has two rows: documents and editing, then the text's format.
+    auto *upperLayout = new QVBoxLayout(PanelOrtaUst);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->setSpacing(0);
+    auto *upper = new QToolBar(PanelOrtaUst);
+    auto *format = new QToolBar(PanelOrtaUst);
+    upperLayout->addWidget(upper);
+    upperLayout->addWidget(format);
     PanelOrtaAlt = new QWidget(this);
     PanelOrtaAlt->setObjectName(QStringLiteral("PanelOrtaAlt"));
-    auto *lower = new QHBoxLayout(PanelOrtaAlt);
-    lower->setContentsMargins(4, 0, 4, 4);
+    auto *lowerLayout = new QHBoxLayout(PanelOrtaAlt);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    auto *lower = new QToolBar(PanelOrtaAlt);
+    lowerLayout->addWidget(lower);
 
     MenuDosyaYeni = Button(PanelOrtaUst, tr("New"), tr("New"));
     MenuDosyaAc = Button(PanelOrtaUst, tr("Open"), tr("Open file"));
@@ -162,14 +173,17 @@ void EditorPane::BuildToolbars()
         = Button(PanelOrtaUst, tr("Header"), tr("Add/remove header (or bookmark)"));
     MenuDigerBicimTemizle = Button(PanelOrtaUst, tr("Clear"), tr("Clear formatting"));
     for (QWidget *w : std::initializer_list<QWidget *> {
-             MenuDosyaYeni,      MenuDosyaAc,    MenuDosyaKaydet,      MenuDosyaYeniAdlaKaydet,
-             MenuDosyaYazdir,    MenuDuzenKes,   MenuDuzenKopyala,     MenuDuzenYapistir,
-             MenuDuzenTumunuSec, MenuAltGeriAl,  MenuAltIleriAl,       MenuFontListe,
-             MenuFontBoyut,      MenuBUIBold,    MenuBUIItalik,        MenuBUIAltCizgi,
-             MenuHizalaSol,      MenuHizalaOrta, MenuHizalaSag,        MenuHizalaGenis,
-             MenuRenkYazi,       MenuRenkFirca,  MenuDigerBicimBaslik, MenuDigerBicimTemizle})
+             MenuDosyaYeni, MenuDosyaAc, MenuDosyaKaydet, MenuDosyaYeniAdlaKaydet, MenuDosyaYazdir,
+             MenuDuzenKes, MenuDuzenKopyala, MenuDuzenYapistir, MenuDuzenTumunuSec, MenuAltGeriAl,
+             MenuAltIleriAl})
         upper->addWidget(w);
-    upper->addStretch(1);
+    MenuFontListe->setMinimumContentsLength(10);
+    MenuFontListe->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             MenuFontListe, MenuFontBoyut, MenuBUIBold, MenuBUIItalik, MenuBUIAltCizgi,
+             MenuHizalaSol, MenuHizalaOrta, MenuHizalaSag, MenuHizalaGenis, MenuRenkYazi,
+             MenuRenkFirca, MenuDigerBicimBaslik, MenuDigerBicimTemizle})
+        format->addWidget(w);
 
     MenuSayfaRenkYazi
         = new ColorGridPicker(ColorGridPicker::pageColours(), 0xFFFFFFFF, PanelOrtaAlt);
@@ -198,7 +212,6 @@ void EditorPane::BuildToolbars()
     EditorOlcek->setToolTip(tr("Scale"));
     EditorOlcek->setAccessibleName(tr("Scale"));
     EditorOlcek->setMaximumWidth(160);
-    EditorOlcek->hide();
     EditorOlcek->installEventFilter(this);
     EditorOlcekYuzde->installEventFilter(this);
     Editor->installEventFilter(this);
@@ -206,9 +219,11 @@ void EditorPane::BuildToolbars()
              MenuSayfaRenkYazi, MenuSayfaRenkZemin, MenuDigerAralik, MenuBelgeBuyukHarfler,
              MenuBelgeMarjin, MenuBelgeRtl, MenuKelimeBilgi})
         lower->addWidget(w);
-    lower->addStretch(1);
+    auto *spacer = new QWidget(lower);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    lower->addWidget(spacer);
     lower->addWidget(EditorOlcekYuzde);
-    lower->addWidget(EditorOlcek);
+    EditorOlcekAction = lower->addWidget(EditorOlcek);
 
     connect(MenuDosyaYeni, &QToolButton::clicked, this, &EditorPane::MenuDosyaYeniClick);
     connect(MenuDosyaAc, &QToolButton::clicked, this, &EditorPane::MenuDosyaAcClick);
@@ -259,8 +274,9 @@ void EditorPane::BuildToolbars()
     connect(MenuBelgeRtl, &QToolButton::clicked, this, &EditorPane::MenuBelgeRtlClick);
     connect(MenuKelimeBilgi, &QToolButton::clicked, this, &EditorPane::MenuKelimeBilgiClick);
     connect(EditorOlcek, &QSlider::valueChanged, this, &EditorPane::EditorOlcekValueChanged);
+    EditorOlcekAction->setVisible(false);
     connect(EditorOlcekYuzde, &QToolButton::clicked, this, [this] {
-        EditorOlcek->show();
+        ShowZoomBar();
         EditorOlcek->setFocus();
     });
 
@@ -934,6 +950,12 @@ void EditorPane::EditorOlcekValueChanged(int Value)
     EditorOlcekYuzde->setText(QString::number(stepped) + u'%');
 }
 
+void EditorPane::ShowZoomBar()
+{
+    EditorOlcekAction->setVisible(true);
+    EditorOlcek->show(); // also when the window hid the bar itself
+}
+
 int EditorPane::StartZoom(int EditorWidth)
 {
     // Width / 1700 in steps of 5 %, a half to the even step.
@@ -960,14 +982,14 @@ bool EditorPane::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::FocusOut:
         case QEvent::Leave:
-            EditorOlcek->hide();
+            EditorOlcekAction->setVisible(false);
             break;
         default:
             break;
         }
     }
     if (watched == EditorOlcekYuzde && event->type() == QEvent::Enter)
-        EditorOlcek->show();
+        ShowZoomBar();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -158,6 +158,7 @@ public:
     QToolButton *MenuKelimeBilgi = nullptr;
     QToolButton *EditorOlcekYuzde = nullptr;
     QSlider *EditorOlcek = nullptr;
+    QAction *EditorOlcekAction = nullptr; // shows and hides the zoom bar in its tool bar
     QMenu *PopMenu = nullptr;
 
     bool EditorStilGuncelleniyor = false;
@@ -201,6 +202,7 @@ private:
     void ApplyChanges(const QList<FormatChange> &changes);
     void ClearHeader(const QString &id);
     void Paste(TYapistirBicim mode);
+    void ShowZoomBar();
     tessaris::Result<QString> ImportHtml(const QString &Dosya, bool &keepsPath);
     void Fail(const QString &text);
     // Asks when the document is modified: 0 when it is not, else Yes, No or Cancel.

@@ -134,14 +134,16 @@ TEST(EditorDisplay, ScreenshotsOfAStyledScriptAtHalfAndFullScale)
     const QString folder = qEnvironmentVariableIsSet("QUILLON_SHOT_DIR")
         ? qEnvironmentVariable("QUILLON_SHOT_DIR")
         : dir.path();
-    ASSERT_EQ(RunPeer(*x, dir, {QStringLiteral("shot"), folder}), QStringLiteral("saved\n"));
+    const QString saved = RunPeer(*x, dir, {QStringLiteral("shot"), folder});
+    ASSERT_TRUE(saved.startsWith(QStringLiteral("saved "))) << saved.toStdString();
+    const int top = saved.section(u' ', 1).trimmed().toInt(); // the editor below its tool bars
     for (int zoom : {50, 100}) {
         SCOPED_TRACE(zoom);
         const QImage shot(folder + QStringLiteral("/shot%1.png").arg(zoom));
         ASSERT_FALSE(shot.isNull());
         // Most of the editor shows the chosen page colour (3F48CC) at either scale.
         int page = 0;
-        const QRect editor(0, 80, shot.width(), shot.height() - 80);
+        const QRect editor(0, top, shot.width(), shot.height() - top);
         for (int y = editor.top(); y < editor.bottom(); y += 4)
             for (int x = editor.left(); x < editor.right(); x += 4)
                 page += shot.pixel(x, y) == qRgb(0x3F, 0x48, 0xCC);
@@ -155,7 +157,7 @@ TEST(EditorDisplay, ScreenshotsOfAStyledScriptAtHalfAndFullScale)
     QImage inverted(folder + QStringLiteral("/shot50.png"));
     inverted.invertPixels();
     const QString negative = dir.filePath(QStringLiteral("negative50.png"));
-    ASSERT_TRUE(inverted.copy(0, 60, inverted.width(), inverted.height() - 60).save(negative));
+    ASSERT_TRUE(inverted.copy(0, top, inverted.width(), inverted.height() - top).save(negative));
     QProcess ocr;
     ocr.start(tesseract, {negative, QStringLiteral("stdout")});
     ASSERT_TRUE(ocr.waitForFinished(300000));

@@ -4,7 +4,8 @@
 //                                          xclip) in that mode and prints the script HTML, a line
 //                                          "----" and the text
 //   editorpeer shot <folder>               shows a styled script and saves the window at 50 % and
-//                                          100 % as shot50.png and shot100.png
+//                                          100 % as shot50.png and shot100.png, and prints
+//                                          "saved" and the editor's top in the picture
 #include <studio/editor/colorgridpicker.h>
 #include <studio/editor/editorpane.h>
 
@@ -75,7 +76,7 @@ int Shot(studio::EditorPane &pane, const QString &folder)
         if (!pane.grab().save(folder + QStringLiteral("/shot%1.png").arg(zoom)))
             return 3;
     }
-    std::printf("saved\n");
+    std::printf("saved %d\n", pane.Editor->mapTo(&pane, QPoint(0, 0)).y());
     return 0;
 }
 
