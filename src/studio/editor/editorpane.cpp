@@ -29,8 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace studio {
 
 namespace {
@@ -214,7 +212,6 @@ void EditorPane::BuildToolbars()
     EditorOlcek->setMaximumWidth(160);
     EditorOlcek->installEventFilter(this);
     EditorOlcekYuzde->installEventFilter(this);
-    Editor->installEventFilter(this);
     for (QWidget *w : std::initializer_list<QWidget *> {
              MenuSayfaRenkYazi, MenuSayfaRenkZemin, MenuDigerAralik, MenuBelgeBuyukHarfler,
              MenuBelgeMarjin, MenuBelgeRtl, MenuKelimeBilgi})
@@ -956,20 +953,8 @@ void EditorPane::ShowZoomBar()
     EditorOlcek->show(); // also when the window hid the bar itself
 }
 
-int EditorPane::StartZoom(int EditorWidth)
-{
-    // Width / 1700 in steps of 5 %, a half to the even step.
-    const double steps = EditorWidth / 1700.0 * 100.0 / kZoomStep;
-    return qBound(kZoomMin, int(std::nearbyint(steps)) * kZoomStep, kZoomMax);
-}
-
 bool EditorPane::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Editor && event->type() == QEvent::Show && !m_zoomStarted) {
-        // The first time the editor shows, the zoom fits its width.
-        m_zoomStarted = true;
-        EditorOlcek->setValue(StartZoom(Editor->width()));
-    }
     if (watched == MenuFontListe && event->type() == QEvent::KeyPress)
         return MenuFontListeKeyDown(static_cast<QKeyEvent *>(event)->key());
     if (watched == EditorOlcek) {

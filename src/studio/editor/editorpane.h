@@ -109,9 +109,6 @@ public:
     void MenuFontListeFontNameSelected(const QString &AFontName);
     bool MenuFontListeKeyDown(int Key);
     void EditorOlcekValueChanged(int Value);
-    // The zoom the editor starts with when it first shows: its width / 1700 in steps of 5 %,
-    // within 10..100.
-    static int StartZoom(int EditorWidth);
 
     // The page colours as chosen (alpha, red, green, blue).
     quint32 PageBackground() const;
@@ -215,7 +212,6 @@ private:
     QString m_currentFile;
     QList<QAction *> m_shortcuts;
     QPointer<QWidget> m_shortcutTarget;
-    bool m_zoomStarted = false;
 };
 
 } // namespace studio

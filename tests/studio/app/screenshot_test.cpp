@@ -60,9 +60,10 @@ Shot TakeShot(const QString &screen, const testsupport::TempDir &dir, const QStr
     const QString stripFile = dir.filePath(QStringLiteral("status-") + name);
     if (strip.save(stripFile))
         shot.statusOcr = Ocr(stripFile);
-    // The right column (at least 200 pixels wide) on its own, enlarged.
+    // The right half, where the right column lies, on its own, enlarged.
+    const int half = shot.picture.width() / 2;
     QImage column
-        = shot.picture.copy(shot.picture.width() - 210, 0, 210, shot.picture.height() - 26);
+        = shot.picture.copy(half, 0, shot.picture.width() - half, shot.picture.height() - 26);
     column = column.scaled(column.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QString columnFile = dir.filePath(QStringLiteral("engine-") + name);
     if (column.save(columnFile))

@@ -51,7 +51,7 @@ public:
         m_xclip.waitForBytesWritten(10000); // no event loop here writes it later
         m_xclip.closeWriteChannel();
         // Ready once the clipboard offers the type.
-        for (int i = 0; i < 100 && !offers(x, dir, type); ++i)
+        for (int i = 0; i < 400 && !offers(x, dir, type); ++i)
             QThread::msleep(50);
     }
     ~ClipboardOwner()

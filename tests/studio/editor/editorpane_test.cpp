@@ -493,13 +493,6 @@ TEST(EditorPane, ZoomStepsByFiveBetweenTenAndHundred)
     Bench b;
     b.pane->show();
     ScriptEditor *e = b.pane->Editor;
-    // Shown for the first time, the zoom fits the editor's width (width / 1700, steps of 5).
-    EXPECT_EQ(e->zoom(), EditorPane::StartZoom(e->width()));
-    EXPECT_EQ(EditorPane::StartZoom(700), 40);
-    EXPECT_EQ(EditorPane::StartZoom(1275), 75);
-    EXPECT_EQ(EditorPane::StartZoom(0), 10);
-    EXPECT_EQ(EditorPane::StartZoom(2000), 100);
-    b.pane->EditorOlcek->setValue(100);
     EXPECT_EQ(e->zoom(), 100);
     key(e->viewport(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_EQ(e->zoom(), 100);

@@ -44,7 +44,7 @@ int Paste(studio::EditorPane &pane, const QString &mode)
     c.setPosition(2, QTextCursor::KeepAnchor);
     pane.Editor->setTextCursor(c);
     // The clipboard's owner is another program: wait until its data is offered.
-    for (int i = 0; i < 100 && QApplication::clipboard()->mimeData()->formats().isEmpty(); ++i)
+    for (int i = 0; i < 400 && QApplication::clipboard()->mimeData()->formats().isEmpty(); ++i)
         QTest::qWait(50);
     if (mode == u"orjinal")
         pane.PopMenuYapistirOrjinalClick();
