@@ -104,7 +104,7 @@ static void Keystroke(benchmark::State &state)
     }
     s.pane->Editor->setZoom(100);
 }
-BENCHMARK(Keystroke)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(Keystroke)->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond);
 
 // Opening the .quillon file: read, layout at the view's width, style, title.
 static void Open(benchmark::State &state)
