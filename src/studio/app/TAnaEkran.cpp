@@ -131,6 +131,7 @@ void TAnaEkran::FormCreate(const QString &StartFile)
     Gunluk(QStringLiteral("Studio Create: Init"));
     if (const auto dil = TProYardimci::DilYukle(Ayar.AktifDil); !dil)
         Gunluk(dil.error());
+    AyarlarKur();
     EngineListeDoldur();
     ComboSelectText(EngineListe, Ayar.Main_LastConnectedRenderer);
     if (EngineListe->currentIndex() < 0

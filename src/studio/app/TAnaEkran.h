@@ -44,6 +44,7 @@ class TInewsYukleyici;
 class TMosYonetim;
 namespace studio {
 class EditorPane;
+class SurumDenetleyici;
 class ScriptEditor;
 } // namespace studio
 
@@ -136,6 +137,20 @@ public:
     void DurumSaatTimer();
     // Asks the engine for its script after the user confirmed that it replaces the editor's.
     void EngineIcerikGetirClick();
+
+    // ---- settings window, about box, release check, window texts (TAnaEkran_Settings.cpp) ----
+    // Opens the settings window on tab Sayfa (-1: the tab last shown); true when closed with OK.
+    bool OpenSettingsDialog(qint8 Sayfa);
+    void MenuAyarAcClick();
+    void DurumBaglantiClick();
+    void MenuHakkindaClick();
+    // The status-bar notice "New version released!": the interactive release check.
+    void DurumSurumDenetleClick();
+    // The settings and about buttons, the status bar's links and the silent release check.
+    void AyarlarKur();
+    QToolButton *MenuAyarAc = nullptr;
+    QToolButton *MenuHakkinda = nullptr;
+    studio::SurumDenetleyici *SurumDenetleyici = nullptr;
 
     // ---- story list (TAnaEkran_Stories.cpp) ----
 
@@ -270,3 +285,8 @@ private:
     QList<QPointer<TInewsYukleyici>> FYukleyiciler; // every loader not yet ended
     bool FParolaSoruldu = false; // the engine password was asked in this run
 };
+
+namespace TProYardimci {
+// The main window's texts in the loaded language (TAnaEkran_Settings.cpp).
+void DilUygula_StudioAna();
+} // namespace TProYardimci

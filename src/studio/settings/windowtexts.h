@@ -1,0 +1,49 @@
+#pragma once
+
+// The studio windows' texts in the loaded language: one table per window (main window, about
+// box, settings window) and one routine that writes a table's texts into a window's controls,
+// found by their object names. A control the window does not have is skipped.
+//
+// A row's default is the control's current text (the design text at first, later the previous
+// language's), or, for a fixed row, its English text; a row with a mark appends it to the
+// looked-up text (the mark never doubles); a row with a copy writes the text into that control's
+// hint as well. Main thread.
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace studio {
+
+enum class MetinOzellik {
+    Metin, // the control's text (label, button, check box, action)
+    Ipucu, // the control's hint
+    Baslik, // the window's caption (the row names no control)
+    Sekme, // the text of the tab whose page is the control
+    Sutun, // a grid's column header (Sutun holds the column)
+    IlkOge, // a list's first entry
+    YerTutucu, // a text box's prompt text
+};
+
+struct MetinSatir
+{
+    const char *Anahtar; // "Section_Name"
+    const char *Kontrol; // object name; empty for the window itself
+    MetinOzellik Ozellik;
+    int Sutun; // the column of a Sutun row
+    const char *Ingilizce; // the English (design) text
+    bool Sabit; // the default is always Ingilizce, not the current text
+    const char *Ek; // mark appended to the text, or nullptr
+    const char *Kopya; // control whose hint receives the text too, or nullptr
+    const char *YerineKoy; // every "%s" in the text becomes this, or nullptr
+};
+
+QList<MetinSatir> StudioAnaMetinler();
+QList<MetinSatir> StudioHakkindaMetinler();
+QList<MetinSatir> StudioAyarlarMetinler();
+
+// Writes the table's texts into Pencere's controls. Does nothing while no language is loaded.
+void MetinleriUygula(QWidget *Pencere, const QList<MetinSatir> &Tablo);
+
+} // namespace studio
