@@ -9,6 +9,7 @@
 #include <common/TProYardimci_Gunluk.h>
 #include <newsroom/TMosYonetim.h>
 #include <studio/editor/editorpane.h>
+#include <studio/rundowns/TAyarAkisSec.h>
 #include <studio/settings/TAyarEkran.h>
 #include <studio/settings/THakkindaEkran.h>
 #include <studio/settings/updatecheck.h>
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -63,9 +65,9 @@ public:
 
     void AkisListeInewsDoldur(const QStringList &Akislar) override
     {
-        if (auto *liste = e.findChild<QListWidget *>(QStringLiteral("AkisListeInews"))) {
-            liste->clear();
-            liste->addItems(Akislar);
+        if (e.AkisListeInews) {
+            e.AkisListeInews->clear();
+            e.AkisListeInews->addItems(Akislar);
         }
     }
 
@@ -173,6 +175,14 @@ void TAnaEkran::AyarlarKur()
         if (kontrol && kontrol->objectName().isEmpty())
             kontrol->setObjectName(QLatin1String(ad));
 
+    // The settings window's "+" beside its rundown list: the picker, connected with the iNews
+    // settings as last applied and rooted at the initial folder as typed.
+    TAyarEkran::RundownSecici() = [this](TAyarEkran &Ekran) {
+        OpenRundownPicker(
+            Ayar.INews, Ekran.INewsDizin->text(),
+            [&Ekran](const QString &Akis) { Ekran.INewsRundownListeEkle(Akis); }, &Ekran);
+    };
+
     TProYardimci::DilUygula_StudioAna();
 
     // The silent release check, 10 s after start; a newer release shows the status-bar notice.
@@ -189,7 +199,7 @@ void TAnaEkran::AyarlarKur()
 bool TAnaEkran::OpenSettingsDialog(qint8 Sayfa)
 {
     AnaEkranAyarHedef hedef(*this);
-    return ::OpenSettingsDialog(Sayfa, Ayar, AyarDurum, hedef, findChild<TMosYonetim *>(), this);
+    return ::OpenSettingsDialog(Sayfa, Ayar, AyarDurum, hedef, MosYonetim, this);
 }
 
 void TAnaEkran::MenuAyarAcClick()
