@@ -124,7 +124,20 @@ bool GlPresenter::available(QString *Why)
     const QSurfaceFormat format = context.format();
     GLint largest = 0;
     context.functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    const QString renderer = QString::fromLatin1(
+        reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
     context.doneCurrent();
+    // Mesa's software renderers draw a 1920 x 1080 frame far slower than the raster painter and
+    // take the processors the page painters need.
+    static const QStringList software {QStringLiteral("llvmpipe"), QStringLiteral("softpipe"),
+                                       QStringLiteral("Software Rasterizer")};
+    const bool inSoftware = std::any_of(software.begin(), software.end(), [&](const QString &name) {
+        return renderer.contains(name, Qt::CaseInsensitive);
+    });
+    if (inSoftware && qgetenv("QUILLON_ENGINE_SOFTWARE_GL") != "1") {
+        *Why = QStringLiteral("OpenGL renders in software (%1)").arg(renderer);
+        return false;
+    }
     if (format.majorVersion() < 2) {
         *Why = QStringLiteral("OpenGL %1.%2 is older than 2.0")
                    .arg(format.majorVersion())
@@ -232,9 +245,7 @@ void GlPresenter::paintGL()
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied pictures
     m_program.bind();
     m_program.setUniformValue("picture", 0);
@@ -244,7 +255,8 @@ void GlPresenter::paintGL()
     view.ortho(0, float(width()), float(height()), 0, -1, 1);
     const QRectF all(QPointF(0, 0), window.size);
     const QRectF &frameRect = window.frameRect;
-    drawSolid(view, all, scene.pageColour);
+    // The page colour over black; an opaque colour is a plain clear.
+    fill(view, all, scene.pageColour, Qt::black);
     if (scene.pointer.kind == PointerLayout::Kind::Bar) {
         QColor shade(0, 0, 0);
         shade.setAlphaF(float(scene.pointer.barOpacity));
@@ -270,7 +282,7 @@ void GlPresenter::paintGL()
                    int(std::ceil(frameRect.bottom() * dpr)) - 1));
         glEnable(GL_SCISSOR_TEST);
         glScissor(device.left(), fboHeight - device.bottom() - 1, device.width(), device.height());
-        drawSolid(frame, QRectF(QPointF(0, 0), scene.frameSize), scene.pageColour);
+        fill(frame, QRectF(QPointF(0, 0), scene.frameSize), scene.pageColour, std::nullopt);
         for (auto &[key, textures] : m_pictures)
             textures.kept = false;
         if (scene.blockShown && window.pages != nullptr)
@@ -330,7 +342,7 @@ void GlPresenter::drawPages(const WindowScene &window, const QMatrix4x4 &frame)
             for (QPointF &corner : corners)
                 corner = place.map(corner);
             drawQuad(frame, corners, (rowTop - s.top) / s.rows, (rowBottom - s.top) / s.rows,
-                     s.texture);
+                     s.texture, Qt::white, picture.hasAlphaChannel());
         }
     }
 }
@@ -370,20 +382,31 @@ void GlPresenter::uploadAhead(const WindowScene &window)
     }
 }
 
+// The pointer and the blank screen, painted over the rows they cover: the whole frame for the
+// bar and the blank screen, the arrow's box for the arrow.
 void GlPresenter::updateCover(const Scene &scene)
 {
     const QByteArray key = CoverKey(scene);
     if (m_cover.texture != 0 && m_cover.key == key)
         return;
-    QImage picture(scene.frameSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QRectF frame(QPointF(0, 0), scene.frameSize);
+    QRectF place = frame;
+    if (!scene.blankShown && scene.pointer.kind == PointerLayout::Kind::Arrow) {
+        place = scene.pointer.arrow.adjusted(-2, -2, 2, 2);
+        if (scene.mirror)
+            place.moveLeft(frame.width() - place.right());
+    }
+    const QRect area = place.toAlignedRect().intersected(frame.toAlignedRect());
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
+    painter.translate(-area.topLeft());
     paintCover(painter, scene);
     painter.end();
     if (m_cover.texture != 0)
         glDeleteTextures(1, &m_cover.texture);
     m_cover.texture = upload(picture, 0, picture.height());
-    m_cover.place = QRectF(QPointF(0, 0), scene.frameSize);
+    m_cover.place = area;
     m_cover.key = key;
 }
 
@@ -409,6 +432,21 @@ void GlPresenter::updateSpot(const Scene &scene)
     m_spot.key = key;
 }
 
+// Rect in the colour: over Under when given (the window's fill over black), else over what is
+// there. An opaque colour is cleared within the scissor box, which costs far less than a quad.
+void GlPresenter::fill(const QMatrix4x4 &matrix, const QRectF &rect, const QColor &colour,
+                       std::optional<QColor> under)
+{
+    if (colour.alpha() == 255 || under) {
+        const QColor clear = colour.alpha() == 255 ? colour : *under;
+        glClearColor(clear.redF(), clear.greenF(), clear.blueF(), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (colour.alpha() == 255)
+            return;
+    }
+    drawSolid(matrix, rect, colour);
+}
+
 void GlPresenter::drawLayer(const QMatrix4x4 &matrix, const Layer &layer)
 {
     QPointF corners[4];
@@ -426,8 +464,12 @@ void GlPresenter::drawSolid(const QMatrix4x4 &matrix, const QRectF &rect, const 
 }
 
 void GlPresenter::drawQuad(const QMatrix4x4 &matrix, const QPointF corners[4], double vTop,
-                           double vBottom, GLuint texture, const QColor &colour)
+                           double vBottom, GLuint texture, const QColor &colour, bool blend)
 {
+    if (blend)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
     const GLfloat positions[]
         = {GLfloat(corners[0].x()), GLfloat(corners[0].y()), GLfloat(corners[1].x()),
            GLfloat(corners[1].y()), GLfloat(corners[2].x()), GLfloat(corners[2].y()),

@@ -9,6 +9,7 @@
 #include <QOpenGLWidget>
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -35,8 +36,10 @@ public:
     ~GlPresenter() override;
 
     // Whether a window can draw through OpenGL here: the platform draws widgets through OpenGL
-    // (xcb, Wayland, eglfs; not offscreen) and an OpenGL context of at least 2.0, or ES 2.0,
-    // with textures of a frame's width can be made. When not, *Why says why.
+    // (xcb, Wayland, eglfs; not offscreen), an OpenGL context of at least 2.0, or ES 2.0, with
+    // textures of a frame's width can be made, and it renders on graphics hardware (Mesa's
+    // software renderers only with QUILLON_ENGINE_SOFTWARE_GL=1, as under Xvfb in the tests).
+    // When not, *Why says why.
     static bool available(QString *Why);
 
 protected:
@@ -70,7 +73,9 @@ private:
     void updateCover(const Scene &scene);
     void updateSpot(const Scene &scene);
     void drawQuad(const QMatrix4x4 &matrix, const QPointF corners[4], double vTop, double vBottom,
-                  GLuint texture, const QColor &colour = Qt::white);
+                  GLuint texture, const QColor &colour = Qt::white, bool blend = true);
+    void fill(const QMatrix4x4 &matrix, const QRectF &rect, const QColor &colour,
+              std::optional<QColor> under);
     void drawSolid(const QMatrix4x4 &matrix, const QRectF &rect, const QColor &colour);
     void drawLayer(const QMatrix4x4 &matrix, const Layer &layer);
 

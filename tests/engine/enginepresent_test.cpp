@@ -27,8 +27,9 @@ QString LogText(const testsupport::TempDir &dir)
 
 } // namespace
 
-// The engine program draws its window through OpenGL where a context can be made; elsewhere it
-// says why in one log line and the raster painter draws the window.
+// The engine program draws its window through OpenGL where a context can be made on graphics
+// hardware (Mesa's software renderer only when asked for); elsewhere it says why in one log line
+// and the raster painter draws the window.
 TEST(EnginePresentation, OneLogLineWhenTheWindowIsDrawnWithoutOpenGl)
 {
     const auto x = testsupport::Xvfb::start({QStringLiteral("1280x720x24")});
@@ -38,12 +39,15 @@ TEST(EnginePresentation, OneLogLineWhenTheWindowIsDrawnWithoutOpenGl)
         const char *what;
         const char *platform;
         bool noGlx;
+        bool softwareAccepted;
         const char *reason; // nullptr: drawn through OpenGL, no line
     };
     const Case cases[] = {
-        {"offscreen", "offscreen", false, "the platform offscreen draws no window through OpenGL"},
-        {"X without OpenGL", "xcb", true, "no OpenGL context can be made"},
-        {"X with Mesa", "xcb", false, nullptr},
+        {"offscreen", "offscreen", false, true,
+         "the platform offscreen draws no window through OpenGL"},
+        {"X without OpenGL", "xcb", true, true, "no OpenGL context can be made"},
+        {"X with Mesa's software renderer", "xcb", false, false, "OpenGL renders in software ("},
+        {"X with Mesa's software renderer accepted", "xcb", false, true, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,6 +68,10 @@ TEST(EnginePresentation, OneLogLineWhenTheWindowIsDrawnWithoutOpenGl)
             env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
         else
             env.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+        if (c.softwareAccepted)
+            env.insert(QStringLiteral("QUILLON_ENGINE_SOFTWARE_GL"), QStringLiteral("1"));
+        else
+            env.remove(QStringLiteral("QUILLON_ENGINE_SOFTWARE_GL"));
         env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("QUILLON_ENGINE_INSTANCE"),
@@ -86,9 +94,9 @@ TEST(EnginePresentation, OneLogLineWhenTheWindowIsDrawnWithoutOpenGl)
             EXPECT_FALSE(log.contains(QLatin1String("Engine display:"))) << log.toStdString();
         } else {
             EXPECT_EQ(log.count(QLatin1String("Engine display:")), 1) << log.toStdString();
-            EXPECT_TRUE(log.contains(QStringLiteral("Engine display: %1; the window is drawn by "
-                                                    "the raster painter")
-                                         .arg(QLatin1String(c.reason))))
+            EXPECT_TRUE(log.contains(QStringLiteral("Engine display: ") + QLatin1String(c.reason)))
+                << log.toStdString();
+            EXPECT_TRUE(log.contains(QLatin1String("; the window is drawn by the raster painter")))
                 << log.toStdString();
         }
     }

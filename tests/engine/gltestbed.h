@@ -3,7 +3,7 @@
 // OpenGL in the engine tests. The test programs run on Qt's offscreen platform, whose windows
 // cannot draw through OpenGL; a test that needs an OpenGL window runs its body again in a child
 // process of the test program, on a private Xvfb with Qt's xcb platform and Mesa's software
-// renderer:
+// renderer (accepted by the engine with QUILLON_ENGINE_SOFTWARE_GL=1):
 //
 //     TEST(Suite, Name)
 //     {
@@ -41,6 +41,7 @@ inline void RunOnOpenGlDisplay()
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x->display()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QString::fromLatin1(kOpenGlChild), QStringLiteral("1"));
+    env.insert(QStringLiteral("QUILLON_ENGINE_SOFTWARE_GL"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
