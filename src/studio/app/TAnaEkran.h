@@ -278,6 +278,8 @@ private:
     void AkisBitir();
     void MosListeEkle(TAkis *Akis);
     void INewsHazirla();
+    // The followed rundown ended: the auto-update bar goes unless the loader runs.
+    void AutoUpdateBarEnded();
     // The editor's rundown rebuilt from the editor's headings.
     void AkisHaberListeGuncelle();
     TAkis *FAkisAktifKaynak = nullptr;

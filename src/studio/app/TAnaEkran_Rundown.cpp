@@ -200,6 +200,7 @@ void TAnaEkran::MosYonetim_OnMosMesaj(const TMosXml &Mesaj)
             EditorMetinYaz(QString());
             AkisHaberListeGuncelle();
             SetActiveRundown(nullptr);
+            AutoUpdateBarEnded();
         }
         delete AkisListeMos->takeItem(sira);
         delete akis;
@@ -249,6 +250,13 @@ void TAnaEkran::SetActiveRundown(TAkis *Akis)
 {
     FAkisAktifKaynak = Akis;
     Q_EMIT AkisAktifKaynakDegisti();
+}
+
+void TAnaEkran::AutoUpdateBarEnded()
+{
+    // The bar stays only while something still updates the editor.
+    if (!INewsYukleyici)
+        PanelOtoGuncel->setVisible(false);
 }
 
 void TAnaEkran::ShowAutoUpdatePanel(bool Visible)
@@ -301,6 +309,13 @@ void TAnaEkran::AkisListeInewsDblClick()
     const tessaris::Result<bool> sonuc = INewsRundownYukle(yol);
     if (sonuc && *sonuc) {
         AkisAktifTur = atInews;
+        // The editor now shows the iNews rundown: a MOS rundown followed until now would
+        // replace it at its next change.
+        if (FAkisAktifKaynak) {
+            MosGuncelleSaat->stop();
+            SetActiveRundown(nullptr);
+            AutoUpdateBarEnded();
+        }
         // The item may have gone while the load processed events.
         for (int i = 0; i < AkisListeInews->count(); ++i) {
             if (AkisListeInews->item(i)->text() == yol) {
@@ -460,6 +475,7 @@ void TAnaEkran::AkisListeOgeSilClick()
         if (akis == FAkisAktifKaynak) {
             MosGuncelleSaat->stop();
             SetActiveRundown(nullptr);
+            AutoUpdateBarEnded();
         }
         delete liste->takeItem(yer.row());
         delete akis;

@@ -3,6 +3,7 @@
 
 #include "fakeinews.h"
 
+#include <newsroom/TInewsFtpYonetim.h>
 #include <studio/rundowns/TAyarAkisSec.h>
 
 #include <support/tempdir.h>
@@ -147,6 +148,39 @@ TEST_F(Picker, NoServerShowsTheErrorAndAddsNothing)
     picker.Agac->setCurrentItem(picker.AgacKokOge);
     picker.EkleBtn->click();
     EXPECT_TRUE(added.isEmpty());
+}
+
+TEST(PickerTls, WalksTheTreeOverExplicitTls)
+{
+    testsupport::TempDir pkiDir;
+    testsupport::TestPki pki(pkiDir.path());
+    ASSERT_EQ(pki.make(), "");
+    testsupport::TempDir dir;
+    FakeInews server(dir.path(), pki.serverFile());
+    server.setFolder("NEWS", {".LATE"});
+    server.setQueue("NEWS.LATE",
+                    {{testsupport::inewsLine("040CE84D:1:1", "A"), "040CE84D",
+                      testsupport::nsmlStory("A", "1", "a")}});
+    ASSERT_EQ(server.start(), "");
+    TAyarStudio::TINewsAdres connection;
+    connection.Adres = "127.0.0.1";
+    connection.Port = server.port();
+    connection.Kullanici = "user";
+    connection.Parola = "secret";
+    connection.FtpPassive = true;
+    connection.FtpSecure = true;
+    QStringList added;
+    TAyarAkisSec picker(connection, "NEWS", [&added](const QString &Yol) { added << Yol; });
+    // The newsroom's private CA, as the system's store would hold it.
+    newsroom::FtpOptions options = picker.inews->FTP().options();
+    options.caFile = pki.caFile();
+    picker.inews->FTP().configure(options);
+    picker.show();
+    ASSERT_EQ(Children(picker.AgacKokOge), QStringList({".LATE"}));
+    picker.Agac->setCurrentItem(picker.AgacKokOge->child(0));
+    picker.EkleBtn->click();
+    EXPECT_EQ(added, QStringList({"NEWS.LATE"}));
+    EXPECT_TRUE(server.commands().join('\n').contains("AUTH TLS"));
 }
 
 } // namespace

@@ -238,6 +238,7 @@ TEST_F(RundownWindow, NewsroomRundownReachesTheEditorAndFollowsItsChanges)
     ASSERT_TRUE(WaitFor([this] { return window->AkisListeMos->count() == 1; }));
     EXPECT_EQ(MosTitles(), QStringList({"Late news"}));
     EXPECT_EQ(window->AkisAktifKaynak(), nullptr);
+    EXPECT_FALSE(window->PanelOtoGuncel->isVisible());
     EXPECT_TRUE(EditorTitles().isEmpty());
     EXPECT_FALSE(EditorText().contains("Headlines"));
 
@@ -376,6 +377,29 @@ TEST_F(InewsWindow, LoaderThatFailsReleasesItsToggle)
     EXPECT_TRUE(window->AkisSayfalar->isEnabled());
     EXPECT_TRUE(window->DurumPanelYazi->text().startsWith("FTP auto update stopped"))
         << window->DurumPanelYazi->text().toStdString();
+}
+
+TEST_F(InewsWindow, LoadingFromFtpEndsTheFollowingOfAMosRundown)
+{
+    TMosXml create;
+    ASSERT_TRUE(create.ParseMosMessage(
+        "<mos><mosID>PROMPTER</mosID><ncsID>NCS1</ncsID><roCreate><roID>RO7</roID><roSlug>Noon"
+        "</roSlug><story><storyID>N1</storyID><storySlug>Noon story</storySlug></story>"
+        "</roCreate></mos>"));
+    window->MosYonetim_OnMosMesaj(create);
+    window->AkisListeMos->setCurrentRow(0);
+    window->AkisListeMosDblClick();
+    ASSERT_NE(window->AkisAktifKaynak(), nullptr);
+    DoubleClick(kQueue);
+    EXPECT_EQ(window->AkisAktifKaynak(), nullptr);
+    EXPECT_FALSE(window->PanelOtoGuncel->isVisible());
+    // A later change to the MOS rundown leaves the iNews text alone.
+    TMosXml send;
+    ASSERT_TRUE(send.ParseMosMessage(
+        "<mos><mosID>PROMPTER</mosID><ncsID>NCS1</ncsID><roStoryDelete><roID>RO7</roID>"
+        "<storyID>N1</storyID></roStoryDelete></mos>"));
+    window->MosYonetim_OnMosMesaj(send);
+    EXPECT_EQ(EditorTitles(), QStringList({"[1]Title 1", "[2]Title 2", "[3]Title 3"}));
 }
 
 TEST_F(InewsWindow, RemovingAnFtpRundownKeepsTheOthersJoined)
