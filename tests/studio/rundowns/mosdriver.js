@@ -86,6 +86,13 @@ async function main () {
     MOVE: () => dev.sendROMoveStories({ RunningOrderID: ro, StoryID: s('S0') }, [s('S1')]),
     roStoryMove: () => rawMessage(Number(upper), mosID,
       '<roStoryMove><roID>RO1</roID><storyID>S0</storyID><storyID>S1</storyID></roStoryMove>'),
+    roReplace: () => dev.sendReplaceRunningOrder({
+      ID: ro, Slug: s('6PM late'),
+      Stories: [
+        { ID: s('S1'), Slug: s('Opening'), Number: s('A01'), Items: [] },
+        { ID: s('S3'), Slug: s('Closing'), Items: [] }
+      ]
+    }),
     roDelete: () => dev.sendDeleteRunningOrder(ro)
   }
   console.log('ready')

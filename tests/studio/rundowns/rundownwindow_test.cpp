@@ -227,11 +227,19 @@ TEST_F(RundownWindow, NewsroomRundownReachesTheEditorAndFollowsItsChanges)
     ASSERT_TRUE(WaitFor([this] { return EditorTitles().value(0) == "Headlines"; }));
     EXPECT_EQ(EditorTitles(), QStringList({"Headlines", "[A01]Opening"}));
 
+    // A replaced rundown keeps the texts of the stories that stay, and its place and name in the
+    // list.
+    ASSERT_TRUE(ncs.Step("roReplace"));
+    ASSERT_TRUE(WaitFor([this] { return EditorTitles().value(1) == "Closing"; }));
+    EXPECT_EQ(EditorTitles(), QStringList({"[A01]Opening", "Closing"}));
+    EXPECT_TRUE(EditorText().contains(QString::fromUtf8("Good evening 😀")));
+    EXPECT_EQ(MosTitles(), QStringList({QString::fromUtf8("6PM & Çağ 😀")}));
+
     // A second rundown changes nothing in the editor.
     ASSERT_TRUE(ncs.Step("roCreate2"));
     ASSERT_TRUE(WaitFor([this] { return window->AkisListeMos->count() == 2; }));
     EXPECT_EQ(MosTitles().value(1), "Late news");
-    EXPECT_EQ(EditorTitles(), QStringList({"Headlines", "[A01]Opening"}));
+    EXPECT_EQ(EditorTitles(), QStringList({"[A01]Opening", "Closing"}));
 
     // The active rundown deleted: the editor empties and follows nothing.
     ASSERT_TRUE(ncs.Step("roDelete"));
@@ -240,7 +248,7 @@ TEST_F(RundownWindow, NewsroomRundownReachesTheEditorAndFollowsItsChanges)
     EXPECT_EQ(window->AkisAktifKaynak(), nullptr);
     EXPECT_FALSE(window->PanelOtoGuncel->isVisible());
     EXPECT_TRUE(EditorTitles().isEmpty());
-    EXPECT_FALSE(EditorText().contains("Headlines"));
+    EXPECT_FALSE(EditorText().contains("Closing"));
 
     // Closed and started again with keeping on: the rundowns are back.
     Close();
@@ -250,6 +258,45 @@ TEST_F(RundownWindow, NewsroomRundownReachesTheEditorAndFollowsItsChanges)
     window->AkisListeMos->setCurrentRow(0);
     window->AkisListeMosDblClick();
     EXPECT_EQ(EditorTitles(), QStringList({QString::fromUtf8("[B01]Şehir"), "Sport"}));
+}
+
+TMosXml Parsed(const QString &Body)
+{
+    TMosXml xml;
+    xml.ParseMosMessage("<mos><mosID>PROMPTER</mosID><ncsID>NCS1</ncsID>" + Body + "</mos>");
+    return xml;
+}
+
+TEST_F(RundownWindow, RefreshKeepsTheScrollPositionAndStoryDeleteIsAtOnce)
+{
+    Open();
+    window->resize(1000, 700);
+    QString stories;
+    for (int i = 0; i < 60; ++i)
+        stories += QStringLiteral("<story><storyID>S%1</storyID><storySlug>Story %1</storySlug>"
+                                  "</story>")
+                       .arg(i);
+    window->MosYonetim_OnMosMesaj(
+        Parsed("<roCreate><roID>RO1</roID><roSlug>Long</roSlug>" + stories + "</roCreate>"));
+    window->AkisListeMos->setCurrentRow(0);
+    window->AkisListeMosDblClick();
+    QCoreApplication::processEvents();
+    window->Editor->setScrollTop(900);
+    const int kaydirma = window->Editor->scrollTop();
+    ASSERT_GT(kaydirma, 0);
+    window->MosYonetim_OnMosMesaj(Parsed("<roStoryAppend><roID>RO1</roID><story><storyID>S99"
+                                         "</storyID><storySlug>Last</storySlug></story>"
+                                         "</roStoryAppend>"));
+    // Applied one second after the last change.
+    EXPECT_TRUE(window->MosGuncelleSaat->isActive());
+    EXPECT_EQ(EditorTitles().size(), 60);
+    ASSERT_TRUE(WaitFor([this] { return EditorTitles().size() == 61; }));
+    EXPECT_EQ(window->Editor->scrollTop(), kaydirma);
+    window->MosYonetim_OnMosMesaj(
+        Parsed("<roStoryDelete><roID>RO1</roID><storyID>S0</storyID></roStoryDelete>"));
+    EXPECT_EQ(EditorTitles().size(), 60);
+    EXPECT_EQ(EditorTitles().first(), "Story 1");
+    EXPECT_EQ(window->Editor->scrollTop(), kaydirma);
 }
 
 TEST_F(RundownWindow, RemovingAskedRundownFindsItAgainAfterTheAnswer)
