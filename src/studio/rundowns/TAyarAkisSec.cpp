@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,8 @@ TAyarAkisSec::TAyarAkisSec(const TAyarStudio::TINewsAdres &Baglanti, const QStri
     Agac->setExpandsOnDoubleClick(false);
     AgacKokOge = new QTreeWidgetItem(Agac);
     AgacKokOge->setData(0, kYuklendi, false);
+    AgacKokOge->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    AgacKokOge->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
 
     EkleBtn = new QPushButton(QStringLiteral("Add"), this);
     EkleBtn->setObjectName(QStringLiteral("EkleBtn"));
@@ -116,9 +119,13 @@ bool TAyarAkisSec::LoadChildren(QTreeWidgetItem *Item)
                 continue;
             auto *cocuk = new QTreeWidgetItem(Item);
             cocuk->setText(0, oge.name);
+            cocuk->setIcon(0, AgacKokOge->icon(0));
             cocuk->setData(0, kYuklendi, false);
+            // Not listed yet: it may hold more folders.
+            cocuk->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         }
         Item->setData(0, kYuklendi, true);
+        Item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         Item->setExpanded(true);
     }
     Agac->setUpdatesEnabled(true);
