@@ -359,11 +359,8 @@ void TAnaEkran::DurumBaglantiYaz()
 
 void TAnaEkran::StudioNotifyMessage(int Notice)
 {
-    if (Notice != tessaris::EngineMsgListening || !SunucuBaslatGonderilecek)
-        return;
-    PromptGuncelleClick();
-    if (IstemciKomutGonder(QStringLiteral("PROMPT"), QStringLiteral("SIFIRLA"), QString()))
-        SunucuBaslatGonderilecek = false;
+    if (Notice == tessaris::EngineMsgListening)
+        EngineDinliyor();
 }
 
 void TAnaEkran::HandleDroppedFiles(const QList<QUrl> &Urls)

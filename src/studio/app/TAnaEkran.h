@@ -27,10 +27,13 @@
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
+class QFrame;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QTabWidget;
+class QLineEdit;
+class QTableWidget;
 class QPushButton;
 class QSlider;
 class QSplitter;
@@ -38,6 +41,7 @@ class QTimer;
 class QToolButton;
 class QUrl;
 class TAyarStudio;
+class TGlobalTuslar;
 class TIstemciYonetim;
 class TInewsFtpYonetim;
 class TInewsYukleyici;
@@ -47,6 +51,12 @@ class EditorPane;
 class SurumDenetleyici;
 class ScriptEditor;
 } // namespace studio
+namespace panel {
+class EnginePanel;
+class PanelHost;
+class PreviewDecoder;
+class PreviewView;
+} // namespace panel
 
 class TAnaEkran : public QMainWindow
 {
@@ -87,8 +97,8 @@ public:
     TIstemciYonetim *IstemciYonetim = nullptr;
     // The engine status as last received.
     TEngineDurum EngineDurum;
+    // A push and reset of the local engine waits for the engine to listen (the panel keeps it).
     bool SunucuBaslatGonderilecek = false;
-    bool GoruntuIsleniyor = false;
     // A fetch of the engine's content was confirmed and its answer has not arrived yet.
     bool IcerikBekleniyor = false;
 
@@ -124,19 +134,71 @@ public:
     void EkranBaslikYaz();
 
     // ---- engine control panel, preview and devices (TAnaEkran_Panel.cpp) ----
+    // The panel's logic (what each trigger sends) lives in studio/panel; the handlers here read
+    // the controls and call it.
     QComboBox *EngineListe = nullptr;
     QPushButton *EngineBaglan = nullptr;
     QPushButton *PromptGuncelle = nullptr;
+    QPushButton *PromptVer = nullptr;
+    QPushButton *PromptBaslat = nullptr;
+    QPushButton *PromptDurdur = nullptr;
+    QPushButton *PromptGitBas = nullptr;
+    QPushButton *PromptGitSon = nullptr;
+    QPushButton *PromptGitOnceki = nullptr;
+    QPushButton *PromptGitSonraki = nullptr;
+    QPushButton *PrompterHabereGit = nullptr;
+    QSlider *HizBar = nullptr;
+    QPushButton *HizYukari = nullptr;
+    QPushButton *HizAsagi = nullptr;
+    QFrame *HizBarKayan = nullptr;
+    QLabel *HizBarKayanBelgeOran = nullptr;
+    QFrame *OnizleCerceve = nullptr;
+    panel::PreviewView *Onizle = nullptr;
+    QPushButton *OnizleKomutAktif = nullptr;
+    QPushButton *OnizleFlip = nullptr;
+    QPushButton *OnizleEngineIsaretci = nullptr;
+    QPushButton *OnizleBosEkran = nullptr;
+    QPushButton *OnizleKlavye = nullptr;
+    QPushButton *EngineMonitorUygula = nullptr;
+    QPushButton *EngineIcerikGetir = nullptr;
+    QComboBox *SpotYazi = nullptr;
+    QLineEdit *SpotSayacYazi = nullptr;
+    QPushButton *SpotYaziGonder = nullptr;
+    QPushButton *SpotSaatVer = nullptr;
+    QPushButton *SpotTarihVer = nullptr;
+    QPushButton *SpotSayacVer = nullptr;
+    QPushButton *SpotAl = nullptr;
+    QLabel *PanelCihazlarBar = nullptr;
+    QToolButton *CihazlarKucultBtn = nullptr;
+    QTableWidget *CihazListe = nullptr;
     QTimer *DurumSaat = nullptr;
     QTimer *EkranYakalaSaat = nullptr;
+    // The studio's global hotkeys (Ctrl+Alt with F1..F12).
+    TGlobalTuslar *GlobalHotkeys = nullptr;
     void EngineListeDoldur();
     void EngineBaglanClick();
     // The push of the script, its style and the page settings; Buton tells the push button's
     // own click from a push the studio starts itself.
     void PromptGuncelleClick(bool Buton = false);
+    void PromptVerClick();
+    // The engine's notice that its command server listens: a pending push and reset follows.
+    void EngineDinliyor();
+    void SetLiveUpdate(bool Aktif);
+    // A style change of the editor: pushed at once while the live update is on.
+    void YayinStilGuncelle();
     void DurumSaatTimer();
     // Asks the engine for its script after the user confirmed that it replaces the editor's.
     void EngineIcerikGetirClick();
+    void OnizleKomutAktifClick();
+    void OnizleFlipClick();
+    void OnizleEngineIsaretciClick();
+    void OnizleBosEkranClick();
+    void HizYukariClick();
+    void HizAsagiClick();
+    void HizBarResize();
+    // The settings window's Apply: capture interval, engine list, flip, hotkeys.
+    void PanelAyarlariUygula();
+    void GlobalTuslar_OnGlobalTus(int Tus, bool Basili, bool &Kullanildi);
 
     // ---- settings window, about box, release check, window texts (TAnaEkran_Settings.cpp) ----
     // Opens the settings window on tab Sayfa (-1: the tab last shown); true when closed with OK.
@@ -270,6 +332,27 @@ public:
     QToolButton *DurumBaglanti = nullptr;
 
 private:
+    // ---- engine control panel (TAnaEkran_Panel.cpp) ----
+    friend class PanelPencere;
+    // Key, wheel, mouse, focus and size events of the panel's controls.
+    bool PanelOlay(QObject *Watched, QEvent *Event);
+    // Not a child: it goes with the members, before the controls it watches are destroyed.
+    std::shared_ptr<QObject> FPanelSuzgec;
+    void PanelLinkBagla();
+    void PanelMesajGeldi(const QString &Komut, const QString &Param, const QString &Mesaj);
+    void PanelBaglandi(bool Bagli);
+    void HizBarValueChanged(int Deger);
+    void EkranYakalaSaatTimer();
+    void OnizleCerceveResize();
+    void SpotGuncelle();
+    void SpotGecmisGoster();
+    void CihazlarKucultBtnClick();
+    std::shared_ptr<panel::PanelHost> FPanelHost; // shared: destroyed where the type is unknown
+    std::shared_ptr<panel::EnginePanel> FPanel;
+    panel::PreviewDecoder *FOnizleCozucu = nullptr;
+    bool FBaglantiIsaret = false; // EngineBaglan's mark: connected through it
+    bool FPanelLinkBagli = false;
+
     bool FKapanisSoruldu = false; // the close question was answered for this close
 
     // rundowns

@@ -1,83 +1,501 @@
-// The engine control panel as far as the window needs it to reach the engine: the engine
-// choice, connect, the push of the script and the status poll. The full panel, the preview and
-// the device list build on these.
+// The engine control panel, the preview and the device list on the main window: the controls,
+// their handlers and the window's side of the panel logic (studio/panel). What each trigger
+// sends is decided there; here the controls are read and set.
 
 #include "TAnaEkran.h"
 
 #include "TProYardimci_Studio.h"
 
 #include <common/TAyarStudio.h>
+#include <common/TProYardimci_Dil.h>
 #include <common/widgethelpers.h>
-#include <script/scriptstyle.h>
+#include <script/HtmlEditorYardimci.h>
+#include <studio/editor/editorpane.h>
+#include <studio/editor/scripteditor.h>
 #include <studio/link/TIstemciYonetim.h>
+#include <studio/link/statusframe.h>
+#include <studio/panel/devicegrid.h>
+#include <studio/panel/enginepanel.h>
+#include <studio/panel/preview.h>
+#include <studio/panel/previewdecoder.h>
+#include <tessaris/TGlobalTuslar.h>
+#include <tessaris/display.h>
 
-#include <QApplication>
-#include <QBoxLayout>
 #include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
-QString Base64Satir(const QString &Metin)
+constexpr char kAktifRenk[] = "#7FFFD4"; // aquamarine: connected, live update, pass-through
+constexpr int kEkranYakalaIlkAralik = 50;
+constexpr int kPanelSagGenislik = 451; // the engine panel's design width
+
+QPushButton *Dugme(const QString &Yazi, const char *Ad, QWidget *Ust, bool Secmeli = false)
 {
-    return QString::fromLatin1(Metin.toUtf8().toBase64());
+    auto *dugme = new QPushButton(Yazi, Ust);
+    dugme->setObjectName(QLatin1String(Ad));
+    dugme->setAccessibleName(Yazi);
+    dugme->setCheckable(Secmeli);
+    Ust->layout()->addWidget(dugme);
+    return dugme;
+}
+
+// A button in its active state shows its text in aquamarine on a dark face; in its plain state
+// (the light greys and white of a dark theme) it keeps the window's own look.
+void YaziRengi(QWidget *Kontrol, const QString &Renk)
+{
+    if (Renk.compare(QLatin1String(kAktifRenk), Qt::CaseInsensitive) != 0) {
+        Kontrol->setStyleSheet(QString());
+        return;
+    }
+    Kontrol->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background-color: #303030; border: 1px solid "
+                       "#505050; padding: 3px 6px; } QPushButton:pressed, QPushButton:checked "
+                       "{ background-color: #202020; } QPushButton:disabled { color: #707070; }")
+            .arg(Renk));
 }
 
 } // namespace
 
+// Hands the events of the panel's controls to the window's panel handler.
+class PanelSuzgec : public QObject
+{
+public:
+    PanelSuzgec(TAnaEkran *Pencere, bool (TAnaEkran::*Isle)(QObject *, QEvent *))
+        : FPencere(Pencere)
+        , FIsle(Isle)
+    { }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        return (FPencere->*FIsle)(Watched, Event);
+    }
+
+private:
+    TAnaEkran *FPencere;
+    bool (TAnaEkran::*FIsle)(QObject *, QEvent *);
+};
+
+// The window as the panel logic sees it.
+class PanelPencere : public panel::PanelHost
+{
+public:
+    explicit PanelPencere(TAnaEkran &Pencere)
+        : E(Pencere)
+    { }
+
+    bool IstemciKomutGonder(const QString &Komut, const QString &Par1, const QString &Par2) override
+    {
+        return E.IstemciKomutGonder(Komut, Par1, Par2);
+    }
+    bool engineConnected() const override { return E.IstemciYonetim && E.IstemciYonetim->Bagli(); }
+    bool localEngineChosen() override
+    {
+        if (E.EngineListe->currentIndex() < 0)
+            E.EngineListe->setCurrentIndex(0);
+        return E.EngineListe->currentIndex() == 0;
+    }
+    void startLocalEngine() override { TProYardimci::EngineAc(); }
+    bool localEngineRunning() override { return TProYardimci::EngineAcikKontrol(false); }
+    void pauseBeforeProbe() override { QThread::msleep(200); }
+    void connectEngine() override
+    {
+        E.EngineBaglan->setChecked(true);
+        E.EngineBaglanClick();
+    }
+    panel::PushContent pushContent() override
+    {
+        panel::PushContent content;
+        content.html = E.EditorMetin();
+        content.styleLines = E.EditorStilSatirlar();
+        content.pageColour = QColor::fromRgba(E.EditorPanel->PageBackground());
+        content.marker = markerState();
+        return content;
+    }
+    panel::MarkerState markerState() override
+    {
+        return {E.EditorPanel->MenuBelgeMarjin->isChecked(), E.Ayar.Editor_DefaultMarjin,
+                E.OnizleEngineIsaretci->isChecked(), E.EditorPanel->MenuBelgeRtl->isChecked()};
+    }
+    void insertCursorMarker() override
+    {
+        QTextCursor imlec = E.Editor->textCursor();
+        InsertPrompterCursor(imlec);
+        E.Editor->setTextCursor(imlec);
+    }
+    void previewFollowsButton() override { E.OnizleKomutAktifClick(); }
+    void speedStep(int step) override
+    {
+        if (const auto deger = panel::acceptedSpeed(E.HizBar->value(), E.HizBar->value() + step))
+            E.HizBar->setValue(*deger);
+    }
+    void toggleBlankScreen() override
+    {
+        E.OnizleBosEkran->toggle();
+        E.OnizleBosEkranClick();
+    }
+    void reloadRundown() override
+    {
+        // The iNews rundown list reloads its selected rundown; until the rundown area is on the
+        // window there is nothing to reload.
+    }
+
+private:
+    TAnaEkran &E;
+};
+
 void TAnaEkran::PanelKur()
 {
+    FPanelHost = std::make_shared<PanelPencere>(*this);
+    FPanel = std::make_shared<panel::EnginePanel>(*FPanelHost, SunucuBaslatGonderilecek);
+    FPanelSuzgec = std::make_shared<PanelSuzgec>(this, &TAnaEkran::PanelOlay);
+
+    // Control buttons, in two rows: sending and running above, jumps below.
+    auto *kontrol = new QWidget(PanelKontrol);
+    auto *kontrolIzgara = new QGridLayout(kontrol);
+    kontrolIzgara->setContentsMargins(0, 0, 0, 0);
+    kontrolIzgara->setSpacing(2);
+    PanelKontrol->layout()->addWidget(kontrol);
+    const auto kontrolDugme
+        = [kontrol, kontrolIzgara](const QString &Yazi, const char *Ad, int Satir, int Sutun) {
+              auto *dugme = new QPushButton(Yazi, kontrol);
+              dugme->setObjectName(QLatin1String(Ad));
+              dugme->setAccessibleName(Yazi);
+              kontrolIzgara->addWidget(dugme, Satir, Sutun);
+              return dugme;
+          };
+    PromptGuncelle = kontrolDugme(QStringLiteral("Update"), "PromptGuncelle", 0, 0);
+    PromptGuncelle->setToolTip(QStringLiteral("Send the script (right click: live update)"));
+    PromptGuncelle->setContextMenuPolicy(Qt::PreventContextMenu);
+    PromptGuncelle->installEventFilter(FPanelSuzgec.get());
+    PromptVer = kontrolDugme(QStringLiteral("Send+Reset"), "PromptVer", 0, 1);
+    PromptVer->setAccessibleName(QStringLiteral("Send and reset"));
+    PromptBaslat = kontrolDugme(QStringLiteral("Start"), "PromptBaslat", 0, 2);
+    PromptDurdur = kontrolDugme(QStringLiteral("Stop"), "PromptDurdur", 0, 3);
+    PrompterHabereGit = kontrolDugme(QStringLiteral("Cursor"), "PrompterHabereGit", 1, 0);
+    PrompterHabereGit->setToolTip(QStringLiteral("Go to the editor's cursor"));
+    PromptGitBas = kontrolDugme(QStringLiteral("Top"), "PromptGitBas", 1, 1);
+    PromptGitOnceki = kontrolDugme(QStringLiteral("Previous"), "PromptGitOnceki", 1, 2);
+    PromptGitOnceki->setAutoRepeat(true);
+    PromptGitSonraki = kontrolDugme(QStringLiteral("Next"), "PromptGitSonraki", 1, 3);
+    PromptGitSonraki->setAutoRepeat(true);
+    PromptGitSon = kontrolDugme(QStringLiteral("End"), "PromptGitSon", 1, 4);
+    connect(PromptGuncelle, &QPushButton::clicked, this, [this] { PromptGuncelleClick(true); });
+    connect(PromptVer, &QPushButton::clicked, this, &TAnaEkran::PromptVerClick);
+    connect(PromptBaslat, &QPushButton::clicked, this,
+            [this] { FPanel->PromptBaslatClick(HizBar->value()); });
+    connect(PromptDurdur, &QPushButton::clicked, this, [this] { FPanel->PromptDurdurClick(); });
+    connect(PromptGitBas, &QPushButton::clicked, this, [this] { FPanel->PromptGitBasClick(); });
+    connect(PromptGitSon, &QPushButton::clicked, this, [this] { FPanel->PromptGitSonClick(); });
+    connect(PromptGitOnceki, &QPushButton::clicked, this,
+            [this] { FPanel->PromptGitOncekiClick(); });
+    connect(PromptGitSonraki, &QPushButton::clicked, this,
+            [this] { FPanel->PromptGitSonrakiClick(); });
+    connect(PrompterHabereGit, &QPushButton::clicked, this,
+            [this] { FPanel->PrompterHabereGitClick(); });
+
+    // Preview frame and picture.
+    OnizleCerceve = new QFrame(PanelOnizle);
+    OnizleCerceve->setObjectName(QStringLiteral("OnizleCerceve"));
+    OnizleCerceve->setAccessibleName(QStringLiteral("Preview"));
+    OnizleCerceve->setMinimumHeight(120);
+    OnizleCerceve->setFocusPolicy(Qt::NoFocus);
+    OnizleCerceve->installEventFilter(FPanelSuzgec.get());
+    static_cast<QVBoxLayout *>(PanelOnizle->layout())->setContentsMargins(16, 16, 16, 0);
+    PanelOnizle->layout()->addWidget(OnizleCerceve);
+    Onizle = new panel::PreviewView(OnizleCerceve);
+    Onizle->setObjectName(QStringLiteral("Onizle"));
+    Onizle->hide();
+    FOnizleCozucu = new panel::PreviewDecoder(this);
+    connect(FOnizleCozucu, &panel::PreviewDecoder::decoded, Onizle,
+            &panel::PreviewView::setPicture);
+
+    OnizleKomutAktif = Dugme(QStringLiteral("Preview"), "OnizleKomutAktif", OnizleKomutPanel, true);
+    OnizleFlip = Dugme(QString(), "OnizleFlip", OnizleKomutPanel, true);
+    OnizleFlip->setAccessibleName(QStringLiteral("Flip preview"));
+    OnizleEngineIsaretci
+        = Dugme(QStringLiteral("Pointer"), "OnizleEngineIsaretci", OnizleKomutPanel, true);
+    OnizleBosEkran = Dugme(QStringLiteral("Blank"), "OnizleBosEkran", OnizleKomutPanel, true);
+    OnizleKlavye = Dugme(QStringLiteral("Keys"), "OnizleKlavye", OnizleKomutPanel, true);
+    OnizleKlavye->setToolTip(QStringLiteral("Pass the keys to the engine"));
+    OnizleKlavye->installEventFilter(FPanelSuzgec.get());
+    EngineMonitorUygula = Dugme(QStringLiteral("Monitor"), "EngineMonitorUygula", OnizleKomutPanel);
+    EngineMonitorUygula->setToolTip(QStringLiteral("Move the engine to the next monitor"));
+    EngineIcerikGetir = Dugme(QStringLiteral("Get Text"), "EngineIcerikGetir", OnizleKomutPanel);
+    connect(OnizleKomutAktif, &QPushButton::clicked, this, &TAnaEkran::OnizleKomutAktifClick);
+    connect(OnizleFlip, &QPushButton::clicked, this, &TAnaEkran::OnizleFlipClick);
+    connect(OnizleEngineIsaretci, &QPushButton::clicked, this, [this] {
+        Ayar.Screen_Isaretci = OnizleEngineIsaretci->isChecked();
+        OnizleEngineIsaretciClick();
+    });
+    connect(OnizleBosEkran, &QPushButton::clicked, this, &TAnaEkran::OnizleBosEkranClick);
+    connect(OnizleKlavye, &QPushButton::toggled, this, [this](bool Basili) {
+        OnizleCerceve->setStyleSheet(
+            Basili ? QStringLiteral("QFrame#OnizleCerceve { background: #404040; border: 1px "
+                                    "solid %1; }")
+                         .arg(QLatin1String(kAktifRenk))
+                   : QStringLiteral("QFrame#OnizleCerceve { background: #404040; border: none; }"));
+    });
+    OnizleCerceve->setStyleSheet(
+        QStringLiteral("QFrame#OnizleCerceve { background: #404040; border: none; }"));
+    connect(EngineMonitorUygula, &QPushButton::clicked, this,
+            [this] { FPanel->EngineMonitorUygulaClick(); });
+    connect(EngineIcerikGetir, &QPushButton::clicked, this, &TAnaEkran::EngineIcerikGetirClick);
+
+    // Spot texts.
+    auto *spotSatir1 = new QWidget(PanelSpot);
+    spotSatir1->setLayout(new QHBoxLayout);
+    spotSatir1->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *spotSatir2 = new QWidget(PanelSpot);
+    spotSatir2->setLayout(new QHBoxLayout);
+    spotSatir2->layout()->setContentsMargins(0, 0, 0, 0);
+    PanelSpot->layout()->addWidget(spotSatir1);
+    PanelSpot->layout()->addWidget(spotSatir2);
+    SpotYazi = new QComboBox(spotSatir1);
+    SpotYazi->setObjectName(QStringLiteral("SpotYazi"));
+    SpotYazi->setAccessibleName(QStringLiteral("Spot text"));
+    SpotYazi->setEditable(true);
+    SpotYazi->setInsertPolicy(QComboBox::NoInsert);
+    SpotYazi->setMaxVisibleItems(12);
+    // Typing stops at 50 characters (a pasted text is cut there).
+    SpotYazi->lineEdit()->setMaxLength(panel::SpotHistory::kMaxTextLength);
+    SpotYazi->lineEdit()->installEventFilter(FPanelSuzgec.get()); // Enter sends
+    spotSatir1->layout()->addWidget(SpotYazi);
+    static_cast<QHBoxLayout *>(spotSatir1->layout())->setStretch(0, 1);
+    SpotYaziGonder = Dugme(QStringLiteral("Text"), "SpotYaziGonder", spotSatir1);
+    SpotSaatVer = Dugme(QStringLiteral("Clock"), "SpotSaatVer", spotSatir1);
+    SpotTarihVer = Dugme(QStringLiteral("Date"), "SpotTarihVer", spotSatir1);
+    SpotSayacYazi = new QLineEdit(spotSatir2);
+    SpotSayacYazi->setObjectName(QStringLiteral("SpotSayacYazi"));
+    SpotSayacYazi->setAccessibleName(QStringLiteral("Countdown"));
+    SpotSayacYazi->setMaxLength(10);
+    SpotSayacYazi->setPlaceholderText(QStringLiteral("hh:mm:ss"));
+    SpotSayacYazi->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9:]{0,10}")), SpotSayacYazi));
+    spotSatir2->layout()->addWidget(SpotSayacYazi);
+    SpotSayacVer = Dugme(QStringLiteral("Countdown"), "SpotSayacVer", spotSatir2);
+    SpotAl = Dugme(QStringLiteral("Hide"), "SpotAl", spotSatir2);
+    SpotAl->setAccessibleName(QStringLiteral("Hide spot"));
+    connect(SpotYaziGonder, &QPushButton::clicked, this, [this] {
+        FPanel->SpotYaziGonderClick(SpotYazi->currentText());
+        SpotGecmisGoster();
+        SpotGuncelle();
+    });
+    connect(SpotSaatVer, &QPushButton::clicked, this, [this] {
+        FPanel->SpotSaatVerClick();
+        SpotGuncelle();
+    });
+    connect(SpotTarihVer, &QPushButton::clicked, this, [this] {
+        FPanel->SpotTarihVerClick();
+        SpotGuncelle();
+    });
+    connect(SpotSayacVer, &QPushButton::clicked, this, [this] {
+        FPanel->SpotSayacVerClick(SpotSayacYazi->text());
+        SpotGuncelle();
+    });
+    connect(SpotSayacYazi, &QLineEdit::returnPressed, SpotSayacVer, &QPushButton::click);
+    connect(SpotSayacYazi, &QLineEdit::textChanged, this,
+            [this](const QString &Metin) { Ayar.Spot_TimerText = Metin; });
+    connect(SpotAl, &QPushButton::clicked, this, [this] {
+        FPanel->SpotAlClick();
+        SpotGuncelle();
+    });
+
+    // Engine choice.
     EngineListe = new QComboBox(PanelEngine);
     EngineListe->setObjectName(QStringLiteral("EngineListe"));
     EngineListe->setAccessibleName(QStringLiteral("Engine"));
-    EngineListe->addItem(QStringLiteral("(Local Engine)"));
-    EngineBaglan = new QPushButton(QStringLiteral("Connect"), PanelEngine);
-    EngineBaglan->setObjectName(QStringLiteral("EngineBaglan"));
-    EngineBaglan->setCheckable(true);
-    static_cast<QBoxLayout *>(PanelEngine->layout())->addWidget(EngineListe, 1);
-    PanelEngine->layout()->addWidget(EngineBaglan);
+    EngineListe->addItem(TProYardimci::Dil(QStringLiteral("Studio.Main_EngineListLocal"),
+                                           QStringLiteral("(Local Engine)")));
+    PanelEngine->layout()->addWidget(EngineListe);
+    static_cast<QHBoxLayout *>(PanelEngine->layout())->setStretch(0, 1);
+    EngineBaglan = Dugme(QStringLiteral("Connect"), "EngineBaglan", PanelEngine, true);
+    YaziRengi(EngineBaglan, QStringLiteral("#DCDCDC"));
     connect(EngineBaglan, &QPushButton::clicked, this, &TAnaEkran::EngineBaglanClick);
 
-    PromptGuncelle = new QPushButton(QStringLiteral("Update"), PanelKontrol);
-    PromptGuncelle->setObjectName(QStringLiteral("PromptGuncelle"));
-    PanelKontrol->layout()->addWidget(PromptGuncelle);
-    connect(PromptGuncelle, &QPushButton::clicked, this, [this] { PromptGuncelleClick(true); });
+    // Speed column.
+    HizYukari = Dugme(QStringLiteral("+"), "HizYukari", PanelKumanda);
+    HizYukari->setAccessibleName(QStringLiteral("Speed up"));
+    HizYukari->setAutoRepeat(true);
+    HizBar = new QSlider(Qt::Vertical, PanelKumanda);
+    HizBar->setObjectName(QStringLiteral("HizBar"));
+    HizBar->setAccessibleName(QStringLiteral("Speed"));
+    HizBar->setRange(panel::kSpeedMin, panel::kSpeedMax);
+    HizBar->setSingleStep(1);
+    HizBar->setPageStep(1);
+    HizBar->setValue(0);
+    HizBar->installEventFilter(FPanelSuzgec.get());
+    PanelKumanda->layout()->addWidget(HizBar);
+    static_cast<QVBoxLayout *>(PanelKumanda->layout())->setStretch(1, 1);
+    PanelKumanda->layout()->setAlignment(HizBar, Qt::AlignHCenter);
+    HizAsagi = Dugme(QStringLiteral("-"), "HizAsagi", PanelKumanda);
+    HizAsagi->setAccessibleName(QStringLiteral("Speed down"));
+    HizAsagi->setAutoRepeat(true);
+    HizBarKayanBelgeOran = new QLabel(QStringLiteral("%"), PanelKumanda);
+    HizBarKayanBelgeOran->setObjectName(QStringLiteral("HizBarKayanBelgeOran"));
+    HizBarKayanBelgeOran->setAlignment(Qt::AlignCenter);
+    HizBarKayanBelgeOran->hide();
+    PanelKumanda->layout()->addWidget(HizBarKayanBelgeOran);
+    HizBarKayan = new QFrame(HizBar);
+    HizBarKayan->setObjectName(QStringLiteral("HizBarKayan"));
+    HizBarKayan->setAttribute(Qt::WA_TransparentForMouseEvents);
+    HizBarKayan->setStyleSheet(QStringLiteral("background: rgba(255, 127, 80, 43);"));
+    HizBarKayan->hide();
+    connect(HizBar, &QSlider::valueChanged, this, &TAnaEkran::HizBarValueChanged);
+    connect(HizYukari, &QPushButton::clicked, this, &TAnaEkran::HizYukariClick);
+    connect(HizAsagi, &QPushButton::clicked, this, &TAnaEkran::HizAsagiClick);
+    connect(this, &TAnaEkran::EngineDurumGuncellendi, this, &TAnaEkran::HizBarResize);
+    HizBarValueChanged(0);
 
+    // Device list.
+    auto *cihazBaslik = new QWidget(PanelCihazlar);
+    cihazBaslik->setLayout(new QHBoxLayout);
+    cihazBaslik->layout()->setContentsMargins(4, 0, 0, 0);
+    PanelCihazlarBar = new QLabel(QStringLiteral("Controller Devices"), cihazBaslik);
+    PanelCihazlarBar->setObjectName(QStringLiteral("PanelCihazlarBar"));
+    cihazBaslik->layout()->addWidget(PanelCihazlarBar);
+    CihazlarKucultBtn = new QToolButton(cihazBaslik);
+    CihazlarKucultBtn->setObjectName(QStringLiteral("CihazlarKucultBtn"));
+    CihazlarKucultBtn->setAccessibleName(QStringLiteral("Collapse the device list"));
+    CihazlarKucultBtn->setAutoRaise(true);
+    CihazlarKucultBtn->setArrowType(Qt::DownArrow);
+    cihazBaslik->layout()->addWidget(CihazlarKucultBtn);
+    PanelCihazlar->layout()->addWidget(cihazBaslik);
+    CihazListe = new QTableWidget(PanelCihazlar);
+    CihazListe->setObjectName(QStringLiteral("CihazListe"));
+    CihazListe->setAccessibleName(QStringLiteral("Controller devices"));
+    panel::setupDeviceGrid(CihazListe);
+    CihazListe->setEnabled(false);
+    PanelCihazlar->layout()->addWidget(CihazListe);
+    connect(CihazlarKucultBtn, &QToolButton::clicked, this, &TAnaEkran::CihazlarKucultBtnClick);
+
+    // Timers.
     DurumSaat = new QTimer(this);
     DurumSaat->setObjectName(QStringLiteral("DurumSaat"));
     DurumSaat->setInterval(500);
     connect(DurumSaat, &QTimer::timeout, this, &TAnaEkran::DurumSaatTimer);
     EkranYakalaSaat = new QTimer(this);
     EkranYakalaSaat->setObjectName(QStringLiteral("EkranYakalaSaat"));
-    EkranYakalaSaat->setInterval(50);
+    EkranYakalaSaat->setInterval(kEkranYakalaIlkAralik);
+    connect(EkranYakalaSaat, &QTimer::timeout, this, &TAnaEkran::EkranYakalaSaatTimer);
+
+    // The editor's page style reaches the engine: the style while the live update is on, the
+    // margin and pointer side at once.
+    connect(EditorPanel, &studio::EditorPane::PageStyleChanged, this,
+            [this] { FPanel->YayinStilGuncelle(false); });
+    connect(EditorPanel, &studio::EditorPane::PageBackgroundChanged, this,
+            [this](quint32 Renk) { FPanel->ZeminRenkDegisti(QColor::fromRgba(Renk)); });
+    connect(EditorPanel, &studio::EditorPane::PointerSideChanged, this,
+            &TAnaEkran::OnizleEngineIsaretciClick);
+
+    // The panel's state from the settings.
+    OnizleKomutAktif->setChecked(Ayar.Preview_Enabled);
+    OnizleEngineIsaretci->setChecked(Ayar.Screen_Isaretci);
+    SpotSayacYazi->setText(Ayar.Spot_TimerText.isEmpty() ? QStringLiteral("00:00:00")
+                                                         : Ayar.Spot_TimerText);
+    FPanel->spotHistory() = panel::SpotHistory::fromSettings(Ayar.Spot_Text);
+    SpotGecmisGoster();
+    SpotYazi->setCurrentIndex(0);
+    SpotGuncelle();
+    OnizleFlip->setChecked(Ayar.Preview_Flip);
+    OnizleFlipClick();
+
+    // At the first show the window has its size: the engine panel then takes its design width.
+    // The editor's tool bars lay themselves out in what is left, so their width does not push
+    // the panel out of the window.
+    for (QWidget *arac : {PanelOrtaUst, PanelOrtaAlt}) {
+        arac->setMinimumWidth(1);
+        arac->setSizePolicy(QSizePolicy::Ignored, arac->sizePolicy().verticalPolicy());
+    }
+    installEventFilter(FPanelSuzgec.get());
+
+    GlobalHotkeys = new TGlobalTuslar(this);
+    connect(GlobalHotkeys, &TGlobalTuslar::OnGlobalTus, this, &TAnaEkran::GlobalTuslar_OnGlobalTus);
+    panel::applyHotkeySettings(*GlobalHotkeys, Ayar);
+}
+
+// The link's notices and frames reach the panel from the first connect on (every connect goes
+// through EngineBaglanClick); the window's own frame handlers run first.
+void TAnaEkran::PanelLinkBagla()
+{
+    if (FPanelLinkBagli || !IstemciYonetim)
+        return;
+    FPanelLinkBagli = true;
+    connect(IstemciYonetim, &TIstemciYonetim::OnMesajGeldi, this, &TAnaEkran::PanelMesajGeldi);
+    connect(IstemciYonetim, &TIstemciYonetim::OnBaglandi, this, [this] { PanelBaglandi(true); });
+    connect(IstemciYonetim, &TIstemciYonetim::OnBaglantiKesildi, this,
+            [this] { PanelBaglandi(false); });
+}
+
+void TAnaEkran::PanelBaglandi(bool Bagli)
+{
+    HizBarKayan->setVisible(Bagli);
+    HizBarKayanBelgeOran->setVisible(Bagli);
+    CihazListe->setEnabled(Bagli);
+    if (Bagli)
+        HizBarResize();
+}
+
+void TAnaEkran::PanelMesajGeldi(const QString &Komut, const QString &Param, const QString &Mesaj)
+{
+    if (Komut == u"DURUM") {
+        panel::fillDeviceGrid(CihazListe, panel::deviceRows(Mesaj));
+    } else if (Komut == u"HIZ") {
+        const std::optional<int> hiz = studio::readSpeed(Mesaj);
+        if (hiz && *hiz >= HizBar->minimum() && *hiz <= HizBar->maximum()
+            && *hiz != HizBar->value())
+            HizBar->setValue(*hiz);
+    } else if (Komut == u"YAYIN" && Param == u"GORUNTU") {
+        FOnizleCozucu->offer(Mesaj.toLatin1());
+    }
 }
 
 void TAnaEkran::EngineListeDoldur()
 {
     const QString secili = ComboSelectedText(EngineListe);
+    EngineListe->setUpdatesEnabled(false);
     while (EngineListe->count() > 1)
         EngineListe->removeItem(1);
-    for (const TAyarStudio::TEngineAdres &engine : Ayar.Engine_Liste) {
-        const QString baslik = engine.Baslik.trimmed();
-        EngineListe->addItem(
-            baslik.isEmpty() ? engine.Adres : engine.Adres + QStringLiteral(" (") + baslik + u')');
-    }
+    EngineListe->addItems(panel::engineListEntries(Ayar.Engine_Liste));
     if (secili.isEmpty())
         EngineListe->setCurrentIndex(0);
     else
         EngineListe->setCurrentIndex(EngineListe->findText(secili));
+    EngineListe->setUpdatesEnabled(true);
 }
 
 void TAnaEkran::EngineBaglanClick()
 {
+    PanelLinkBagla();
     DurumBaglantiYaz();
-    if (IstemciYonetim->Bagli()) {
+    if (IstemciYonetim->Bagli() || FBaglantiIsaret) {
+        FBaglantiIsaret = false;
+        YaziRengi(EngineBaglan, QStringLiteral("#DCDCDC"));
         EngineListe->setEnabled(true);
-        DurumSaat->stop();
-        IstemciYonetim->BaglantiKes();
+        if (IstemciYonetim->Bagli()) {
+            DurumSaat->stop();
+            IstemciYonetim->BaglantiKes();
+        }
         EngineBaglan->setChecked(false);
         DurumBaglantiYaz(false);
         return;
@@ -91,53 +509,56 @@ void TAnaEkran::EngineBaglanClick()
         host = Ayar.Engine_Liste[sira - 1].Adres;
         port = Ayar.Engine_Liste[sira - 1].Port;
     } else {
+        OnizleKomutAktif->setChecked(true);
         TProYardimci::EngineAc();
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool bagli = IstemciYonetim->Baglan(host, quint16(port));
-    QApplication::restoreOverrideCursor();
-    DurumBaglantiYaz();
-    if (!bagli) {
+    SetOverrideCursor(Qt::WaitCursor);
+    const bool bagli = port > 0 && port <= 65535 && IstemciYonetim->Baglan(host, quint16(port));
+    FBaglantiIsaret = bagli;
+    SetOverrideCursor(std::nullopt);
+    if (!bagli && !IstemciYonetim->Bagli())
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Can not connected!"));
+    DurumBaglantiYaz();
+    OnizleKomutAktifClick();
+    if (IstemciYonetim->Bagli()) {
+        YaziRengi(EngineBaglan, QLatin1String(kAktifRenk));
+        EngineListe->setEnabled(false);
+        DurumSaat->start();
+    } else {
         EngineBaglan->setChecked(false);
-        return;
     }
-    EngineBaglan->setChecked(true);
-    EngineListe->setEnabled(false);
-    DurumSaat->start();
 }
 
 void TAnaEkran::PromptGuncelleClick(bool Buton)
 {
-    if (!IstemciYonetim->Bagli()) {
-        if (EngineListe->currentIndex() < 0)
-            EngineListe->setCurrentIndex(0);
-        if (!Buton && EngineListe->currentIndex() == 0) {
-            TProYardimci::EngineAc();
-            // The engine takes a moment to come up; its server follows its single-instance
-            // name, so waiting for the name keeps the connect from coming too early.
-            for (int deneme = 0; deneme < 20 && !TProYardimci::EngineAcikKontrol(false); ++deneme)
-                QThread::msleep(200);
-        }
-        EngineBaglan->setChecked(true);
-        EngineBaglanClick();
-    }
-    const QStringList stil = EditorStilSatirlar();
-    IstemciKomutGonder(QStringLiteral("ICERIK"), QStringLiteral("YAZI"),
-                       Base64Satir(EditorMetin()));
-    IstemciKomutGonder(QStringLiteral("ICERIK"), QStringLiteral("STIL"),
-                       Base64Satir(stil.join(QStringLiteral("\r\n"))));
-    IstemciKomutGonder(QStringLiteral("ICERIK"), QStringLiteral("UYGULA"), QString());
-    const QColor zemin = script::ScriptStyle::fromCss(stil.join(u'\n')).pageColor();
-    IstemciKomutGonder(QStringLiteral("GORUNUM"), QStringLiteral("ZEMINRENK"),
-                       QString::number(quint32(zemin.isValid() ? zemin.rgba() : 0xFFFFFFFFu)));
-    IstemciKomutGonder(QStringLiteral("GORUNUM"), QStringLiteral("MARJIN"), QStringLiteral("0"));
-    IstemciKomutGonder(QStringLiteral("GORUNUM"), QStringLiteral("ISARETCI"), QStringLiteral("1"));
+    FPanel->PromptGuncelleClick(Buton ? panel::PushOrigin::PushButton
+                                      : panel::PushOrigin::StoryList);
+}
+
+void TAnaEkran::PromptVerClick()
+{
+    FPanel->PromptVerClick();
+}
+
+void TAnaEkran::EngineDinliyor()
+{
+    FPanel->EngineListening();
+}
+
+void TAnaEkran::SetLiveUpdate(bool Aktif)
+{
+    YaziRengi(PromptGuncelle, Aktif ? QLatin1String(kAktifRenk) : QStringLiteral("#F0F8FF"));
+    FPanel->SetLiveUpdate(Aktif);
+}
+
+void TAnaEkran::YayinStilGuncelle()
+{
+    FPanel->YayinStilGuncelle(false);
 }
 
 void TAnaEkran::DurumSaatTimer()
 {
-    IstemciKomutGonder(QStringLiteral("DURUM"), QStringLiteral("BILGI"), QString());
+    FPanel->DurumSaatTimer();
 }
 
 void TAnaEkran::EngineIcerikGetirClick()
@@ -149,7 +570,199 @@ void TAnaEkran::EngineIcerikGetirClick()
         QStringLiteral("Do you want to load from the selected prompter engine's text to the "
                        "editor?\r\n\r\nThe current text will be deleted!"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (cevap == QMessageBox::Yes)
-        IcerikBekleniyor
-            = IstemciKomutGonder(QStringLiteral("ICERIK"), QStringLiteral("GETIR"), QString());
+    if (cevap != QMessageBox::Yes)
+        return;
+    FPanel->EngineIcerikGetir();
+    IcerikBekleniyor = IstemciYonetim->Bagli();
+}
+
+void TAnaEkran::HizBarValueChanged(int Deger)
+{
+    HizBar->setStyleSheet(QStringLiteral("QSlider::handle:vertical { background: %1; }")
+                              .arg(panel::speedThumbColour(Deger).name()));
+    FPanel->HizBarValueChanged(Deger);
+}
+
+void TAnaEkran::HizYukariClick()
+{
+    FPanelHost->speedStep(1);
+}
+
+void TAnaEkran::HizAsagiClick()
+{
+    FPanelHost->speedStep(-1);
+}
+
+void TAnaEkran::HizBarResize()
+{
+    const std::optional<panel::PositionMarker> yer
+        = panel::positionMarker(HizBar->height(), EngineDurum);
+    if (!yer)
+        return;
+    HizBarKayan->setGeometry(0, yer->top, HizBar->width(), yer->height);
+    HizBarKayanBelgeOran->setText(yer->percentText);
+}
+
+void TAnaEkran::OnizleEngineIsaretciClick()
+{
+    FPanel->OnizleEngineIsaretciClick();
+}
+
+void TAnaEkran::OnizleBosEkranClick()
+{
+    FPanel->OnizleBosEkranClick(OnizleBosEkran->isChecked());
+}
+
+void TAnaEkran::OnizleKomutAktifClick()
+{
+    const bool acik = OnizleKomutAktif->isChecked();
+    Ayar.Preview_Enabled = acik;
+    if (acik)
+        EkranYakalaSaat->start();
+    else
+        EkranYakalaSaat->stop();
+    FOnizleCozucu->setEnabled(acik);
+    Onizle->setVisible(acik);
+    if (acik)
+        OnizleCerceveResize();
+}
+
+void TAnaEkran::OnizleFlipClick()
+{
+    OnizleFlip->setText(OnizleFlip->isChecked() ? QStringLiteral("\u21E9")
+                                                : QStringLiteral("\u21E7"));
+    Ayar.Preview_Flip = OnizleFlip->isChecked();
+    OnizleCerceveResize();
+}
+
+void TAnaEkran::OnizleCerceveResize()
+{
+    const panel::PreviewPlacement yer
+        = panel::previewPlacement(OnizleCerceve->rect(), Ayar.Preview_Mirror, Ayar.Preview_Flip);
+    Onizle->setGeometry(yer.rect);
+    Onizle->setPlacement(yer.mirrored, yer.flipped);
+}
+
+void TAnaEkran::EkranYakalaSaatTimer()
+{
+    if (isMinimized() || Onizle->width() <= 3)
+        return;
+    QImage resim;
+    if (TProYardimci::EngineEkranYakala(resim, Ayar.Preview_HighQuality))
+        Onizle->setPicture(resim);
+}
+
+void TAnaEkran::PanelAyarlariUygula()
+{
+    const int fps = Ayar.Preview_Fps;
+    if (fps > 0) {
+        EkranYakalaSaat->setInterval(1000 / fps);
+        if (Ayar.Preview_Enabled)
+            EkranYakalaSaat->start();
+        else
+            EkranYakalaSaat->stop();
+    } else {
+        EkranYakalaSaat->stop();
+    }
+    EngineListeDoldur();
+    OnizleFlip->setChecked(Ayar.Preview_Flip);
+    OnizleFlipClick();
+    panel::applyHotkeySettings(*GlobalHotkeys, Ayar);
+}
+
+void TAnaEkran::GlobalTuslar_OnGlobalTus(int Tus, bool Basili, bool &Kullanildi)
+{
+    Kullanildi = FPanel->GlobalTus(Ayar, Tus, Basili);
+}
+
+void TAnaEkran::SpotGuncelle()
+{
+    const panel::SpotKind gosterilen = FPanel->spotShown();
+    const std::pair<QPushButton *, panel::SpotKind> dugmeler[] = {
+        {SpotYaziGonder, panel::SpotKind::Text},
+        {SpotSaatVer, panel::SpotKind::Clock},
+        {SpotTarihVer, panel::SpotKind::Date},
+        {SpotSayacVer, panel::SpotKind::Countdown},
+    };
+    for (const auto &[dugme, tur] : dugmeler)
+        YaziRengi(dugme, gosterilen == tur ? QLatin1String(kAktifRenk) : QStringLiteral("#FFFFFF"));
+}
+
+void TAnaEkran::SpotGecmisGoster()
+{
+    const QString yazi = SpotYazi->currentText();
+    SpotYazi->blockSignals(true);
+    SpotYazi->clear();
+    SpotYazi->addItems(FPanel->spotHistory().entries());
+    SpotYazi->setEditText(yazi);
+    SpotYazi->blockSignals(false);
+    Ayar.Spot_Text = FPanel->spotHistory().toSettings();
+}
+
+void TAnaEkran::CihazlarKucultBtnClick()
+{
+    const bool kucuk = CihazListe->isVisible();
+    CihazListe->setVisible(!kucuk);
+    CihazlarKucultBtn->setArrowType(kucuk ? Qt::UpArrow : Qt::DownArrow);
+    auto *yerlesim = static_cast<QVBoxLayout *>(PanelSolAlt->layout());
+    yerlesim->setStretchFactor(PanelAkis, 1);
+    yerlesim->setStretchFactor(PanelCihazlar, kucuk ? 0 : 1);
+}
+
+bool TAnaEkran::PanelOlay(QObject *Watched, QEvent *Event)
+{
+    if (Watched == this) {
+        if (Event->type() == QEvent::Show) {
+            removeEventFilter(FPanelSuzgec.get());
+            QTimer::singleShot(0, this, [this] {
+                const int genislik = BolucuSol->width();
+                const int sag = std::min(kPanelSagGenislik, genislik / 2);
+                const int sol = std::min(281, genislik / 4);
+                BolucuSol->setSizes({sol, std::max(0, genislik - sol - sag), sag});
+            });
+        }
+        return false;
+    }
+    if (Watched == HizBar || Watched == OnizleCerceve) {
+        if (Event->type() == QEvent::Wheel) {
+            const int adim = panel::wheelStep(static_cast<QWheelEvent *>(Event)->angleDelta().y());
+            FPanelHost->speedStep(adim);
+            return true;
+        }
+        if (Watched == OnizleCerceve && Event->type() == QEvent::Resize)
+            OnizleCerceveResize();
+        if (Watched == HizBar && Event->type() == QEvent::Resize)
+            HizBarResize();
+        if (Watched == HizBar && Event->type() == QEvent::KeyPress) {
+            // Home is the top of the bar (full speed) and End the bottom.
+            const int tus = static_cast<QKeyEvent *>(Event)->key();
+            if (tus == Qt::Key_Home || tus == Qt::Key_End) {
+                const int hedef = tus == Qt::Key_Home ? panel::kSpeedMax : panel::kSpeedMin;
+                if (panel::acceptedSpeed(HizBar->value(), hedef))
+                    HizBar->setValue(hedef);
+                return true;
+            }
+        }
+    } else if (Watched == PromptGuncelle && Event->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent *>(Event)->button() == Qt::RightButton) {
+            SetLiveUpdate(!FPanel->liveUpdate());
+            return true;
+        }
+    } else if (Watched == SpotYazi->lineEdit() && Event->type() == QEvent::KeyPress) {
+        const int tus = static_cast<QKeyEvent *>(Event)->key();
+        if (tus == Qt::Key_Return || tus == Qt::Key_Enter) {
+            SpotYaziGonder->click();
+            return true;
+        }
+    } else if (Watched == OnizleKlavye) {
+        if (Event->type() == QEvent::FocusOut && OnizleKlavye->isChecked()) {
+            OnizleKlavye->setChecked(false);
+        } else if (Event->type() == QEvent::KeyPress && OnizleKlavye->isChecked()) {
+            const auto *tus = static_cast<QKeyEvent *>(Event);
+            // A key that went to the engine does not also press the button.
+            if (FPanel->OnizleKlavyeKeyDown(tus->key(), tus->text(), tus->modifiers()))
+                return true;
+        }
+    }
+    return false;
 }

@@ -18,7 +18,7 @@ class TIstemciYonetim : public QObject
 
 public:
     // How long a connect may take before it counts as failed.
-    static constexpr int kBaglanmaSureMs = 5000;
+    static constexpr int kBaglanmaSureMs = 3000;
 
     explicit TIstemciYonetim(QObject *parent = nullptr);
     // Stops reading and notifying first, then closes the connection: nothing reaches the

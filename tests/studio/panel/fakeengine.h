@@ -1,0 +1,153 @@
+#pragma once
+
+// A fake engine on loopback that records every command line a studio sends, and a window side
+// for the panel (PanelHost) that sends through a TCP client as the studio's link does.
+
+#include <studio/panel/enginepanel.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace paneltest {
+
+inline constexpr int kWaitMs = 20000;
+
+// Listens on 127.0.0.1 at a free port; records the lines of every client, CR LF included.
+class FakeEngine : public QObject
+{
+public:
+    FakeEngine()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
+        m_port = m_server.serverPort();
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = m_server.nextPendingConnection()) {
+                connect(client, &QTcpSocket::readyRead, this,
+                        [this, client] { m_bytes += client->readAll(); });
+            }
+        });
+    }
+    quint16 port() const { return m_port; }
+    void close() { m_server.close(); }
+    bool listenAgain(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
+
+    // Every whole line received so far, each with its CR LF, and forgets them.
+    QStringList takeLines()
+    {
+        QStringList lines;
+        qsizetype end;
+        while ((end = m_bytes.indexOf("\r\n")) >= 0) {
+            lines << QString::fromUtf8(m_bytes.left(end + 2));
+            m_bytes.remove(0, end + 2);
+        }
+        return lines;
+    }
+
+    // Waits until the line Last arrived, then returns every line before it.
+    QStringList linesUntil(const QByteArray &last)
+    {
+        (void)QTest::qWaitFor([&] { return m_bytes.contains(last); }, kWaitMs);
+        QStringList lines = takeLines();
+        EXPECT_FALSE(lines.isEmpty()) << "no end mark";
+        if (!lines.isEmpty() && lines.constLast().toUtf8() == last)
+            lines.removeLast();
+        return lines;
+    }
+
+private:
+    QTcpServer m_server;
+    quint16 m_port = 0;
+    QByteArray m_bytes;
+};
+
+// The main window's side as the tests need it: a TCP client writing command lines as the
+// link does, the engine choice, the local engine's start and probes, the content.
+class TestHost : public panel::PanelHost
+{
+public:
+    bool IstemciKomutGonder(const QString &Komut, const QString &Par1, const QString &Par2) override
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState)
+            return false;
+        m_socket.write((Komut + u' ' + Par1 + u' ' + Par2 + QLatin1String("\r\n")).toUtf8());
+        return m_socket.flush() || m_socket.bytesToWrite() == 0;
+    }
+    bool engineConnected() const override
+    {
+        return m_socket.state() == QAbstractSocket::ConnectedState;
+    }
+    bool localEngineChosen() override { return local; }
+    void startLocalEngine() override { ++starts; }
+    bool localEngineRunning() override
+    {
+        ++probes;
+        return probes > probesUntilRunning;
+    }
+    void pauseBeforeProbe() override { ++pauses; }
+    void connectEngine() override
+    {
+        ++connects;
+        if (connectFails > 0) {
+            --connectFails;
+            if (whileConnectFails)
+                whileConnectFails(); // as if "Can not connected!" were shown meanwhile
+            return;
+        }
+        connectNow();
+    }
+    panel::PushContent pushContent() override { return content; }
+    panel::MarkerState markerState() override { return content.marker; }
+    void insertCursorMarker() override
+    {
+        content.html.replace(QLatin1String("<promptercursor/>"), QString());
+        content.html.insert(cursorAt, QLatin1String("<promptercursor/>"));
+    }
+    void previewFollowsButton() override { ++previews; }
+    void speedStep(int step) override
+    {
+        if (const auto value = panel::acceptedSpeed(speed, speed + step)) {
+            speed = *value;
+            if (onSpeed)
+                onSpeed(speed);
+        }
+    }
+    void toggleBlankScreen() override
+    {
+        blank = !blank;
+        if (onBlank)
+            onBlank(blank);
+    }
+    void reloadRundown() override { ++rundownReloads; }
+
+    void connectNow()
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(m_socket.waitForConnected(kWaitMs));
+    }
+    void disconnect() { m_socket.disconnectFromHost(); }
+    // A line that marks the end of what a trigger sent.
+    void sendEndMark() { IstemciKomutGonder(QStringLiteral("END"), QStringLiteral("MARK"), {}); }
+
+    quint16 port = 0;
+    bool local = true;
+    int probesUntilRunning = 0;
+    int connectFails = 0;
+    std::function<void()> whileConnectFails;
+    std::function<void(int)> onSpeed;
+    std::function<void(bool)> onBlank;
+    int starts = 0, probes = 0, pauses = 0, connects = 0, previews = 0, rundownReloads = 0;
+    int speed = 0;
+    bool blank = false;
+    int cursorAt = 0;
+    panel::PushContent content;
+
+private:
+    QTcpSocket m_socket;
+};
+
+inline const QByteArray kEndMark = "END MARK \r\n";
+
+} // namespace paneltest

@@ -1,0 +1,262 @@
+// The panel on the studio's main window, through the real engine link: a fake engine records the
+// lines each control sends, and the real engine is driven by the speed bar.
+
+#include "fakeengine.h"
+
+#include <common/TAyarStudio.h>
+#include <studio/app/TAnaEkran.h>
+#include <studio/editor/editorpane.h>
+#include <studio/editor/scripteditor.h>
+#include <studio/link/TIstemciYonetim.h>
+#include <studio/panel/enginepanel.h>
+#include <tessaris/localipc.h>
+
+#include <support/tempdir.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTcpSocket>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+
+QString Unique(const char *prefix)
+{
+    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// A studio window on a private data folder whose local engine is the test's, held by a
+// single-instance name of the test's own (so the studio never starts an engine itself).
+class PanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("QUILLON_DATA_DIR", dir.filePath("studio").toUtf8());
+        qputenv("QUILLON_ENGINE_INSTANCE", instance.toUtf8());
+        TAyar::SetGlobal(&settings);
+        ASSERT_TRUE(settings.Init());
+        window = std::make_unique<TAnaEkran>(settings, QString());
+        window->resize(1299, 771);
+        window->show();
+        settings.Engine_LocalPort = engine.port();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TAyar::SetGlobal(nullptr);
+        qunsetenv("QUILLON_DATA_DIR");
+        qunsetenv("QUILLON_ENGINE_INSTANCE");
+    }
+
+    QStringList sent()
+    {
+        window->IstemciKomutGonder("END", "MARK", {});
+        return engine.linesUntil(paneltest::kEndMark);
+    }
+
+    // Closes the message box that the next step shows, once it is up.
+    static void closeNextBox(std::function<void()> meanwhile = {})
+    {
+        QTimer::singleShot(50, [meanwhile] {
+            if (meanwhile)
+                meanwhile();
+            QTimer::singleShot(0, [] {
+                if (QWidget *box = QApplication::activeModalWidget())
+                    box->close();
+            });
+        });
+    }
+
+    testsupport::TempDir dir;
+    QString instance = Unique("QuillonEnginePanelTest_");
+    tessaris::SingleInstanceGuard localEngine; // the local engine "runs" once claimed
+    paneltest::FakeEngine engine;
+    TAyarStudio settings;
+    std::unique_ptr<TAnaEkran> window;
+};
+
+} // namespace
+
+TEST_F(PanelWindow, ControlsSendTheirLinesThroughTheLink)
+{
+    ASSERT_TRUE(localEngine.claim(instance));
+    window->EditorMetinYaz("<h1 id=\"abcdefghijkl\" name=\"1\">One</h1><p>Text</p>");
+    window->EngineBaglan->click();
+    ASSERT_TRUE(window->IstemciYonetim->Bagli());
+    EXPECT_TRUE(window->CihazListe->isEnabled());
+    EXPECT_TRUE(window->OnizleKomutAktif->isChecked()) << "the local engine's preview starts";
+    engine.takeLines();
+
+    window->PromptGuncelle->click();
+    const QStringList push = sent();
+    ASSERT_EQ(push.size(), 6);
+    EXPECT_TRUE(push[0].startsWith("ICERIK YAZI "));
+    EXPECT_TRUE(QString::fromUtf8(QByteArray::fromBase64(push[0].mid(12).trimmed().toLatin1()))
+                    .contains("One"));
+    EXPECT_TRUE(push[1].startsWith("ICERIK STIL "));
+    // The page colour as the editor's picker holds it, an unsigned ARGB number.
+    const QString page = QString::number(window->EditorPanel->PageBackground());
+    EXPECT_EQ(push.mid(2),
+              (QStringList {"ICERIK UYGULA \r\n", "GORUNUM ZEMINRENK " + page + "\r\n",
+                            "GORUNUM MARJIN 0\r\n", "GORUNUM ISARETCI 0\r\n"}))
+        << push.join("|").toStdString();
+
+    window->HizBar->setValue(4);
+    window->PromptBaslat->click();
+    EXPECT_EQ(sent(), (QStringList {"PROMPT HIZ 4\r\n", "PROMPT HIZ 4\r\n", "PROMPT BASLAT \r\n"}));
+
+    // Key pass-through on the focused button; letters stay in the studio.
+    window->OnizleKlavye->click();
+    window->OnizleKlavye->setFocus();
+    QTest::keyClick(window->OnizleKlavye, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyClick(window->OnizleKlavye, Qt::Key_A);
+    QTest::keyClick(window->OnizleKlavye, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(sent(), (QStringList {"TUS 32 CTRL\r\n", "TUS 36 SHIFT\r\n"}));
+    EXPECT_TRUE(window->OnizleKlavye->isChecked());
+
+    // Typing stops at 50 characters; the text goes trimmed.
+    window->SpotYazi->setFocus();
+    window->SpotYazi->lineEdit()->clear();
+    QTest::keyClicks(window->SpotYazi->lineEdit(), "  " + QString(58, 'x'));
+    QTest::keyClick(window->SpotYazi->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(sent(), QStringList {"SPOT YAZI " + QString(48, 'x') + "\r\n"});
+    EXPECT_EQ(window->SpotYazi->count(), 2);
+    EXPECT_EQ(settings.Spot_Text[0], QString(48, 'x'));
+    EXPECT_FALSE(window->OnizleKlavye->isChecked()) << "pass-through ends when focus leaves";
+
+    // Go to cursor: the marker is in the pushed text.
+    QTextCursor cursor = window->Editor->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    window->Editor->setTextCursor(cursor);
+    window->PrompterHabereGit->click();
+    const QStringList cursorLines = sent();
+    ASSERT_EQ(cursorLines.size(), 4);
+    EXPECT_TRUE(
+        QString::fromUtf8(QByteArray::fromBase64(cursorLines[0].mid(12).trimmed().toLatin1()))
+            .contains("promptercursor"));
+    EXPECT_EQ(cursorLines[3], "GIT IMLEC \r\n");
+
+    // The speed bar's keys and wheel: Home is full speed, End full speed backwards.
+    window->HizBar->setFocus();
+    QTest::keyClick(window->HizBar, Qt::Key_Home);
+    window->HizYukari->click(); // at 15: nothing
+    QTest::keyClick(window->HizBar, Qt::Key_End);
+    EXPECT_EQ(sent(), (QStringList {"PROMPT HIZ 15\r\n", "PROMPT HIZ -15\r\n"}));
+
+    // Disconnect: the device list stays, disabled.
+    window->EngineBaglan->click();
+    EXPECT_FALSE(window->IstemciYonetim->Bagli());
+    EXPECT_FALSE(window->CihazListe->isEnabled());
+    EXPECT_TRUE(window->EngineListe->isEnabled());
+}
+
+TEST_F(PanelWindow, EngineAnnouncementDuringTheConnectFailureBoxPushesOnce)
+{
+    ASSERT_TRUE(localEngine.claim(instance));
+    const quint16 port = engine.port();
+    engine.close(); // the engine does not listen yet
+    closeNextBox([&] {
+        // The engine comes up while "Can not connected!" is shown, and announces itself.
+        ASSERT_TRUE(engine.listenAgain(port));
+        window->StudioNotifyMessage(tessaris::EngineMsgListening);
+    });
+    window->PromptVer->click();
+    EXPECT_FALSE(window->SunucuBaslatGonderilecek);
+    ASSERT_TRUE(window->IstemciYonetim->Bagli());
+    const QStringList lines = sent();
+    ASSERT_EQ(lines.size(), 7) << lines.join("|").toStdString();
+    EXPECT_TRUE(lines[0].startsWith("ICERIK YAZI "));
+    EXPECT_EQ(lines[6], "PROMPT SIFIRLA \r\n");
+}
+
+TEST_F(PanelWindow, UnreachableEngineFailsWithItsMessage)
+{
+    settings.Engine_Liste = {{"Nowhere", "192.0.2.1", 6710}};
+    window->EngineListeDoldur();
+    window->EngineListe->setCurrentIndex(1);
+    bool boxShown = false;
+    closeNextBox([&] { boxShown = QApplication::activeModalWidget() != nullptr; });
+    window->EngineBaglan->click();
+    EXPECT_TRUE(boxShown);
+    EXPECT_FALSE(window->IstemciYonetim->Bagli());
+    EXPECT_FALSE(window->EngineBaglan->isChecked());
+}
+
+TEST_F(PanelWindow, RealEngineFollowsTheSpeedBarAndMovesThePositionMarker)
+{
+    const int port = [] {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost, 0) ? int(probe.serverPort()) : 0;
+    }();
+    dir.write("engine/QN Engine Settings.ini",
+              QStringLiteral("[Prompt]\r\nHighPerformance=0\r\n[Network]\r\nNetPort=%1\r\n")
+                  .arg(port)
+                  .toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUILLON_DATA_DIR", dir.filePath("engine"));
+    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+    env.insert("QUILLON_ENGINE_INSTANCE", instance);
+    env.insert("QUILLON_STUDIO_CHANNEL", Unique("QuillonStudioPanelTest_"));
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    QProcess engineProcess;
+    engineProcess.setProcessEnvironment(env);
+    engineProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    engineProcess.start(QStringLiteral(ENGINE_PROGRAM), {});
+    ASSERT_TRUE(engineProcess.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tessaris::MutexExists(instance); }, 30000));
+
+    settings.Engine_LocalPort = port;
+    QString html;
+    for (int story = 0; story < 6; ++story) {
+        html += QStringLiteral("<h1 id=\"story%1xxxxxx\" name=\"%1\">Story %1</h1>")
+                    .arg(story, 6, 10, QLatin1Char('0'));
+        for (int p = 0; p < 15; ++p)
+            html += QStringLiteral("<p>Paragraph %1 of story %2, read on air.</p>")
+                        .arg(p)
+                        .arg(story);
+    }
+    window->EditorMetinYaz(html);
+    // The engine's single-instance name comes before its command server: wait for both.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+            return probe.waitForConnected(1000);
+        },
+        30000));
+    window->EngineBaglan->click();
+    ASSERT_TRUE(window->IstemciYonetim->Bagli());
+    window->PromptGuncelle->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->EngineDurum.YayinKayanYuk > 0; }, 30000));
+    const int markerTop = window->findChild<QFrame *>("HizBarKayan")->y();
+    EXPECT_EQ(window->findChild<QLabel *>("HizBarKayanBelgeOran")->text(), "0%");
+
+    window->HizBar->setValue(12);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->EngineDurum.PrompterHiz == 12; }, 30000));
+    window->PromptBaslat->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->findChild<QFrame *>("HizBarKayan")->y() > markerTop; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->findChild<QLabel *>("HizBarKayanBelgeOran")->text() != "0%"; },
+        30000));
+    if (const QByteArray shots = qgetenv("QUILLON_SCREENSHOT_DIR"); !shots.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(shots) + "/panelwindow.png");
+    window->HizBar->setValue(-3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->EngineDurum.PrompterHiz == -3; }, 30000));
+    window->findChild<QPushButton *>("PromptDurdur")->click();
+
+    window.reset();
+    engineProcess.terminate();
+    EXPECT_TRUE(engineProcess.waitForFinished(30000));
+}
