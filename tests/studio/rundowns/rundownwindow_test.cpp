@@ -6,6 +6,7 @@
 
 #include <common/TAyarStudio.h>
 #include <newsroom/TAkis.h>
+#include <newsroom/TInewsFtpYonetim.h>
 #include <newsroom/TInewsYukleyici.h>
 #include <newsroom/TMosYonetim.h>
 #include <studio/app/TAnaEkran.h>
@@ -68,6 +69,19 @@ void AnswerNextBox(QMessageBox::StandardButton Button = QMessageBox::Yes)
                 kutu->close();
         } else {
             AnswerNextBox(Button);
+        }
+    });
+}
+
+// Closes the next message box once it is up and keeps its text.
+void CloseNextBox(QString *Text)
+{
+    QTimer::singleShot(50, [Text] {
+        if (auto *kutu = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *Text = kutu->text();
+            kutu->close();
+        } else {
+            CloseNextBox(Text);
         }
     });
 }
@@ -447,6 +461,40 @@ TEST_F(InewsWindow, LoadingFromFtpEndsTheFollowingOfAMosRundown)
         "<storyID>N1</storyID></roStoryDelete></mos>"));
     window->MosYonetim_OnMosMesaj(send);
     EXPECT_EQ(EditorTitles(), QStringList({"[1]Title 1", "[2]Title 2", "[3]Title 3"}));
+}
+
+TEST_F(RundownWindow, InewsOverExplicitTlsAndAnUntrustedServer)
+{
+    testsupport::TempDir pkiDir;
+    testsupport::TestPki pki(pkiDir.path());
+    ASSERT_EQ(pki.make(), "");
+    testsupport::TempDir ftpDir;
+    FakeInews server(ftpDir.path(), pki.serverFile());
+    server.setQueue(kQueue, {InewsStory(1), InewsStory(2)});
+    ASSERT_EQ(server.start(), "");
+    settings.INews.Port = server.port();
+    settings.INews.FtpSecure = true;
+    settings.INews.RundownListe = kQueue;
+    ASSERT_TRUE(settings.AyarlariKaydet());
+    Open();
+    window->EditorMetinYaz(QStringLiteral("<body><h1>Mine</h1><p>My own text</p></body>"));
+    window->AkisListeInews->setCurrentRow(0);
+    // The server's certificate is not trusted: the failure is shown, the editor stays.
+    QString mesaj;
+    CloseNextBox(&mesaj);
+    window->AkisListeInewsDblClick();
+    EXPECT_FALSE(mesaj.isEmpty());
+    EXPECT_TRUE(EditorText().contains("My own text"));
+    EXPECT_NE(window->AkisAktifTur, atInews);
+    EXPECT_EQ(server.count("RETR"), 0);
+    // With the newsroom's CA trusted the rundown loads over TLS.
+    ASSERT_TRUE(window->INewsYonetim);
+    newsroom::FtpOptions secenek = window->INewsYonetim->FTP().options();
+    secenek.caFile = pki.caFile();
+    window->INewsYonetim->FTP().configure(secenek);
+    window->AkisListeInewsDblClick();
+    EXPECT_EQ(EditorTitles(), QStringList({"[1]Title 1", "[2]Title 2"}));
+    EXPECT_TRUE(server.commands().join('\n').contains("AUTH TLS"));
 }
 
 TEST_F(InewsWindow, RemovingAnFtpRundownKeepsTheOthersJoined)
