@@ -170,10 +170,45 @@ void TAnaEkran::AyarlarKur()
         {EditorPanel->MenuBelgeRtl, "MenuBelgeRtl"},
         {EditorPanel->MenuFontListe, "MenuFontListe"},
         {EditorPanel->MenuFontBoyut, "MenuFontBoyut"},
+        {EditorPanel->MenuDuzenKes, "MenuDuzenKes"},
+        {EditorPanel->MenuDuzenKopyala, "MenuDuzenKopyala"},
+        {EditorPanel->MenuDuzenYapistir, "MenuDuzenYapistir"},
+        {EditorPanel->MenuAltGeriAl, "MenuAltGeriAl"},
+        {EditorPanel->MenuAltIleriAl, "MenuAltIleriAl"},
+        {EditorPanel->MenuHizalaSol, "MenuHizalaSol"},
+        {EditorPanel->MenuHizalaOrta, "MenuHizalaOrta"},
+        {EditorPanel->MenuHizalaSag, "MenuHizalaSag"},
+        {EditorPanel->MenuHizalaGenis, "MenuHizalaGenis"},
+        {EditorPanel->MenuDigerBicimBaslik, "MenuDigerBicimBaslik"},
+        {EditorPanel->MenuDigerBicimTemizle, "MenuDigerBicimTemizle"},
+        {EditorPanel->MenuDigerAralik, "MenuDigerAralik"},
+        {EditorPanel->MenuBelgeBuyukHarfler, "MenuBelgeBuyukHarfler"},
+        {EditorPanel->MenuKelimeBilgi, "MenuKelimeBilgi"},
+        {EditorPanel->EditorOlcekYuzde, "EditorOlcekYuzde"},
     };
     for (const auto &[kontrol, ad] : adlar)
         if (kontrol && kontrol->objectName().isEmpty())
             kontrol->setObjectName(QLatin1String(ad));
+    // The editor's buttons that stand for its actions, by the actions' names.
+    const std::pair<QWidget *, const char *> eylemler[] = {
+        {EditorPanel->MenuDosyaYeni, "HtActionNew"},
+        {EditorPanel->MenuDosyaAc, "HtFileOpen"},
+        {EditorPanel->MenuDosyaKaydet, "HtFileSave"},
+        {EditorPanel->MenuDosyaYeniAdlaKaydet, "HtFileSaveAs"},
+        {EditorPanel->MenuDuzenKes, "HtActionCut"},
+        {EditorPanel->MenuDuzenKopyala, "HtActionCopy"},
+        {EditorPanel->MenuDuzenYapistir, "HtActionPaste"},
+        {EditorPanel->MenuAltGeriAl, "HtActionUndo"},
+        {EditorPanel->MenuAltIleriAl, "HtActionRedo"},
+        {EditorPanel->MenuHizalaSol, "HtActionAlignLeft"},
+        {EditorPanel->MenuHizalaOrta, "HtActionAlignCenter"},
+        {EditorPanel->MenuHizalaSag, "HtActionAlignRight"},
+        {EditorPanel->MenuHizalaGenis, "HtActionAlignFull"},
+        {EditorPanel->MenuDigerBicimBaslik, "HtActionSetHeader"},
+    };
+    for (const auto &[kontrol, eylem] : eylemler)
+        if (kontrol)
+            kontrol->setProperty(studio::kMetinEylem, QString::fromLatin1(eylem));
 
     // The settings window's "+" beside its rundown list: the picker, connected with the iNews
     // settings as last applied and rooted at the initial folder as typed.

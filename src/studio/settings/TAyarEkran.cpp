@@ -237,8 +237,12 @@ void TAyarEkran::SayfaGenelKur()
         = Dugme("GenelDizinGosterAyar", QStringLiteral("Show settings folder"), Sayfa_Genel);
     GenelDizinGosterLog
         = Dugme("GenelDizinGosterLog", QStringLiteral("Show log folder"), Sayfa_Genel);
-    GenelDizinGosterAyar->setFlat(true);
-    GenelDizinGosterLog->setFlat(true);
+    for (QPushButton *bag : {GenelDizinGosterAyar, GenelDizinGosterLog}) {
+        bag->setFlat(true);
+        bag->setCursor(Qt::PointingHandCursor);
+        bag->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: #1E5A9E; "
+                                          "text-decoration: underline; border: none; }"));
+    }
     form->addRow(GenelDizinGosterAyar);
     form->addRow(GenelDizinGosterLog);
     connect(GenelDizinGosterAyar, &QPushButton::clicked, this,
@@ -276,7 +280,7 @@ void TAyarEkran::SayfaEditorKur()
     MenuHizala = new QButtonGroup(this);
     MenuHizala->setExclusive(true);
     const char *adlar[] = {"MenuHizalaSol", "MenuHizalaOrta", "MenuHizalaSag", "MenuHizalaGenis"};
-    const char *isaretler[] = {"\u2b70", "\u2261", "\u2b72", "\u2630"};
+    const char *isaretler[] = {"\u21e4", "\u2261", "\u21e5", "\u2630"};
     for (int n = 0; n < 4; ++n) {
         auto *dugme = Kontrol<QToolButton>(adlar[n], EditorDefaultHizala);
         const QString ipucu = studio::HizalaIpuclari().at(n);
@@ -307,7 +311,7 @@ void TAyarEkran::SayfaEditorKur()
     auto *kelime = new QHBoxLayout;
     EditorKelimeBol = Kutu("EditorKelimeBol", QString(), Sayfa_Editor);
     EditorKelimeBol->setAccessibleName(QStringLiteral("Word Break"));
-    EditorKelimeBolBilgi = Etiket("EditorKelimeBolBilgi", QStringLiteral("\u24d8"), Sayfa_Editor);
+    EditorKelimeBolBilgi = Etiket("EditorKelimeBolBilgi", QStringLiteral("(?)"), Sayfa_Editor);
     EditorKelimeBolBilgi->setToolTip(
         QStringLiteral("Uncheck this option when using scripts like Arabic and Hindi!"));
     kelime->addWidget(EditorKelimeBol);

@@ -111,6 +111,15 @@ QList<MetinSatir> StudioAnaMetinler()
     {"Studio.Main_PastePlainText", "PopMenuYapistirTemiz", MetinOzellik::Metin, 0, "Paste as Plain Text", false, nullptr, nullptr, nullptr},
     {"Studio.Main_ExportPdf", "PopMenuPrintPdf", MetinOzellik::Metin, 0, "Export to PDF", true, "...", nullptr, nullptr},
     {"General_Print", "PopMenuPrint", MetinOzellik::Metin, 0, "Print", true, "...", nullptr, nullptr},
+        // Texts the window shows beyond the table above, so that no English is left in a
+        // translated window: the captions of buttons whose hints the table sets.
+        {"General_SelectAll", "MenuDuzenTumunuSec", MetinOzellik::Metin, 0, "All", false, nullptr, nullptr, nullptr},
+        {"General_Print", "MenuDosyaYazdir", MetinOzellik::Metin, 0, "Print", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_MenuClearFormat", "MenuDigerBicimTemizle", MetinOzellik::Metin, 0, "Clear", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_MenuDocMarginsText", "MenuBelgeMarjin", MetinOzellik::Metin, 0, "Margins", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_MenuDocInfoText", "MenuKelimeBilgi", MetinOzellik::Metin, 0, "Info", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_EngineConnect", "EngineBaglan", MetinOzellik::Metin, 0, "Connect", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PromptUpdateText", "PromptGuncelle", MetinOzellik::Metin, 0, "Update", false, nullptr, nullptr, nullptr},
     };
 }
 
@@ -197,6 +206,12 @@ QList<MetinSatir> StudioAyarlarMetinler()
     {"Studio.Settings_HotkeySpeedDown", "Kisayol_HizAsagiBaslik", MetinOzellik::Metin, 0, "Speed Down", true, nullptr, nullptr, nullptr},
     {"General_BlankScreen", "Kisayol_BosEkranBaslik", MetinOzellik::Metin, 0, "Blank Screen", true, nullptr, nullptr, nullptr},
     {"Studio.Settings_HotkeyFtpUpdate", "Kisayol_FtpGuncelleBaslik", MetinOzellik::Metin, 0, "FTP Update", true, nullptr, nullptr, nullptr},
+    {"Studio.Settings_EditorHeaderScaleDefault", "EditorBaslikOran", MetinOzellik::IlkOge, 0, "(Default)", true, nullptr, nullptr, nullptr},
+    {"Studio.Settings_HotkeyNone", "Kisayol_BaslatDurdur", MetinOzellik::IlkOge, 0, "(None)", true, nullptr, nullptr, nullptr},
+    {"Studio.Settings_HotkeyNone", "Kisayol_HizYukari", MetinOzellik::IlkOge, 0, "(None)", true, nullptr, nullptr, nullptr},
+    {"Studio.Settings_HotkeyNone", "Kisayol_HizAsagi", MetinOzellik::IlkOge, 0, "(None)", true, nullptr, nullptr, nullptr},
+    {"Studio.Settings_HotkeyNone", "Kisayol_BosEkran", MetinOzellik::IlkOge, 0, "(None)", true, nullptr, nullptr, nullptr},
+    {"Studio.Settings_HotkeyNone", "Kisayol_FtpGuncelle", MetinOzellik::IlkOge, 0, "(None)", true, nullptr, nullptr, nullptr},
     {"General_ResetToDefault", "KisayolSifirla", MetinOzellik::Metin, 0, "Reset to default", true, nullptr, nullptr, nullptr},
     };
 }
@@ -279,6 +294,8 @@ void Yaz(QObject *Kontrol, const MetinSatir &Satir, const QString &Metin)
     }
 }
 
+// A control by its object name, else an action by its name, else the control that stands for
+// that action (its kMetinEylem property names it).
 QObject *Bul(QWidget *Pencere, const char *Ad)
 {
     const QString ad = QString::fromLatin1(Ad);
@@ -286,7 +303,12 @@ QObject *Bul(QWidget *Pencere, const char *Ad)
         return Pencere;
     if (auto *kontrol = Pencere->findChild<QWidget *>(ad))
         return kontrol;
-    return Pencere->findChild<QAction *>(ad);
+    if (auto *eylem = Pencere->findChild<QAction *>(ad))
+        return eylem;
+    for (QWidget *kontrol : Pencere->findChildren<QWidget *>())
+        if (kontrol->property(kMetinEylem).toString() == ad)
+            return kontrol;
+    return nullptr;
 }
 
 } // namespace

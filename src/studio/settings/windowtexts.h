@@ -39,6 +39,10 @@ struct MetinSatir
     const char *YerineKoy; // every "%s" in the text becomes this, or nullptr
 };
 
+// A control that stands for an editor action ("HtFileOpen") names it in this property, so the
+// action's rows reach it.
+inline constexpr char kMetinEylem[] = "metinEylem";
+
 QList<MetinSatir> StudioAnaMetinler();
 QList<MetinSatir> StudioHakkindaMetinler();
 QList<MetinSatir> StudioAyarlarMetinler();

@@ -1,0 +1,71 @@
+// The studio's windows in Turkish on a real X server: the main window, every settings tab and
+// the about box, read back with OCR. No English word of their texts may be left, and no control
+// may be cut off by its window's edge.
+
+#include <support/tempdir.h>
+#include <support/xvfb.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Ocr(const QString &file)
+{
+    QProcess tesseract;
+    QProcessEnvironment single = QProcessEnvironment::systemEnvironment();
+    single.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    tesseract.setProcessEnvironment(single);
+    tesseract.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout")});
+    if (!tesseract.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(tesseract.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(SettingsDisplay, TurkishWindowsShowNoEnglishAndNothingCut)
+{
+    testsupport::TempDir dir;
+    auto x = testsupport::Xvfb::start({QStringLiteral("1600x1000x24")});
+    if (!x)
+        GTEST_SKIP() << "Xvfb is not available";
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x->display()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    peer.setProcessEnvironment(env);
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString shots = qEnvironmentVariable("QUILLON_SHOTS", dir.path());
+    peer.start(QStringLiteral(SETTINGS_PEER),
+               {shots, QStringLiteral("TR"), QStringLiteral(PROGRAM_DIR "/")});
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    const QString output = QString::fromUtf8(peer.readAllStandardOutput());
+    ASSERT_EQ(peer.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("cut settings"))
+                 || output.contains(QStringLiteral("cut about")))
+        << output.toStdString();
+
+    // English words of the settings window's and the about box's texts.
+    static const QRegularExpression english(QStringLiteral(
+        "\\b(Settings|Cancel|Apply|Language|Logging|Preview|Hotkeys|Default|Show|"
+        "Address|Password|Username|Secure|Passive|Binary|Enabled|Remote|Start|Stop|"
+        "Keep|Version|Check|Reset|Speed|Blank|Quality|Mirror|Flip|Header|Word|Font)\\b"));
+    QStringList pictures {QStringLiteral("about.png")};
+    for (int tab = 0; tab < 7; ++tab)
+        pictures << QStringLiteral("settings-%1.png").arg(tab);
+    for (const QString &picture : pictures) {
+        const QString text = Ocr(QDir(shots).filePath(picture));
+        ASSERT_FALSE(text.trimmed().isEmpty()) << picture.toStdString();
+        const auto found = english.match(text);
+        EXPECT_FALSE(found.hasMatch())
+            << picture.toStdString() << ": " << found.captured(1).toStdString() << "\n"
+            << text.toStdString();
+    }
+}
