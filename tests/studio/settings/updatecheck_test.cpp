@@ -8,6 +8,7 @@
 #include <support/tempdir.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -70,7 +71,8 @@ public:
         m_process.start(QStringLiteral("python3"),
                         {QStringLiteral(SOURCE_ROOT "/tests/studio/settings/releasefeed.py"), cert,
                          key, replyFile});
-        if (m_process.waitForReadyRead(30000))
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) { }
+        if (m_process.canReadLine())
             port = m_process.readLine().trimmed().toInt();
     }
     ~Feed()
@@ -82,8 +84,11 @@ public:
     QList<QJsonObject> Requests()
     {
         m_process.waitForReadyRead(200);
-        while (m_process.canReadLine())
-            m_requests << QJsonDocument::fromJson(m_process.readLine()).object();
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine().trimmed();
+            if (!line.isEmpty())
+                m_requests << QJsonDocument::fromJson(line).object();
+        }
         return m_requests;
     }
     int port = 0;
@@ -181,7 +186,14 @@ TEST_F(UpdateCheck, TheFeedSeesAPostWithARandomQueryAndAnEncodedForm)
     Check(feed.port, ui);
     Check(feed.port, ui);
     const QList<QJsonObject> requests = feed.Requests();
-    ASSERT_EQ(requests.size(), 2);
+    ASSERT_EQ(requests.size(), 2) << QJsonDocument(QJsonArray::fromVariantList([&] {
+                                         QVariantList l;
+                                         for (const auto &r : requests)
+                                             l << r.toVariantMap();
+                                         return l;
+                                     }()))
+                                         .toJson()
+                                         .toStdString();
     static const QRegularExpression path(
         QStringLiteral("^/download/quillon/release\\.xml\\?[0-9a-z]{8}$"));
     for (const QJsonObject &r : requests) {
