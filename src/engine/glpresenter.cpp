@@ -222,18 +222,64 @@ GLuint GlPresenter::upload(const QImage &picture, int top, int rows)
     return name;
 }
 
+// Rows srcRow .. srcRow + count of the picture into the bound texture from row dstRow on.
+void GlPresenter::putRows(const QImage &picture, int srcRow, int count, int dstRow)
+{
+    const bool direct = picture.format() == QImage::Format_ARGB32_Premultiplied
+        || picture.format() == QImage::Format_RGB32;
+    if (!m_es && direct) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(picture.bytesPerLine() / 4));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dstRow, picture.width(), count, GL_BGRA,
+                        GL_UNSIGNED_BYTE, picture.constScanLine(srcRow));
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        const QImage part = picture.copy(0, srcRow, picture.width(), count)
+                                .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dstRow, part.width(), part.height(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, part.constBits());
+    }
+}
+
 // Strip `index` of the picture, made a texture now when it is not one yet. Each texture holds a
-// row more above and below the strip where the picture has them, so that the filtering at the
-// strips' edges blends the neighbouring rows as within a strip.
-GlPresenter::Strip &GlPresenter::strip(const QImage &picture, PictureTextures &textures, int index)
+// row more above and below the strip, from the picture or from the renderer's pictures before
+// and after it (Above, Below; their own edge row when those are not there), so that the
+// filtering at the strips' edges blends the neighbouring rows as within a strip.
+GlPresenter::Strip &GlPresenter::strip(const QImage &picture, PictureTextures &textures, int index,
+                                       const QImage &above, const QImage &below)
 {
     Strip &s = textures.strips[size_t(index)];
-    if (s.texture == 0) {
-        s.top = std::max(0, index * kStripRows - 1);
-        const int bottom = std::min(picture.height(), (index + 1) * kStripRows + 1);
-        s.rows = bottom - s.top;
-        s.texture = upload(picture, s.top, s.rows);
-    }
+    if (s.texture != 0)
+        return s;
+    const int first = index * kStripRows;
+    const int last = std::min(picture.height(), first + kStripRows); // one past
+    s.top = first - 1;
+    s.rows = last - first + 2;
+    glGenTextures(1, &s.texture);
+    glBindTexture(GL_TEXTURE_2D, s.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), s.rows, 0, m_es ? GL_RGBA : GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    const auto fits = [&](const QImage &other) {
+        return !other.isNull() && other.width() == picture.width()
+            && other.format() == picture.format();
+    };
+    putRows(picture, first, last - first, 1);
+    if (first > 0)
+        putRows(picture, first - 1, 1, 0);
+    else if (fits(above))
+        putRows(above, above.height() - 1, 1, 0);
+    else
+        putRows(picture, first, 1, 0);
+    if (last < picture.height())
+        putRows(picture, last, 1, s.rows - 1);
+    else if (fits(below))
+        putRows(below, 0, 1, s.rows - 1);
+    else
+        putRows(picture, last - 1, 1, s.rows - 1);
     return s;
 }
 
@@ -331,8 +377,11 @@ void GlPresenter::drawPages(const WindowScene &window, const QMatrix4x4 &frame)
         // Rows of the picture in view.
         const double firstRow = std::max(0.0, -page.Yer.y());
         const double lastRow = std::min(double(picture.height()), height - page.Yer.y());
+        const int serit = int(std::lround((page.Yer.y() + top) / kStripHeight));
+        const QImage above = window.pages->SeritResim(serit - 1);
+        const QImage below = window.pages->SeritResim(serit + 1);
         for (int i = int(firstRow) / kStripRows; i < count && i * kStripRows < lastRow; ++i) {
-            const Strip &s = strip(picture, textures, i);
+            const Strip &s = strip(picture, textures, i, above, below);
             const double rowTop = i * kStripRows;
             const double rowBottom = std::min((i + 1) * kStripRows, picture.height());
             QPointF corners[4];
@@ -375,7 +424,8 @@ void GlPresenter::uploadAhead(const WindowScene &window)
             textures.strips.resize(size_t(count));
         for (int s = 0; s < count && !uploaded; ++s) {
             if (textures.strips[size_t(s)].texture == 0) {
-                strip(picture, textures, s);
+                strip(picture, textures, s, window.pages->SeritResim(i - 1),
+                      window.pages->SeritResim(i + 1));
                 uploaded = true;
             }
         }

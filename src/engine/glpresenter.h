@@ -67,7 +67,9 @@ private:
 
     void releaseTextures();
     GLuint upload(const QImage &picture, int top, int rows);
-    Strip &strip(const QImage &picture, PictureTextures &textures, int index);
+    void putRows(const QImage &picture, int srcRow, int count, int dstRow);
+    Strip &strip(const QImage &picture, PictureTextures &textures, int index, const QImage &above,
+                 const QImage &below);
     void drawPages(const WindowScene &window, const QMatrix4x4 &frame);
     void uploadAhead(const WindowScene &window);
     void updateCover(const Scene &scene);

@@ -64,6 +64,24 @@ double Differing(const QImage &a, const QImage &b)
     return double(differing) / (double(x.width()) * x.height());
 }
 
+// The largest difference of a colour channel between two pictures of one size.
+int LargestDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            largest = std::max({largest, std::abs(qRed(p[col]) - qRed(q[col])),
+                                std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                std::abs(qBlue(p[col]) - qBlue(q[col]))});
+        }
+    }
+    return largest;
+}
+
 // The brightness-weighted mean row of the pixels in Area.
 double Centroid(const QImage &picture, const QRect &area)
 {
@@ -170,6 +188,56 @@ TEST(GlPresenter, MirrorAndFlipReadBackLikeTheRasterPath)
             EXPECT_GT(Differing(gl, plainGl), 0.01);
         }
     }
+}
+
+// Half a pixel between two rows: every row of the picture, those at the edges of the renderer's
+// 512-row strips included, is the mean of the two rows the raster painter draws at the whole
+// positions either side.
+TEST(GlPresenter, AtHalfAPixelEveryRowBlendsItsNeighboursAlsoAtStripEdges)
+{
+    if (!enginetest::InOpenGlChild())
+        return enginetest::RunOnOpenGlDisplay();
+    QString why;
+    ASSERT_TRUE(enginetest::OpenGlWorks(&why)) << why.toStdString();
+    const QSizeF frame(960, 540);
+    engine::WindowScene window;
+    window.size = frame;
+    window.frameRect = QRectF(QPointF(0, 0), frame);
+    window.scene.frameSize = frame;
+    window.scene.pointer.layoutWidth = frame.width();
+    TKayanBelgeYonetim pages;
+    pages.BelgeMetinUygula(Lines(12));
+    pages.BelgeStilUygula(kStyle);
+    pages.CerceveHazirla(frame.width());
+    pages.DoBelgeDegisti();
+    pages.SetGorunenAlan(300, 300 + frame.height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages.AktifResimlerHazir(); }, 60000));
+    window.pages = &pages;
+
+    window.scene.blockY = -300;
+    const QImage upper = RasterPicture(window);
+    window.scene.blockY = -301;
+    const QImage lower = RasterPicture(window);
+    QImage mean(upper.size(), QImage::Format_RGB32);
+    for (int row = 0; row < mean.height(); ++row) {
+        for (int col = 0; col < mean.width(); ++col) {
+            const QRgb a = upper.pixel(col, row);
+            const QRgb b = lower.pixel(col, row);
+            mean.setPixel(col, row,
+                          qRgb((qRed(a) + qRed(b)) / 2, (qGreen(a) + qGreen(b)) / 2,
+                               (qBlue(a) + qBlue(b)) / 2));
+        }
+    }
+    window.scene.blockY = -300.5;
+    engine::GlPresenter presenter([&] { return window; }, nullptr);
+    presenter.resize(frame.toSize());
+    presenter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&presenter));
+    const QImage gl = presenter.grabFramebuffer();
+    // The strip edge at document row 512 is at frame row 212; text crosses it.
+    const QRect edge(0, 209, int(frame.width()), 5);
+    ASSERT_GT(Centroid(upper, edge), 0);
+    EXPECT_LE(LargestDifference(gl, mean), 4);
 }
 
 // Speed 1 at factor 0.25 moves the text 0.125 px per frame at 60 Hz: consecutive frames of the
