@@ -196,8 +196,6 @@ public:
     void HizYukariClick();
     void HizAsagiClick();
     void HizBarResize();
-    // The settings window's Apply: capture interval, engine list, flip, hotkeys.
-    void PanelAyarlariUygula();
     void GlobalTuslar_OnGlobalTus(int Tus, bool Basili, bool &Kullanildi);
 
     // ---- settings window, about box, release check, window texts (TAnaEkran_Settings.cpp) ----

@@ -652,24 +652,6 @@ void TAnaEkran::EkranYakalaSaatTimer()
         Onizle->setPicture(resim);
 }
 
-void TAnaEkran::PanelAyarlariUygula()
-{
-    const int fps = Ayar.Preview_Fps;
-    if (fps > 0) {
-        EkranYakalaSaat->setInterval(1000 / fps);
-        if (Ayar.Preview_Enabled)
-            EkranYakalaSaat->start();
-        else
-            EkranYakalaSaat->stop();
-    } else {
-        EkranYakalaSaat->stop();
-    }
-    EngineListeDoldur();
-    OnizleFlip->setChecked(Ayar.Preview_Flip);
-    OnizleFlipClick();
-    panel::applyHotkeySettings(*GlobalHotkeys, Ayar);
-}
-
 void TAnaEkran::GlobalTuslar_OnGlobalTus(int Tus, bool Basili, bool &Kullanildi)
 {
     Kullanildi = FPanel->GlobalTus(Ayar, Tus, Basili);
