@@ -154,11 +154,7 @@ public:
         E.OnizleBosEkran->toggle();
         E.OnizleBosEkranClick();
     }
-    void reloadRundown() override
-    {
-        // The iNews rundown list reloads its selected rundown; until the rundown area is on the
-        // window there is nothing to reload.
-    }
+    void reloadRundown() override { E.AkisListeInewsDblClick(); }
 
 private:
     TAnaEkran &E;
