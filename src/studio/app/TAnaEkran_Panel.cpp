@@ -643,6 +643,8 @@ void TAnaEkran::EkranYakalaSaatTimer()
 {
     if (isMinimized() || Onizle->width() <= 3)
         return;
+    // The settings' mirror and flip take effect with the next picture.
+    Onizle->setPlacement(Ayar.Preview_Mirror, Ayar.Preview_Flip);
     QImage resim;
     if (TProYardimci::EngineEkranYakala(resim, Ayar.Preview_HighQuality))
         Onizle->setPicture(resim);
