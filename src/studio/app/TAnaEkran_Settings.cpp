@@ -25,13 +25,13 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
 namespace {
 
-// What Apply changes in the running main window. Parts another area has not put on the window
-// yet (found by their object names) are left alone.
+// What Apply changes in the running main window.
 class AnaEkranAyarHedef : public studio::AyarUygulamaHedef
 {
 public:
@@ -86,19 +86,16 @@ public:
 
     void OnizleFlipAyarla(bool Flip) override
     {
-        auto *flip = e.findChild<QAbstractButton *>(QStringLiteral("OnizleFlip"));
-        if (flip && flip->isChecked() != Flip)
-            flip->click();
+        e.OnizleFlip->setChecked(Flip);
+        e.OnizleFlipClick();
     }
 
     void AyarEkranDilUygula() override { TProYardimci::DilUygula_StudioAyarlar(); }
 
     void GlobalTuslarAyarla(bool Aktif, const QList<int> &Tuslar) override
     {
-        if (auto *tuslar = e.findChild<TGlobalTuslar *>()) {
-            tuslar->SetTuslar(Tuslar);
-            tuslar->SetAktif(Aktif);
-        }
+        e.GlobalHotkeys->SetTuslar(Tuslar);
+        e.GlobalHotkeys->SetAktif(Aktif);
     }
 
 private:
