@@ -1,20 +1,9 @@
 // Reads arbitrary bytes as a settings file, writes it out and reads that again: the same sections
-// and keys come back, each value as it was (a value in one pair of quotes loses them on every
-// read, as the profile rules say), and every read stays within its limits.
+// and keys come back, each value as it was, and every read stays within its limits.
 #include <tessaris/inifile.h>
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-bool quoted(const QString &value)
-{
-    return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-        && value.back() == value.front();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -30,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!file.hasKey(section, key))
                 std::abort();
             const QString value = file.readString(section, key);
-            if (value.size() > tessaris::IniFile::kMaxValueLength || value.contains(u'\n'))
+            if (value.size() > tessaris::IniFile::kMaxValueLength || value.contains(u'\n')
+                || value.contains(u'\r'))
                 std::abort();
-            if (!quoted(value) && again.readString(section, key) != value)
+            if (again.readString(section, key) != value)
                 std::abort();
             (void)file.readInteger(section, key, 0);
             (void)file.readBool(section, key, false);

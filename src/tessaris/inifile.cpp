@@ -40,6 +40,15 @@ bool parseInteger(const QString &text, int &out)
     return true;
 }
 
+// How a value is written so that it reads back as itself: one that the reader would trim or
+// unquote is enclosed in quotes, which the reader takes off again.
+QString writtenValue(const QString &value)
+{
+    if (value.trimmed().size() != value.size() || unquote(value).size() != value.size())
+        return u'"' + value + u'"';
+    return value;
+}
+
 QString firstLine(const QString &value)
 {
     const qsizetype cut = value.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
@@ -56,7 +65,9 @@ IniFile IniFile::parse(const QByteArray &text)
         bytes.remove(0, 3);
     const QString all = QString::fromUtf8(bytes);
     Section *current = nullptr;
-    for (QStringView rawLine : QStringView(all).split(u'\n')) {
+    // CR LF, a lone LF and a lone CR each end a line: a value never holds a line break.
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    for (QStringView rawLine : QStringView(all).split(lineEnd)) {
         const QString line = rawLine.trimmed().toString();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
@@ -105,7 +116,7 @@ QByteArray IniFile::toText() const
         first = false;
         out += u'[' + s.name + QStringLiteral("]\r\n");
         for (const Entry &e : s.entries)
-            out += e.key + u'=' + e.value + QStringLiteral("\r\n");
+            out += e.key + u'=' + writtenValue(e.value) + QStringLiteral("\r\n");
     }
     return out.toUtf8();
 }

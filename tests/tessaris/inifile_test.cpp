@@ -20,6 +20,7 @@ struct ReadCase
 const ReadCase kReadCases[] = {
     {"section and key ignore letter case", "[prompt]\nSPEED=4\n", "4"},
     {"CR LF line ends", "[Prompt]\r\nSpeed=4\r\nOther=5\r\n", "4"},
+    {"a lone CR ends a line", "[Prompt]\rSpeed=4\"\r\"\rOther=5\r", "4\""},
     {"a comma stays inside the value", "[Prompt]\nSpeed=Arial, Helvetica\n", "Arial, Helvetica"},
     {"blanks around key and value go", "[Prompt]\n  Speed   =   4 5  \n", "4 5"},
     {"one pair of enclosing quotes goes", "[Prompt]\nSpeed=\"a b\"\n", "a b"},
@@ -95,6 +96,20 @@ TEST(IniFile, LineBreakInValueCannotAddKeys)
     const IniFile back = IniFile::parse(file.toText());
     EXPECT_EQ(back.readString("S", "Name"), "x");
     EXPECT_FALSE(back.hasKey("Other", "Injected"));
+}
+
+TEST(IniFile, ValuesTheReaderWouldTrimOrUnquoteSurviveASave)
+{
+    const QString values[]
+        = {" leading", "trailing ", "\"quoted\"", "'single'", "\"", "a \"b\" c", "\t"};
+    IniFile file;
+    for (const QString &v : values)
+        file.writeString("S", QString::number(qHash(v)), v);
+    const IniFile back = IniFile::parse(file.toText());
+    for (const QString &v : values) {
+        SCOPED_TRACE(v.toStdString());
+        EXPECT_EQ(back.readString("S", QString::number(qHash(v))), v);
+    }
 }
 
 TEST(IniFile, MissingFileReadsAsDefaults)
