@@ -4,6 +4,7 @@
 #include <common/TAyarDurum.h>
 #include <common/TAyarStudio.h>
 #include <common/TProYardimci_Dil.h>
+#include <newsroom/TMosYonetim.h>
 #include <studio/settings/TAyarEkran.h>
 
 #include <support/tempdir.h>
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTextBlock>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -245,4 +247,39 @@ TEST_F(SettingsWindow, OpensOnTheRememberedTab)
     OpenSettingsDialog(3, ayar, durum, hedef, nullptr, nullptr);
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(TAyarEkran::AyarEkran(), nullptr);
+}
+
+TEST_F(SettingsWindow, MosStartAndStopShowTheirState)
+{
+    TMosYonetim mos(newsroom::MosSettings {}, newsroom::MosLog {});
+    TAyarEkran w(ayar, hedef, &mos);
+    QTcpServer holder; // holds the lower port, as another program would
+    ASSERT_TRUE(holder.listen(QHostAddress::AnyIPv4, 0));
+    w.MosPortL->setValue(holder.serverPort());
+    w.MosBaslatClick();
+    w.MosDurumSaatTimer();
+    EXPECT_FALSE(mos.SunucuAktif());
+    EXPECT_EQ(w.MosDurumEtiket->text(), QStringLiteral("MOS Stopped"));
+
+    // Free ports: both servers listen on the ports typed, and Stop ends them.
+    quint16 free[2] = {};
+    for (quint16 &port : free) {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::AnyIPv4, 0));
+        port = probe.serverPort();
+    }
+    w.MosPortL->setValue(free[0]);
+    w.MosPortU->setValue(free[1]);
+    w.MosBaslatClick();
+    w.MosDurumSaatTimer();
+    EXPECT_TRUE(mos.SunucuAktif());
+    EXPECT_EQ(mos.SunucuPort(skLower), free[0]);
+    EXPECT_EQ(mos.SunucuPort(skUpper), free[1]);
+    EXPECT_EQ(w.MosDurumEtiket->text(), QStringLiteral("MOS Started"));
+    w.MosDurdurClick();
+    w.MosDurumSaatTimer();
+    EXPECT_FALSE(mos.SunucuAktif());
+    EXPECT_EQ(w.MosDurumEtiket->text(), QStringLiteral("MOS Stopped"));
+    // The ports reach the settings only through Apply.
+    EXPECT_NE(ayar.Mos_PortLower, free[0]);
 }
