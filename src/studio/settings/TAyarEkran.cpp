@@ -10,6 +10,7 @@
 #include <newsroom/mossettings.h>
 #include <tessaris/shell.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -258,6 +259,9 @@ void TAyarEkran::SayfaEditorKur()
     auto *form = new QFormLayout(Sayfa_Editor);
     EditorDefaultFont = Kontrol<QFontComboBox>("EditorDefaultFont", Sayfa_Editor);
     EditorDefaultFont->setMaxVisibleItems(15);
+    // The drop-down list: 200 pixels wide and at most 300 high.
+    EditorDefaultFont->view()->setMinimumWidth(200);
+    EditorDefaultFont->view()->setMaximumHeight(300);
     EditorDefaultFont->setAccessibleName(QStringLiteral("Default Font Name"));
     EditorDefaultFont->installEventFilter(this);
     form->addRow(
