@@ -289,6 +289,8 @@ void TAnaEkran::AkisListeMosDblClick()
     ShowRundownInEditor(ItemAkis(oge));
     ShowAutoUpdatePanel(true);
     HighlightRundownItem(oge);
+    if (Ayar.Mos_OtoGuncelOtoSec)
+        SetLiveUpdate(true);
 }
 
 void TAnaEkran::AkisListeInewsDblClick()

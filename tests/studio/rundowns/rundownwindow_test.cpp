@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -283,7 +284,10 @@ TMosXml Parsed(const QString &Body)
 
 TEST_F(RundownWindow, RefreshKeepsTheScrollPositionAndStoryDeleteIsAtOnce)
 {
+    settings.Mos_OtoGuncelOtoSec = true; // showing a rundown turns the engine's live update on
+    ASSERT_TRUE(settings.AyarlariKaydet());
     Open();
+    ASSERT_FALSE(window->PromptGuncelle->styleSheet().contains("7FFFD4", Qt::CaseInsensitive));
     window->resize(1000, 700);
     QString stories;
     for (int i = 0; i < 60; ++i)
@@ -293,8 +297,13 @@ TEST_F(RundownWindow, RefreshKeepsTheScrollPositionAndStoryDeleteIsAtOnce)
     window->MosYonetim_OnMosMesaj(
         Parsed("<roCreate><roID>RO1</roID><roSlug>Long</roSlug>" + stories + "</roCreate>"));
     window->AkisListeMos->setCurrentRow(0);
+    // No engine runs here: the push that live update starts says it cannot connect.
+    QString mesaj;
+    CloseNextBox(&mesaj);
     window->AkisListeMosDblClick();
     QCoreApplication::processEvents();
+    EXPECT_EQ(mesaj, "Can not connected!");
+    EXPECT_TRUE(window->PromptGuncelle->styleSheet().contains("7FFFD4", Qt::CaseInsensitive));
     window->Editor->setScrollTop(900);
     const int kaydirma = window->Editor->scrollTop();
     ASSERT_GT(kaydirma, 0);
