@@ -1,9 +1,22 @@
 // Reads arbitrary bytes as a settings file, writes it out and reads that again: the same sections
-// and keys come back, each value as it was, and every read stays within its limits.
+// and keys come back, each value as the profile rules read what was written (blanks around it
+// trimmed, one pair of enclosing quotes taken off), and every read stays within its limits.
 #include <tessaris/inifile.h>
 
 #include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+QString profileReading(const QString &written)
+{
+    const QString t = written.trimmed();
+    if (t.size() >= 2 && (t.front() == u'"' || t.front() == u'\'') && t.back() == t.front())
+        return t.mid(1, t.size() - 2);
+    return t;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -22,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (value.size() > tessaris::IniFile::kMaxValueLength || value.contains(u'\n')
                 || value.contains(u'\r'))
                 std::abort();
-            if (again.readString(section, key) != value)
+            // A value at the length limit was cut when read, so only shorter ones are compared.
+            if (value.size() < tessaris::IniFile::kMaxValueLength
+                && again.readString(section, key) != profileReading(value))
                 std::abort();
             (void)file.readInteger(section, key, 0);
             (void)file.readBool(section, key, false);

@@ -40,15 +40,6 @@ bool parseInteger(const QString &text, int &out)
     return true;
 }
 
-// How a value is written so that it reads back as itself: one that the reader would trim or
-// unquote is enclosed in quotes, which the reader takes off again.
-QString writtenValue(const QString &value)
-{
-    if (value.trimmed().size() != value.size() || unquote(value).size() != value.size())
-        return u'"' + value + u'"';
-    return value;
-}
-
 QString firstLine(const QString &value)
 {
     const qsizetype cut = value.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
@@ -116,7 +107,7 @@ QByteArray IniFile::toText() const
         first = false;
         out += u'[' + s.name + QStringLiteral("]\r\n");
         for (const Entry &e : s.entries)
-            out += e.key + u'=' + writtenValue(e.value) + QStringLiteral("\r\n");
+            out += e.key + u'=' + e.value + QStringLiteral("\r\n");
     }
     return out.toUtf8();
 }

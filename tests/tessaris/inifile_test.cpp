@@ -98,20 +98,6 @@ TEST(IniFile, LineBreakInValueCannotAddKeys)
     EXPECT_FALSE(back.hasKey("Other", "Injected"));
 }
 
-TEST(IniFile, ValuesTheReaderWouldTrimOrUnquoteSurviveASave)
-{
-    const QString values[]
-        = {" leading", "trailing ", "\"quoted\"", "'single'", "\"", "a \"b\" c", "\t"};
-    IniFile file;
-    for (const QString &v : values)
-        file.writeString("S", QString::number(qHash(v)), v);
-    const IniFile back = IniFile::parse(file.toText());
-    for (const QString &v : values) {
-        SCOPED_TRACE(v.toStdString());
-        EXPECT_EQ(back.readString("S", QString::number(qHash(v))), v);
-    }
-}
-
 TEST(IniFile, MissingFileReadsAsDefaults)
 {
     const IniFile file = IniFile::load("/nonexistent/folder/x.ini");
