@@ -164,6 +164,7 @@ void TAnaEkran::FormCreate(const QString &StartFile)
     DurumBaglantiYaz();
 
     BaslangicBelgesiAc(StartFile);
+    HaberListeKur();
 
     Gunluk(QStringLiteral("Studio Created"));
 }

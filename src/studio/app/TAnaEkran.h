@@ -50,6 +50,7 @@ namespace studio {
 class EditorPane;
 class SurumDenetleyici;
 class ScriptEditor;
+class StoryPanel;
 } // namespace studio
 namespace panel {
 class EnginePanel;
@@ -213,6 +214,18 @@ public:
     studio::SurumDenetleyici *SurumDenetleyici = nullptr;
 
     // ---- story list (TAnaEkran_Stories.cpp) ----
+    // The story list beside the editor, filled from EditorAkis; built at the end of start-up.
+    studio::StoryPanel *HaberPanel = nullptr;
+    // The editor toolbar's "Update story list".
+    QToolButton *MenuDigerHaberListe = nullptr;
+    void HaberListeKur();
+    // Rebuilds the list from the editor's headings (Ustteki >= 0: that row on top).
+    void HaberListeGuncelle(int Ustteki);
+    int HaberListeKodBul(const QString &Kod) const;
+    void HaberListeGorunenBasliklariSec();
+    // Brings the engine's active story into the list's view while following is on.
+    void HaberListeTakipClick();
+    void MenuDigerHaberListeClick();
 
     // ---- rundowns (TAnaEkran_Rundown.cpp) ----
     TAkis *EditorAkis = nullptr;

@@ -61,6 +61,7 @@ void TAnaEkran::IcerikCerceve(const QString &Mesaj)
     const QByteArray html = QByteArray::fromBase64(Mesaj.toLatin1());
     EditorMetinYaz(QString::fromUtf8(html));
     EditorDegistiYaz(true);
+    HaberListeGuncelle(-1);
     EkranBaslikYaz();
 }
 

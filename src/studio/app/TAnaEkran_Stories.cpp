@@ -1,0 +1,84 @@
+// The story list area of the main window: the list beside the editor (studio::StoryPanel) over
+// EditorAkis, rebuilt when a document is opened, one second after the last edit, from the
+// editor toolbar's "Update story list", and by the other areas; it follows the engine's active
+// story from the status frames.
+
+#include "TAnaEkran.h"
+
+#include <common/TProYardimci_Dil.h>
+#include <newsroom/TAkis.h>
+#include <studio/editor/editorpane.h>
+#include <studio/link/TIstemciYonetim.h>
+#include <studio/stories/storypanel.h>
+
+#include <QLayout>
+#include <QToolButton>
+
+void TAnaEkran::HaberListeKur()
+{
+    HaberPanel = new studio::StoryPanel(Editor, PanelStory);
+    PanelStory->layout()->addWidget(HaberPanel);
+    HaberPanel->SetAkis(EditorAkis);
+    HaberPanel->SetEngine([this] { return IstemciYonetim && IstemciYonetim->Bagli(); },
+                          [this] { return EngineDurum.PrompterAktifHaber; });
+    HaberPanel->StoryAraGosterClick();
+
+    MenuDigerHaberListe = new QToolButton(EditorPanel->PanelOrtaUst);
+    MenuDigerHaberListe->setObjectName(QStringLiteral("MenuDigerHaberListe"));
+    const QString ipucu = TProYardimci::Dil(QStringLiteral("Studio.Main_MenuDigerHaberListe"),
+                                            QStringLiteral("Update story list"));
+    MenuDigerHaberListe->setText(QStringLiteral("\u21BB"));
+    MenuDigerHaberListe->setToolTip(ipucu);
+    MenuDigerHaberListe->setAccessibleName(ipucu);
+    MenuDigerHaberListe->setAutoRaise(true);
+    if (QLayout *arac = EditorPanel->PanelOrtaUst->layout())
+        arac->addWidget(MenuDigerHaberListe);
+    connect(MenuDigerHaberListe, &QToolButton::clicked, this, &TAnaEkran::MenuDigerHaberListeClick);
+
+    connect(EditorPanel, &studio::EditorPane::DocumentOpened, this,
+            [this] { HaberListeGuncelle(-1); });
+    connect(HaberPanel, &studio::StoryPanel::HaberDuzenlendi, EditorPanel,
+            &studio::EditorPane::SyncToolbarWithTextStyle);
+    // The band follows the engine: a status frame naming another story brings it into view;
+    // connecting and losing the engine repaint the list.
+    connect(this, &TAnaEkran::EngineDurumGuncellendi, HaberPanel,
+            [this, oncekiHaber = QString()]() mutable {
+                if (EngineDurum.PrompterAktifHaber != oncekiHaber) {
+                    oncekiHaber = EngineDurum.PrompterAktifHaber;
+                    HaberListeTakipClick();
+                }
+            });
+    const auto boya = [this] { HaberPanel->HaberListe->viewport()->update(); };
+    connect(IstemciYonetim, &TIstemciYonetim::OnBaglandi, HaberPanel, boya);
+    connect(IstemciYonetim, &TIstemciYonetim::OnBaglantiKesildi, HaberPanel, boya);
+
+    HaberListeGuncelle(-1);
+}
+
+void TAnaEkran::HaberListeGuncelle(int Ustteki)
+{
+    if (HaberPanel)
+        HaberPanel->HaberListeGuncelle(Ustteki);
+}
+
+int TAnaEkran::HaberListeKodBul(const QString &Kod) const
+{
+    return HaberPanel ? HaberPanel->HaberListeKodBul(Kod) : -1;
+}
+
+void TAnaEkran::HaberListeGorunenBasliklariSec()
+{
+    if (HaberPanel)
+        HaberPanel->HaberListeGorunenBasliklariSec();
+}
+
+void TAnaEkran::HaberListeTakipClick()
+{
+    if (HaberPanel)
+        HaberPanel->HaberListeTakipClick();
+}
+
+void TAnaEkran::MenuDigerHaberListeClick()
+{
+    HaberListeGuncelle(-1);
+}

@@ -1,0 +1,237 @@
+// The story list in the studio's main window: beside the editor with 30 stories (a picture read
+// back by OCR), and following the real engine on loopback.
+
+#include "studiotestbed.h"
+
+#include <newsroom/TAkis.h>
+#include <studio/app/TProYardimci_Studio.h>
+#include <studio/app/studiomain.h>
+#include <studio/editor/scripteditor.h>
+#include <studio/link/TIstemciYonetim.h>
+#include <studio/stories/storypanel.h>
+#include <tessaris/localipc.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using studiotest::kWaitMs;
+using studiotest::StudioTestBed;
+
+namespace {
+
+const char *const kTopics[] = {"Harbour", "Weather", "Election", "Markets", "Football", "Traffic"};
+
+QString Script(int count)
+{
+    QString html;
+    for (int i = 0; i < count; ++i) {
+        html += QStringLiteral("<h1 id=\"story%1\">%2 report %3</h1>")
+                    .arg(i, 7, 10, QLatin1Char('0'))
+                    .arg(QLatin1String(kTopics[i % 6]))
+                    .arg(i + 1);
+        for (int p = 0; p < 6; ++p)
+            html += QStringLiteral("<p>Line %1 of story %2 for the presenter.</p>")
+                        .arg(p)
+                        .arg(i + 1);
+    }
+    return html;
+}
+
+// The text of a picture read as one block of lines (the list's rows).
+QString Ocr(const QImage &picture, const QString &file)
+{
+    if (!picture.save(file))
+        return {};
+    QProcess tesseract;
+    QProcessEnvironment single = QProcessEnvironment::systemEnvironment();
+    single.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    tesseract.setProcessEnvironment(single);
+    tesseract.start(QStringLiteral("tesseract"),
+                    {file, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6")});
+    if (!tesseract.waitForFinished(kWaitMs))
+        return {};
+    return QString::fromUtf8(tesseract.readAllStandardOutput());
+}
+
+// The rows of the grid whose cells show the active band (most of their pixels tomato red).
+QList<int> BandRows(studio::StoryPanel *panel)
+{
+    const QImage shot = panel->HaberListe->viewport()->grab().toImage();
+    QList<int> rows;
+    for (int r = 0; r < panel->HaberListeModel->rowCount(); ++r) {
+        const QRect cell = panel->HaberListe->visualRect(panel->HaberListeModel->index(r, 1))
+                               .intersected(shot.rect());
+        if (cell.isEmpty())
+            continue;
+        int red = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                red += (shot.pixel(x, y) & 0xFFFFFF) == 0xFF6347;
+        if (red > cell.width() * cell.height() / 3)
+            rows << r;
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(StoryWindow, ThirtyStoriesBesideTheEditorScrolled)
+{
+    StudioTestBed bed;
+    bed.Settings({});
+    TAnaEkran &window = bed.Open();
+    window.resize(1280, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.EditorMetinYaz(Script(30));
+    window.HaberListeGuncelle(-1);
+    studio::StoryPanel *panel = window.HaberPanel;
+    ASSERT_EQ(window.EditorAkis->Haberler.size(), 30);
+    // The editor shows story 14; the list is scrolled to row 10 with row 12 selected.
+    window.HaberPanel->HaberListeCellDblClick(13);
+    window.HaberListeGuncelle(10);
+    panel->HaberListe->selectRow(12);
+    QTest::qWait(50);
+    EXPECT_EQ(panel->HaberListe->topRow(), 10);
+    EXPECT_TRUE(window.EditorAkis->Haberler[13]->NesneGorunuyor);
+
+    const QImage shot = window.grab().toImage();
+    const QString file = bed.dir.filePath(QStringLiteral("stories.png"));
+    // The list alone, enlarged and inverted, reads well for OCR (light text on dark rows).
+    QImage list = panel->HaberListe->grab().toImage();
+    list = list.scaled(list.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    list.invertPixels();
+    const QString text = Ocr(list, bed.dir.filePath(QStringLiteral("list.png")));
+    ASSERT_TRUE(shot.save(file));
+    if (const QByteArray keep = qgetenv("QUILLON_TEST_SHOTS"); !keep.isEmpty()) {
+        shot.save(QString::fromLocal8Bit(keep) + QStringLiteral("/stories.png"));
+        list.save(QString::fromLocal8Bit(keep) + QStringLiteral("/stories-list.png"));
+    }
+    // Rows 11 .. 20 are in view (1-based numbers), the first rows scrolled away.
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    const auto row = [&](const QString &start) {
+        return lines.filter(QRegularExpression(QStringLiteral("^\\W*") + start)).size();
+    };
+    EXPECT_EQ(row(QStringLiteral("15 Election")), 1) << text.toStdString();
+    EXPECT_EQ(row(QStringLiteral("16 Markets")), 1) << text.toStdString();
+    EXPECT_EQ(row(QStringLiteral("2 Weather")), 0) << text.toStdString();
+    EXPECT_EQ(row(QStringLiteral("5 Football")), 0) << text.toStdString();
+}
+
+namespace {
+
+QString Unique(const char *prefix)
+{
+    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+int FreePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+QList<pid_t> ProcessesWith(const QByteArray &entry)
+{
+    QList<pid_t> pids;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = name.toInt(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(name));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(entry))
+            pids << pid;
+    }
+    return pids;
+}
+
+} // namespace
+
+TEST(StoryWindow, TheListFollowsTheRealEngine)
+{
+    const int port = FreePort();
+    const QString instance = Unique("QuillonEngineStoryTest_");
+    const QString channelName = Unique("QuillonStoryTest_");
+    qputenv("QUILLON_ENGINE_INSTANCE", instance.toUtf8());
+    qputenv("QUILLON_STUDIO_CHANNEL", channelName.toUtf8());
+    qputenv("ASAN_OPTIONS", "detect_leaks=0");
+    {
+        StudioTestBed bed;
+        bed.Settings({QStringLiteral("[Engine]"), QStringLiteral("LocalPort=%1").arg(port)});
+        bed.dir.write(QStringLiteral("data/QN Engine Settings.ini"),
+                      QStringLiteral("[Prompt]\r\nHighPerformance=0\r\n[Network]\r\nNetPort=%1\r\n")
+                          .arg(port)
+                          .toUtf8());
+        TAnaEkran &window = bed.Open();
+        bed.ayar.DizinProgram = QStringLiteral(PROGRAM_DIR "/");
+        tessaris::StudioChannel channel;
+        ASSERT_TRUE(channel.listen(channelName));
+        StudioKanalBagla(channel, window);
+        window.resize(1280, 500);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.EditorMetinYaz(Script(40));
+        window.HaberListeGuncelle(-1);
+        studio::StoryPanel *panel = window.HaberPanel;
+        ASSERT_LT(panel->HaberListe->visibleRows(), 30);
+
+        // Not connected: no band.
+        EXPECT_TRUE(BandRows(panel).isEmpty());
+        QSignalSpy notices(&channel, &tessaris::StudioChannel::noticeReceived);
+        EXPECT_FALSE(TProYardimci::EngineAcikKontrol(true));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return notices.contains(QList<QVariant> {tessaris::EngineMsgListening}); },
+            kWaitMs));
+        window.EngineListe->setCurrentIndex(0);
+        window.PromptGuncelleClick();
+        ASSERT_TRUE(window.IstemciYonetim->Bagli());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window.EngineDurum.PrompterAktifHaber == u"story0000000"; }, kWaitMs));
+        EXPECT_EQ(BandRows(panel), QList<int> {0});
+
+        // The engine jumps to story 34: the list scrolls to it and the band moves there.
+        ASSERT_TRUE(window.IstemciKomutGonder(QStringLiteral("GIT"), QStringLiteral("BASLIK"),
+                                              QStringLiteral("story0000034")));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window.EngineDurum.PrompterAktifHaber == u"story0000034"; }, kWaitMs));
+        QTest::qWait(50);
+        const int top = panel->HaberListe->topRow();
+        EXPECT_LE(top, 34);
+        EXPECT_GT(top + panel->HaberListe->visibleRows(), 34);
+        EXPECT_EQ(BandRows(panel), QList<int> {34});
+
+        // Back to story 3, above the list's view: it becomes the top row.
+        ASSERT_TRUE(window.IstemciKomutGonder(QStringLiteral("GIT"), QStringLiteral("BASLIK"),
+                                              QStringLiteral("story0000003")));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window.EngineDurum.PrompterAktifHaber == u"story0000003"; }, kWaitMs));
+        QTest::qWait(50);
+        EXPECT_EQ(panel->HaberListe->topRow(), 3);
+        EXPECT_EQ(BandRows(panel), QList<int> {3});
+
+        // The engine goes away: the band goes with the connection.
+        for (const pid_t pid : ProcessesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
+            ::kill(pid, SIGTERM);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.IstemciYonetim->Bagli(); }, kWaitMs));
+        QTest::qWait(50);
+        EXPECT_TRUE(BandRows(panel).isEmpty());
+    }
+    for (const pid_t pid : ProcessesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
+        ::kill(pid, SIGTERM);
+    (void)QTest::qWaitFor([&] { return !tessaris::MutexExists(instance); }, kWaitMs);
+    qunsetenv("QUILLON_ENGINE_INSTANCE");
+    qunsetenv("QUILLON_STUDIO_CHANNEL");
+}
