@@ -58,7 +58,11 @@ void TAnaEkran::HaberListeKur()
     connect(IstemciYonetim, &TIstemciYonetim::OnBaglandi, HaberPanel, boya);
     connect(IstemciYonetim, &TIstemciYonetim::OnBaglantiKesildi, HaberPanel, boya);
 
+    // The start-up script (the greeting, the last script) is not an edit: the ids the first
+    // rebuild gives its headings leave it unmodified.
+    const bool degisti = EditorDegisti();
     HaberListeGuncelle(-1);
+    EditorDegistiYaz(degisti);
 }
 
 void TAnaEkran::HaberListeGuncelle(int Ustteki)
