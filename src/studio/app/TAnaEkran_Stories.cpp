@@ -9,7 +9,6 @@
 #include <newsroom/TAkis.h>
 #include <studio/editor/editorpane.h>
 #include <studio/link/TIstemciYonetim.h>
-#include <studio/panel/enginepanel.h>
 #include <studio/stories/storypanel.h>
 
 #include <QLayout>
@@ -38,11 +37,6 @@ void TAnaEkran::HaberListeKur()
 
     connect(EditorPanel, &studio::EditorPane::DocumentOpened, this,
             [this] { HaberListeGuncelle(-1); });
-    // With live update on, every rebuild pushes the whole script to the engine.
-    connect(HaberPanel, &studio::StoryPanel::HaberListeYenilendi, this, [this] {
-        if (FPanel && FPanel->liveUpdate())
-            PromptGuncelleClick(false);
-    });
     connect(HaberPanel, &studio::StoryPanel::HaberDuzenlendi, EditorPanel,
             &studio::EditorPane::SyncToolbarWithTextStyle);
     // The band follows the engine: a status frame naming another story brings it into view;
