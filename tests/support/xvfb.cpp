@@ -11,7 +11,9 @@ std::unique_ptr<Xvfb> Xvfb::start(const QStringList &screens)
         return nullptr;
     std::unique_ptr<Xvfb> server(new Xvfb);
     // -displayfd 1: the server picks a free display and writes its number to our pipe.
-    QStringList arguments {"-displayfd", "1", "-nolisten", "tcp"};
+    // -noreset: the server would otherwise reset each time its last client leaves, and a client
+    // connecting meanwhile is refused.
+    QStringList arguments {"-displayfd", "1", "-noreset", "-nolisten", "tcp"};
     for (qsizetype i = 0; i < screens.size(); ++i)
         arguments << "-screen" << QString::number(i) << screens[i];
     server->m_process.start(program, arguments);
