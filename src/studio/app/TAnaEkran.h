@@ -374,8 +374,6 @@ private:
     void INewsHazirla();
     // The followed rundown ended: the auto-update bar goes unless the loader runs.
     void AutoUpdateBarEnded();
-    // The editor's rundown rebuilt from the editor's headings.
-    void AkisHaberListeGuncelle();
     TAkis *FAkisAktifKaynak = nullptr;
     QString FINewsMesaj; // the iNews manager's last message during a load
     QList<QPointer<TInewsYukleyici>> FYukleyiciler; // every loader not yet ended

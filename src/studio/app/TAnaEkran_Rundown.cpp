@@ -12,11 +12,12 @@
 #include <newsroom/TInewsFtpYonetim.h>
 #include <newsroom/TInewsYukleyici.h>
 #include <newsroom/TMosYonetim.h>
-#include <script/HtmlEditorYardimci.h>
 #include <studio/editor/editorpane.h>
 #include <studio/editor/scripteditor.h>
 #include <studio/rundowns/keptrundowns.h>
 #include <studio/rundowns/mosrundown.h>
+#include <studio/stories/storylist.h>
+#include <studio/stories/storypanel.h>
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -26,7 +27,6 @@
 #include <QMessageBox>
 #include <QPersistentModelIndex>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -198,7 +198,7 @@ void TAnaEkran::MosYonetim_OnMosMesaj(const TMosXml &Mesaj)
         if (akis == FAkisAktifKaynak) {
             MosGuncelleSaat->stop();
             EditorMetinYaz(QString());
-            AkisHaberListeGuncelle();
+            HaberListeGuncelle(-1);
             SetActiveRundown(nullptr);
             AutoUpdateBarEnded();
         }
@@ -228,6 +228,9 @@ void TAnaEkran::MosListeEkle(TAkis *Akis)
 
 void TAnaEkran::ShowRundownInEditor(TAkis *Akis)
 {
+    // The story list keeps its top row while the same rundown is rebuilt.
+    const int ust
+        = Akis && Akis == FAkisAktifKaynak && HaberPanel ? HaberPanel->HaberListe->topRow() : -1;
     EditorAkis->HaberleriSil();
     if (Akis) {
         const QString metin = studio::RundownScript(*Akis, Ayar.Mos_BasliktaSayfaGoster);
@@ -237,7 +240,7 @@ void TAnaEkran::ShowRundownInEditor(TAkis *Akis)
     }
     SetActiveRundown(Akis);
     AkisAktifTur = atMos;
-    AkisHaberListeGuncelle();
+    HaberListeGuncelle(ust);
 }
 
 void TAnaEkran::MosGuncelleSaatTimer()
@@ -326,7 +329,7 @@ void TAnaEkran::AkisListeInewsDblClick()
             }
         }
     }
-    AkisHaberListeGuncelle();
+    HaberListeGuncelle(-1);
     AkisListeInews->setEnabled(true);
     QApplication::restoreOverrideCursor();
     if (!sonuc) {
@@ -455,7 +458,7 @@ void TAnaEkran::INewsYukleyici_OnGuncellendi()
         return;
     EditorMetinYaz(QStringLiteral("<body>") + INewsYonetim->AkisMetinGetir()
                    + QStringLiteral("</body>"));
-    AkisHaberListeGuncelle();
+    HaberListeGuncelle(-1);
 }
 
 void TAnaEkran::AkisListeOgeSilClick()
@@ -525,23 +528,4 @@ void TAnaEkran::MosAkislariSil()
 QString TAnaEkran::MosDurumKlasor() const
 {
     return QDir(Ayar.DizinCalisma).filePath(QStringLiteral("Editor/MosState"));
-}
-
-void TAnaEkran::AkisHaberListeGuncelle()
-{
-    // The editor's rundown follows the editor's headings, each with a fresh story id.
-    QTextDocument *belge = Editor->document();
-    EnsureStoryIds(belge);
-    EditorAkis->HaberleriSil();
-    const auto basliklar = HeaderNodes(belge);
-    if (!basliklar)
-        return;
-    for (const script::ScriptNode &baslik : *basliklar) {
-        QTextCursor imlec(belge);
-        imlec.setPosition(baslik.position);
-        imlec.setPosition(baslik.position + baslik.length, QTextCursor::KeepAnchor);
-        PAkisHaber haber = EditorAkis->HaberEkle(baslik.element.attribute(QStringLiteral("id")),
-                                                 imlec.selectedText().trimmed());
-        haber->Sayfa = baslik.element.attribute(QStringLiteral("name"));
-    }
 }

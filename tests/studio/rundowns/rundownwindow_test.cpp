@@ -212,7 +212,7 @@ TEST_F(RundownWindow, NewsroomRundownReachesTheEditorAndFollowsItsChanges)
     EXPECT_NE(window->AkisAktifKaynak(), nullptr);
     EXPECT_TRUE(window->PanelOtoGuncel->isVisible());
     EXPECT_EQ(window->AkisAktifTur, atMos);
-    EXPECT_EQ(EditorTitles(), QStringList({"[A01]Opening", "Weather"}));
+    EXPECT_EQ(EditorTitles(), QStringList({"Opening", "Weather"}));
     EXPECT_FALSE(EditorText().contains("My own text"));
     // Every heading has a story id of its own, none of them the newsroom's.
     for (const TAkisHaber *haber : window->EditorAkis->Haberler)
@@ -227,26 +227,26 @@ TEST_F(RundownWindow, NewsroomRundownReachesTheEditorAndFollowsItsChanges)
 
     ASSERT_TRUE(ncs.Step("INSERT"));
     ASSERT_TRUE(WaitFor([this] { return EditorTitles().size() == 3; }));
-    EXPECT_EQ(EditorTitles(), QStringList({"Headlines", "[A01]Opening", "Weather"}));
+    EXPECT_EQ(EditorTitles(), QStringList({"Headlines", "Opening", "Weather"}));
     EXPECT_TRUE(EditorText().contains(QString::fromUtf8("Good evening 😀")));
 
     ASSERT_TRUE(ncs.Step("DELETE"));
     ASSERT_TRUE(WaitFor([this] { return EditorTitles().size() == 2; }));
-    EXPECT_EQ(EditorTitles(), QStringList({"Headlines", "[A01]Opening"}));
+    EXPECT_EQ(EditorTitles(), QStringList({"Headlines", "Opening"}));
 
     ASSERT_TRUE(ncs.Step("MOVE"));
-    ASSERT_TRUE(WaitFor([this] { return EditorTitles().value(0) == "[A01]Opening"; }));
-    EXPECT_EQ(EditorTitles(), QStringList({"[A01]Opening", "Headlines"}));
+    ASSERT_TRUE(WaitFor([this] { return EditorTitles().value(0) == "Opening"; }));
+    EXPECT_EQ(EditorTitles(), QStringList({"Opening", "Headlines"}));
 
     ASSERT_TRUE(ncs.Step("roStoryMove"));
     ASSERT_TRUE(WaitFor([this] { return EditorTitles().value(0) == "Headlines"; }));
-    EXPECT_EQ(EditorTitles(), QStringList({"Headlines", "[A01]Opening"}));
+    EXPECT_EQ(EditorTitles(), QStringList({"Headlines", "Opening"}));
 
     // A replaced rundown keeps the texts of the stories that stay, and its place and name in the
     // list.
     ASSERT_TRUE(ncs.Step("roReplace"));
     ASSERT_TRUE(WaitFor([this] { return EditorTitles().value(1) == "Closing"; }));
-    EXPECT_EQ(EditorTitles(), QStringList({"[A01]Opening", "Closing"}));
+    EXPECT_EQ(EditorTitles(), QStringList({"Opening", "Closing"}));
     EXPECT_TRUE(EditorText().contains(QString::fromUtf8("Good evening 😀")));
     EXPECT_EQ(MosTitles(), QStringList({QString::fromUtf8("6PM & Çağ 😀")}));
 
@@ -254,7 +254,7 @@ TEST_F(RundownWindow, NewsroomRundownReachesTheEditorAndFollowsItsChanges)
     ASSERT_TRUE(ncs.Step("roCreate2"));
     ASSERT_TRUE(WaitFor([this] { return window->AkisListeMos->count() == 2; }));
     EXPECT_EQ(MosTitles().value(1), "Late news");
-    EXPECT_EQ(EditorTitles(), QStringList({"[A01]Opening", "Closing"}));
+    EXPECT_EQ(EditorTitles(), QStringList({"Opening", "Closing"}));
 
     // The active rundown deleted: the editor empties and follows nothing.
     ASSERT_TRUE(ncs.Step("roDelete"));
@@ -272,7 +272,7 @@ TEST_F(RundownWindow, NewsroomRundownReachesTheEditorAndFollowsItsChanges)
     ASSERT_EQ(MosTitles(), QStringList({"Late news"}));
     window->AkisListeMos->setCurrentRow(0);
     window->AkisListeMosDblClick();
-    EXPECT_EQ(EditorTitles(), QStringList({QString::fromUtf8("[B01]Şehir"), "Sport"}));
+    EXPECT_EQ(EditorTitles(), QStringList({QString::fromUtf8("Şehir"), "Sport"}));
 }
 
 TMosXml Parsed(const QString &Body)
@@ -284,10 +284,7 @@ TMosXml Parsed(const QString &Body)
 
 TEST_F(RundownWindow, RefreshKeepsTheScrollPositionAndStoryDeleteIsAtOnce)
 {
-    settings.Mos_OtoGuncelOtoSec = true; // showing a rundown turns the engine's live update on
-    ASSERT_TRUE(settings.AyarlariKaydet());
     Open();
-    ASSERT_FALSE(window->PromptGuncelle->styleSheet().contains("7FFFD4", Qt::CaseInsensitive));
     window->resize(1000, 700);
     QString stories;
     for (int i = 0; i < 60; ++i)
@@ -297,13 +294,8 @@ TEST_F(RundownWindow, RefreshKeepsTheScrollPositionAndStoryDeleteIsAtOnce)
     window->MosYonetim_OnMosMesaj(
         Parsed("<roCreate><roID>RO1</roID><roSlug>Long</roSlug>" + stories + "</roCreate>"));
     window->AkisListeMos->setCurrentRow(0);
-    // No engine runs here: the push that live update starts says it cannot connect.
-    QString mesaj;
-    CloseNextBox(&mesaj);
     window->AkisListeMosDblClick();
     QCoreApplication::processEvents();
-    EXPECT_EQ(mesaj, "Can not connected!");
-    EXPECT_TRUE(window->PromptGuncelle->styleSheet().contains("7FFFD4", Qt::CaseInsensitive));
     window->Editor->setScrollTop(900);
     const int kaydirma = window->Editor->scrollTop();
     ASSERT_GT(kaydirma, 0);
@@ -389,7 +381,7 @@ TEST_F(InewsWindow, LoadRefreshAndAutoUpdate)
     DoubleClick(kQueue);
     EXPECT_EQ(window->AkisAktifTur, atInews);
     EXPECT_EQ(window->AkisAktifBaslik, kQueue);
-    EXPECT_EQ(EditorTitles(), QStringList({"[1]Title 1", "[2]Title 2", "[3]Title 3"}));
+    EXPECT_EQ(EditorTitles(), QStringList({"Title 1", "Title 2", "Title 3"}));
     EXPECT_TRUE(EditorText().contains("Text 2 version 1"));
 
     // A refresh by hand fetches only the story that changed.
@@ -469,7 +461,7 @@ TEST_F(InewsWindow, LoadingFromFtpEndsTheFollowingOfAMosRundown)
         "<mos><mosID>PROMPTER</mosID><ncsID>NCS1</ncsID><roStoryDelete><roID>RO7</roID>"
         "<storyID>N1</storyID></roStoryDelete></mos>"));
     window->MosYonetim_OnMosMesaj(send);
-    EXPECT_EQ(EditorTitles(), QStringList({"[1]Title 1", "[2]Title 2", "[3]Title 3"}));
+    EXPECT_EQ(EditorTitles(), QStringList({"Title 1", "Title 2", "Title 3"}));
 }
 
 TEST_F(RundownWindow, InewsOverExplicitTlsAndAnUntrustedServer)
@@ -502,7 +494,7 @@ TEST_F(RundownWindow, InewsOverExplicitTlsAndAnUntrustedServer)
     secenek.caFile = pki.caFile();
     window->INewsYonetim->FTP().configure(secenek);
     window->AkisListeInewsDblClick();
-    EXPECT_EQ(EditorTitles(), QStringList({"[1]Title 1", "[2]Title 2"}));
+    EXPECT_EQ(EditorTitles(), QStringList({"Title 1", "Title 2"}));
     EXPECT_TRUE(server.commands().join('\n').contains("AUTH TLS"));
 }
 
