@@ -25,7 +25,7 @@ void TAnaEkran::HaberListeKur()
 
     MenuDigerHaberListe = new QToolButton(EditorPanel->PanelOrtaUst);
     MenuDigerHaberListe->setObjectName(QStringLiteral("MenuDigerHaberListe"));
-    const QString ipucu = TProYardimci::Dil(QStringLiteral("Studio.Main_MenuDigerHaberListe"),
+    const QString ipucu = TProYardimci::Dil(QStringLiteral("Studio.Main_MenuStoryList"),
                                             QStringLiteral("Update story list"));
     MenuDigerHaberListe->setText(QStringLiteral("\u21BB"));
     MenuDigerHaberListe->setToolTip(ipucu);
