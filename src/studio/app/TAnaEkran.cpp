@@ -217,6 +217,10 @@ void TAnaEkran::YerlesimKur()
     PanelSolAlt->layout()->addWidget(PanelCihazlar);
     BolucuAkis->addWidget(PanelStory);
     BolucuAkis->addWidget(PanelSolAlt);
+    // The story list and the rundown and device lists share the column's height evenly.
+    BolucuAkis->setStretchFactor(0, 1);
+    BolucuAkis->setStretchFactor(1, 1);
+    BolucuAkis->setSizes({1000, 1000});
 
     // Centre: the editor between its tool bars.
     PanelOrta = Alan<QVBoxLayout>("PanelOrta", BolucuSol);

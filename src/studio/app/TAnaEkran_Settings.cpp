@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -141,10 +142,11 @@ QToolButton *MenuDugme(const char *Ad, const QString &Metin, const QString &Ipuc
 void TAnaEkran::AyarlarKur()
 {
     MenuAyarAc = MenuDugme("MenuAyarAc", QStringLiteral("\u2699"), QStringLiteral("Settings"),
-                           EditorPanel->PanelOrtaUst);
+                           EditorPanel->PanelOrtaAlt);
     MenuHakkinda = MenuDugme("MenuHakkinda", QStringLiteral("i"), QStringLiteral("About"),
-                             EditorPanel->PanelOrtaUst);
-    if (QLayout *menu = EditorPanel->PanelOrtaUst->layout()) {
+                             EditorPanel->PanelOrtaAlt);
+    // In the editor's lower tool bar, which has room beside the zoom.
+    if (auto *menu = EditorPanel->PanelOrtaAlt->findChild<QToolBar *>()) {
         menu->addWidget(MenuAyarAc);
         menu->addWidget(MenuHakkinda);
     }

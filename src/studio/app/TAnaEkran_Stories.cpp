@@ -12,6 +12,7 @@
 #include <studio/stories/storypanel.h>
 
 #include <QLayout>
+#include <QToolBar>
 #include <QToolButton>
 
 void TAnaEkran::HaberListeKur()
@@ -23,7 +24,7 @@ void TAnaEkran::HaberListeKur()
                           [this] { return EngineDurum.PrompterAktifHaber; });
     HaberPanel->StoryAraGosterClick();
 
-    MenuDigerHaberListe = new QToolButton(EditorPanel->PanelOrtaUst);
+    MenuDigerHaberListe = new QToolButton(EditorPanel->PanelOrtaAlt);
     MenuDigerHaberListe->setObjectName(QStringLiteral("MenuDigerHaberListe"));
     const QString ipucu = TProYardimci::Dil(QStringLiteral("Studio.Main_MenuStoryList"),
                                             QStringLiteral("Update story list"));
@@ -31,7 +32,7 @@ void TAnaEkran::HaberListeKur()
     MenuDigerHaberListe->setToolTip(ipucu);
     MenuDigerHaberListe->setAccessibleName(ipucu);
     MenuDigerHaberListe->setAutoRaise(true);
-    if (QLayout *arac = EditorPanel->PanelOrtaUst->layout())
+    if (auto *arac = EditorPanel->PanelOrtaAlt->findChild<QToolBar *>())
         arac->addWidget(MenuDigerHaberListe);
     connect(MenuDigerHaberListe, &QToolButton::clicked, this, &TAnaEkran::MenuDigerHaberListeClick);
 
