@@ -8,6 +8,9 @@
 #include <studio/link/TIstemciYonetim.h>
 #include <tessaris/localipc.h>
 
+#include <support/ocr.h>
+#include <support/processes.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
@@ -25,50 +28,6 @@ using studiotest::kWaitMs;
 using studiotest::StudioTestBed;
 
 namespace {
-
-QString Unique(const char *prefix)
-{
-    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-int FreePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-// The processes whose environment holds Entry ("NAME=value"): the engine this test started.
-QList<pid_t> ProcessesWith(const QByteArray &entry)
-{
-    QList<pid_t> pids;
-    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = name.toInt(&number);
-        if (!number || pid == ::getpid())
-            continue;
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(name));
-        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(entry))
-            pids << pid;
-    }
-    return pids;
-}
-
-QString Ocr(const QImage &picture, const QString &folder)
-{
-    const QString file = folder + QStringLiteral("/engine.png");
-    if (!picture.save(file))
-        return {};
-    QProcess tesseract;
-    QProcessEnvironment single = QProcessEnvironment::systemEnvironment();
-    single.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    tesseract.setProcessEnvironment(single);
-    tesseract.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout")});
-    if (!tesseract.waitForFinished(kWaitMs))
-        return {};
-    return QString::fromUtf8(tesseract.readAllStandardOutput());
-}
 
 class RealEngineTest : public ::testing::Test
 {
@@ -91,16 +50,17 @@ protected:
 
     ~RealEngineTest() override
     {
-        for (const pid_t pid : ProcessesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
+        for (const pid_t pid :
+             testsupport::processesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
             ::kill(pid, SIGTERM);
         (void)QTest::qWaitFor([&] { return !tessaris::MutexExists(instance); }, kWaitMs);
         qunsetenv("QUILLON_ENGINE_INSTANCE");
         qunsetenv("QUILLON_STUDIO_CHANNEL");
     }
 
-    int port = FreePort();
-    QString instance = Unique("QuillonEngineStudioTest_");
-    QString channelName = Unique("QuillonStudioTest_");
+    int port = testsupport::freeLoopbackPort();
+    QString instance = testsupport::uniqueName("QuillonEngineStudioTest_");
+    QString channelName = testsupport::uniqueName("QuillonStudioTest_");
     StudioTestBed bed;
     tessaris::StudioChannel channel;
     TAnaEkran *window = nullptr;
@@ -154,7 +114,7 @@ TEST_F(RealEngineTest, TheStudioStartsTheEngineAndItShowsTheScript)
                 return !picture.isNull();
             },
             kWaitMs);
-        text = Ocr(picture, bed.dir.path());
+        text = testsupport::readText(picture, bed.dir.path() + QStringLiteral("/engine.png"));
         return text.contains(QLatin1String("Sunny morning over the"))
             && text.contains(QLatin1String("The final starts tonight"));
     };

@@ -1,6 +1,7 @@
 // The main window on a real X server at a common size and at its smallest, looked at through
 // OCR and checked for controls cut off by the window's edge.
 
+#include <support/ocr.h>
 #include <support/tempdir.h>
 #include <support/xvfb.h>
 
@@ -18,18 +19,6 @@ struct Shot
     QString engineOcr; // the engine controls' text, read from the right column
     QImage picture;
 };
-
-QString Ocr(const QString &file)
-{
-    QProcess tesseract;
-    QProcessEnvironment single = QProcessEnvironment::systemEnvironment();
-    single.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    tesseract.setProcessEnvironment(single);
-    tesseract.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout")});
-    if (!tesseract.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(tesseract.readAllStandardOutput());
-}
 
 Shot TakeShot(const QString &screen, const testsupport::TempDir &dir, const QString &name)
 {
@@ -59,7 +48,7 @@ Shot TakeShot(const QString &screen, const testsupport::TempDir &dir, const QStr
     strip.invertPixels();
     const QString stripFile = dir.filePath(QStringLiteral("status-") + name);
     if (strip.save(stripFile))
-        shot.statusOcr = Ocr(stripFile);
+        shot.statusOcr = testsupport::readText(stripFile);
     // The right half, where the right column lies, on its own, enlarged.
     const int half = shot.picture.width() / 2;
     QImage column
@@ -67,7 +56,7 @@ Shot TakeShot(const QString &screen, const testsupport::TempDir &dir, const QStr
     column = column.scaled(column.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QString columnFile = dir.filePath(QStringLiteral("engine-") + name);
     if (column.save(columnFile))
-        shot.engineOcr = Ocr(columnFile);
+        shot.engineOcr = testsupport::readText(columnFile);
     return shot;
 }
 

@@ -2,6 +2,7 @@
 // the about box, read back with OCR. No English word of their texts may be left, and no control
 // may be cut off by its window's edge.
 
+#include <support/ocr.h>
 #include <support/tempdir.h>
 #include <support/xvfb.h>
 
@@ -10,22 +11,6 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString Ocr(const QString &file)
-{
-    QProcess tesseract;
-    QProcessEnvironment single = QProcessEnvironment::systemEnvironment();
-    single.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    tesseract.setProcessEnvironment(single);
-    tesseract.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout")});
-    if (!tesseract.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(tesseract.readAllStandardOutput());
-}
-
-} // namespace
 
 TEST(SettingsDisplay, TurkishWindowsShowNoEnglishAndNothingCut)
 {
@@ -61,7 +46,7 @@ TEST(SettingsDisplay, TurkishWindowsShowNoEnglishAndNothingCut)
     for (int tab = 0; tab < 7; ++tab)
         pictures << QStringLiteral("settings-%1.png").arg(tab);
     for (const QString &picture : pictures) {
-        const QString text = Ocr(QDir(shots).filePath(picture));
+        const QString text = testsupport::readText(QDir(shots).filePath(picture));
         ASSERT_FALSE(text.trimmed().isEmpty()) << picture.toStdString();
         const auto found = english.match(text);
         EXPECT_FALSE(found.hasMatch())

@@ -11,6 +11,9 @@
 #include <studio/stories/storypanel.h>
 #include <tessaris/localipc.h>
 
+#include <support/ocr.h>
+#include <support/processes.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
@@ -45,22 +48,6 @@ QString Script(int count)
                         .arg(i + 1);
     }
     return html;
-}
-
-// The text of a picture read as one block of lines (the list's rows).
-QString Ocr(const QImage &picture, const QString &file)
-{
-    if (!picture.save(file))
-        return {};
-    QProcess tesseract;
-    QProcessEnvironment single = QProcessEnvironment::systemEnvironment();
-    single.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    tesseract.setProcessEnvironment(single);
-    tesseract.start(QStringLiteral("tesseract"),
-                    {file, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6")});
-    if (!tesseract.waitForFinished(kWaitMs))
-        return {};
-    return QString::fromUtf8(tesseract.readAllStandardOutput());
 }
 
 // The rows of the grid whose cells show the active band (most of their pixels tomato red).
@@ -111,7 +98,8 @@ TEST(StoryWindow, ThirtyStoriesBesideTheEditorScrolled)
     QImage list = panel->HaberListe->grab().toImage();
     list = list.scaled(list.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     list.invertPixels();
-    const QString text = Ocr(list, bed.dir.filePath(QStringLiteral("list.png")));
+    const QString text = testsupport::readText(list, bed.dir.filePath(QStringLiteral("list.png")),
+                                               {QStringLiteral("--psm"), QStringLiteral("6")});
     ASSERT_TRUE(shot.save(file));
     if (const QByteArray keep = qgetenv("QUILLON_TEST_SHOTS"); !keep.isEmpty()) {
         shot.save(QString::fromLocal8Bit(keep) + QStringLiteral("/stories.png"));
@@ -128,43 +116,11 @@ TEST(StoryWindow, ThirtyStoriesBesideTheEditorScrolled)
     EXPECT_EQ(row(QStringLiteral("5 Football")), 0) << text.toStdString();
 }
 
-namespace {
-
-QString Unique(const char *prefix)
-{
-    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-int FreePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-QList<pid_t> ProcessesWith(const QByteArray &entry)
-{
-    QList<pid_t> pids;
-    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = name.toInt(&number);
-        if (!number || pid == ::getpid())
-            continue;
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(name));
-        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(entry))
-            pids << pid;
-    }
-    return pids;
-}
-
-} // namespace
-
 TEST(StoryWindow, TheListFollowsTheRealEngine)
 {
-    const int port = FreePort();
-    const QString instance = Unique("QuillonEngineStoryTest_");
-    const QString channelName = Unique("QuillonStoryTest_");
+    const int port = testsupport::freeLoopbackPort();
+    const QString instance = testsupport::uniqueName("QuillonEngineStoryTest_");
+    const QString channelName = testsupport::uniqueName("QuillonStoryTest_");
     qputenv("QUILLON_ENGINE_INSTANCE", instance.toUtf8());
     qputenv("QUILLON_STUDIO_CHANNEL", channelName.toUtf8());
     qputenv("ASAN_OPTIONS", "detect_leaks=0");
@@ -223,13 +179,15 @@ TEST(StoryWindow, TheListFollowsTheRealEngine)
         EXPECT_EQ(BandRows(panel), QList<int> {3});
 
         // The engine goes away: the band goes with the connection.
-        for (const pid_t pid : ProcessesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
+        for (const pid_t pid :
+             testsupport::processesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
             ::kill(pid, SIGTERM);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window.IstemciYonetim->Bagli(); }, kWaitMs));
         QTest::qWait(50);
         EXPECT_TRUE(BandRows(panel).isEmpty());
     }
-    for (const pid_t pid : ProcessesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
+    for (const pid_t pid :
+         testsupport::processesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
         ::kill(pid, SIGTERM);
     (void)QTest::qWaitFor([&] { return !tessaris::MutexExists(instance); }, kWaitMs);
     qunsetenv("QUILLON_ENGINE_INSTANCE");
