@@ -2,6 +2,7 @@
 // 140 px text), offscreen: new script to first frame, far jump, frame composition, and a 60 s run
 // at speed 15 with factor 4 (1800 px/s, pages crossing) measuring the longest stall of the main
 // thread, the pictures alive and the motion's distance from the ideal line.
+#include "benchstyle.h"
 #include "stallprobe.h"
 
 #include <common/editorstylesheet.h>
@@ -51,25 +52,6 @@ QString LongScript()
     return html;
 }
 
-// The studio's style: white 140 px text on black.
-QString Style()
-{
-    EditorStyleArgs args;
-    args.Background = 0xFF000000;
-    args.TextColor = 0xFFFFFFFF;
-    args.FontSize = 140;
-    return EditorStyleSheetText(args);
-}
-
-// Processor time of the whole process (every thread) in milliseconds.
-double ProcessCpuMs()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 // The most memory the process has held, in MiB.
 double MaxRssMib()
 {
@@ -89,7 +71,7 @@ double ThreadCpuMs()
 void LoadScript(TKayanBelgeYonetim &renderer, const QString &html)
 {
     renderer.BelgeMetinUygula(html);
-    renderer.BelgeStilUygula(Style());
+    renderer.BelgeStilUygula(StudioStyle());
     renderer.CerceveHazirla(kWidth);
     renderer.DoBelgeDegisti();
     renderer.SetGorunenAlan(0, kFrameHeight);

@@ -4,6 +4,7 @@
 // simulated 60 Hz and 50 Hz displays (frame-timed motion against the former 16 ms timer); a run
 // of 60 s at speed 15 with factor 4 measuring the longest stall of the main thread and the
 // processor time per second of running.
+#include "benchstyle.h"
 #include "stallprobe.h"
 
 #include <common/editorstylesheet.h>
@@ -52,23 +53,6 @@ QString Script(int stories)
                         .arg(story);
     }
     return html;
-}
-
-QString Style()
-{
-    EditorStyleArgs args;
-    args.Background = 0xFF000000;
-    args.TextColor = 0xFFFFFFFF;
-    args.FontSize = 140;
-    return EditorStyleSheetText(args);
-}
-
-double ProcessCpuMs()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // The window and the renderer as the engine has them, full screen on the X server: drawn by the
@@ -152,7 +136,7 @@ void Settle(int ms)
 void LoadScript(TKayanBelgeYonetim &pages, int stories)
 {
     pages.BelgeMetinUygula(Script(stories));
-    pages.BelgeStilUygula(Style());
+    pages.BelgeStilUygula(StudioStyle());
     pages.CerceveHazirla(kScreen.width());
     pages.DoBelgeDegisti();
     pages.SetGorunenAlan(0, kScreen.height());
