@@ -5,6 +5,8 @@
 
 #include "TAnaEkran.h"
 
+#include <studio/settings/settingsrules.h>
+
 #include <common/TAyarStudio.h>
 #include <common/TProYardimci_Dil.h>
 #include <common/TProYardimci_Gunluk.h>
@@ -51,17 +53,7 @@ QString Dil(const char *Anahtar, const char *Varsayilan)
 
 newsroom::MosSettings TAnaEkran::MosAyarlari() const
 {
-    newsroom::MosSettings ayar;
-    ayar.mosId = Ayar.Mos_MosID;
-    ayar.portLower = quint16(Ayar.Mos_PortLower);
-    ayar.portUpper = quint16(Ayar.Mos_PortUpper);
-    ayar.logging = Ayar.Mos_Logging;
-    ayar.hideParagraphs = Ayar.Mos_ParGizle;
-    ayar.hideStart = Ayar.Mos_ParGizleMetin;
-    ayar.hideEnd = Ayar.Mos_ParGizleMetin2;
-    ayar.additionalTexts = Ayar.Mos_EkMetinler;
-    ayar.headerWithPageNumber = Ayar.Mos_BasliktaSayfaGoster;
-    return ayar;
+    return studio::MosAyarlari(Ayar, Ayar.Mos_PortLower, Ayar.Mos_PortUpper);
 }
 
 void TAnaEkran::AkisKur()

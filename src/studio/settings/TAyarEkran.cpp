@@ -836,17 +836,8 @@ void TAyarEkran::MosBaslatClick()
 {
     if (!Mos || Mos->SunucuAktif())
         return;
-    newsroom::MosSettings ayar;
-    ayar.mosId = Ayar.Mos_MosID;
-    ayar.portLower = quint16(studio::PortSinirla(MosPortL->value()));
-    ayar.portUpper = quint16(studio::PortSinirla(MosPortU->value()));
-    ayar.logging = Ayar.Mos_Logging;
-    ayar.hideParagraphs = Ayar.Mos_ParGizle;
-    ayar.hideStart = Ayar.Mos_ParGizleMetin;
-    ayar.hideEnd = Ayar.Mos_ParGizleMetin2;
-    ayar.additionalTexts = Ayar.Mos_EkMetinler;
-    ayar.headerWithPageNumber = Ayar.Mos_BasliktaSayfaGoster;
-    Mos->SetAyar(ayar);
+    Mos->SetAyar(studio::MosAyarlari(Ayar, studio::PortSinirla(MosPortL->value()),
+                                     studio::PortSinirla(MosPortU->value())));
     Mos->SetSunucuAktif(true);
 }
 

@@ -7,6 +7,21 @@
 
 namespace studio {
 
+newsroom::MosSettings MosAyarlari(const TAyarStudio &Ayar, int PortAlt, int PortUst)
+{
+    newsroom::MosSettings ayar;
+    ayar.mosId = Ayar.Mos_MosID;
+    ayar.portLower = quint16(PortAlt);
+    ayar.portUpper = quint16(PortUst);
+    ayar.logging = Ayar.Mos_Logging;
+    ayar.hideParagraphs = Ayar.Mos_ParGizle;
+    ayar.hideStart = Ayar.Mos_ParGizleMetin;
+    ayar.hideEnd = Ayar.Mos_ParGizleMetin2;
+    ayar.additionalTexts = Ayar.Mos_EkMetinler;
+    ayar.headerWithPageNumber = Ayar.Mos_BasliktaSayfaGoster;
+    return ayar;
+}
+
 const QStringList &HizalaIpuclari()
 {
     static const QStringList liste {QStringLiteral("Left"), QStringLiteral("Center"),

@@ -4,6 +4,8 @@
 // window's lists and back, the limits of its lists, and Apply's steps in their fixed order.
 // Pure functions; main thread for Apply.
 
+#include <newsroom/mossettings.h>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,9 @@
 struct TAyarStudio;
 
 namespace studio {
+
+// The MOS servers' settings as the studio settings hold them; the ports as given.
+newsroom::MosSettings MosAyarlari(const TAyarStudio &Ayar, int PortAlt, int PortUst);
 
 // The four alignment buttons by their hints, which are also the stored values ("Left",
 // "Center", "Right", "Justify"); never translated.
