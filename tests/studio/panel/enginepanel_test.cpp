@@ -1,12 +1,12 @@
-#include "fakeengine.h"
+#include "testhost.h"
 
 #include <functional>
 
 namespace {
 
-using paneltest::FakeEngine;
 using paneltest::kEndMark;
 using paneltest::TestHost;
+using testsupport::FakeEngine;
 
 const QString kScript = QStringLiteral("<h1 id=\"abcdefghijkl\" name=\"1\">Öne</h1><p>Text</p>");
 const QStringList kStyle = {QStringLiteral("h1 { color: #ffffff; }"), QStringLiteral("p { }")};

@@ -1,4 +1,4 @@
-#include "fakeengine.h"
+#include "testhost.h"
 
 #include <tessaris/TGlobalTuslar.h>
 
@@ -8,12 +8,13 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace {
 
-using paneltest::FakeEngine;
 using paneltest::kEndMark;
 using paneltest::TestHost;
+using testsupport::FakeEngine;
 
 class StudioHotkeys : public ::testing::Test
 {

@@ -1,7 +1,7 @@
 // The panel on the studio's main window, through the real engine link: a fake engine records the
 // lines each control sends, and the real engine is driven by the speed bar.
 
-#include "fakeengine.h"
+#include "testhost.h"
 
 #include <common/TAyarStudio.h>
 #include <studio/app/TAnaEkran.h>
@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUuid>
@@ -80,7 +81,7 @@ protected:
     testsupport::TempDir dir;
     QString instance = Unique("QuillonEnginePanelTest_");
     tessaris::SingleInstanceGuard localEngine; // the local engine "runs" once claimed
-    paneltest::FakeEngine engine;
+    testsupport::FakeEngine engine;
     TAyarStudio settings;
     std::unique_ptr<TAnaEkran> window;
 };

@@ -1,67 +1,20 @@
 #pragma once
 
-// A fake engine on loopback that records every command line a studio sends, and a window side
-// for the panel (PanelHost) that sends through a TCP client as the studio's link does.
+// The window side for the panel (PanelHost) that sends through a TCP client as the studio's link
+// does, to the shared fake engine.
 
 #include <studio/panel/enginepanel.h>
+#include <support/fakeengine.h>
 
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace paneltest {
 
 inline constexpr int kWaitMs = 20000;
-
-// Listens on 127.0.0.1 at a free port; records the lines of every client, CR LF included.
-class FakeEngine : public QObject
-{
-public:
-    FakeEngine()
-    {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
-        m_port = m_server.serverPort();
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *client = m_server.nextPendingConnection()) {
-                connect(client, &QTcpSocket::readyRead, this,
-                        [this, client] { m_bytes += client->readAll(); });
-            }
-        });
-    }
-    quint16 port() const { return m_port; }
-    void close() { m_server.close(); }
-    bool listenAgain(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
-
-    // Every whole line received so far, each with its CR LF, and forgets them.
-    QStringList takeLines()
-    {
-        QStringList lines;
-        qsizetype end;
-        while ((end = m_bytes.indexOf("\r\n")) >= 0) {
-            lines << QString::fromUtf8(m_bytes.left(end + 2));
-            m_bytes.remove(0, end + 2);
-        }
-        return lines;
-    }
-
-    // Waits until the line Last arrived, then returns every line before it.
-    QStringList linesUntil(const QByteArray &last)
-    {
-        (void)QTest::qWaitFor([&] { return m_bytes.contains(last); }, kWaitMs);
-        QStringList lines = takeLines();
-        EXPECT_FALSE(lines.isEmpty()) << "no end mark";
-        if (!lines.isEmpty() && lines.constLast().toUtf8() == last)
-            lines.removeLast();
-        return lines;
-    }
-
-private:
-    QTcpServer m_server;
-    quint16 m_port = 0;
-    QByteArray m_bytes;
-};
 
 // The main window's side as the tests need it: a TCP client writing command lines as the
 // link does, the engine choice, the local engine's start and probes, the content.
