@@ -9,6 +9,7 @@
 #include <newsroom/TAkis.h>
 #include <studio/editor/editorpane.h>
 #include <studio/link/TIstemciYonetim.h>
+#include <studio/panel/enginepanel.h>
 #include <studio/stories/storypanel.h>
 
 #include <QLayout>
@@ -40,6 +41,9 @@ void TAnaEkran::HaberListeKur()
             [this] { HaberListeGuncelle(-1); });
     connect(HaberPanel, &studio::StoryPanel::HaberDuzenlendi, EditorPanel,
             &studio::EditorPane::SyncToolbarWithTextStyle);
+    // With the live update on, every rebuild pushes the script to the engine.
+    connect(HaberPanel, &studio::StoryPanel::HaberListeYenilendi, this,
+            [this] { FPanel->HaberListeGuncellendi(); });
     // The band follows the engine: a status frame naming another story brings it into view;
     // connecting and losing the engine repaint the list.
     connect(this, &TAnaEkran::EngineDurumGuncellendi, HaberPanel,

@@ -9,6 +9,7 @@
 #include <studio/editor/scripteditor.h>
 #include <studio/link/TIstemciYonetim.h>
 #include <studio/panel/enginepanel.h>
+#include <studio/stories/storypanel.h>
 #include <tessaris/localipc.h>
 
 #include <support/tempdir.h>
@@ -20,12 +21,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QUuid>
 
 namespace {
@@ -159,6 +162,69 @@ TEST_F(PanelWindow, ControlsSendTheirLinesThroughTheLink)
     EXPECT_FALSE(window->IstemciYonetim->Bagli());
     EXPECT_FALSE(window->CihazListe->isEnabled());
     EXPECT_TRUE(window->EngineListe->isEnabled());
+}
+
+TEST_F(PanelWindow, StoryListRebuildPushesTheScriptOnlyWithLiveUpdate)
+{
+    ASSERT_TRUE(localEngine.claim(instance));
+    window->EditorMetinYaz("<h1 id=\"abcdefghijkl\" name=\"1\">One</h1><p>Text</p>");
+    window->EngineBaglan->click();
+    ASSERT_TRUE(window->IstemciYonetim->Bagli());
+    engine.takeLines();
+    QSignalSpy rebuilt(window->HaberPanel, &studio::StoryPanel::HaberListeYenilendi);
+    // What the studio sent besides its status poll.
+    const auto sent = [this] {
+        QStringList lines = PanelWindow::sent();
+        lines.removeAll("DURUM BILGI \r\n");
+        return lines;
+    };
+
+    // Live update off: typing rebuilds the list a second later and nothing reaches the engine.
+    QTextCursor end(window->Editor->document());
+    end.movePosition(QTextCursor::End);
+    window->Editor->setTextCursor(end);
+    window->Editor->setFocus();
+    QTest::keyClicks(window->Editor->viewport(), " more");
+    ASSERT_TRUE(rebuilt.wait(paneltest::kWaitMs));
+    EXPECT_EQ(sent(), QStringList {});
+
+    // Live update on (right click on Update): switching it on pushes once, then every rebuild.
+    QTest::mouseClick(window->PromptGuncelle, Qt::RightButton);
+    EXPECT_TRUE(window->PromptGuncelle->styleSheet().contains("7FFFD4", Qt::CaseInsensitive));
+    EXPECT_EQ(sent().size(), 6);
+    const QString page = QString::number(window->EditorPanel->PageBackground());
+    const QStringList tail {"ICERIK UYGULA \r\n", "GORUNUM ZEMINRENK " + page + "\r\n",
+                            "GORUNUM MARJIN 0\r\n", "GORUNUM ISARETCI 0\r\n"};
+    const auto pushedText = [](const QString &line) {
+        return QString::fromUtf8(QByteArray::fromBase64(line.mid(12).trimmed().toLatin1()));
+    };
+    window->Editor->setFocus(); // back to the editor after the click on Update
+    QTest::keyClicks(window->Editor->viewport(), " typed");
+    ASSERT_TRUE(rebuilt.wait(paneltest::kWaitMs));
+    QStringList push = sent();
+    ASSERT_EQ(push.size(), 6) << push.join("|").toStdString();
+    EXPECT_TRUE(push[0].startsWith("ICERIK YAZI "));
+    EXPECT_TRUE(pushedText(push[0]).contains("Text more typed"))
+        << pushedText(push[0]).toStdString();
+    EXPECT_TRUE(push[1].startsWith("ICERIK STIL "));
+    EXPECT_EQ(push.mid(2), tail) << push.join("|").toStdString();
+
+    // The engine dropped: the rebuild (here the "Update story list" button) connects again to
+    // the local engine, which runs, and pushes.
+    window->EngineBaglan->click();
+    ASSERT_FALSE(window->IstemciYonetim->Bagli());
+    window->MenuDigerHaberListe->click();
+    ASSERT_TRUE(window->IstemciYonetim->Bagli());
+    push = sent();
+    ASSERT_EQ(push.size(), 6) << push.join("|").toStdString();
+    EXPECT_TRUE(pushedText(push[0]).contains("Text more typed"))
+        << pushedText(push[0]).toStdString();
+    EXPECT_EQ(push.mid(2), tail) << push.join("|").toStdString();
+
+    // Off again (right click): a rebuild sends nothing.
+    QTest::mouseClick(window->PromptGuncelle, Qt::RightButton);
+    window->MenuDigerHaberListe->click();
+    EXPECT_EQ(sent(), QStringList {});
 }
 
 TEST_F(PanelWindow, EngineAnnouncementDuringTheConnectFailureBoxPushesOnce)
