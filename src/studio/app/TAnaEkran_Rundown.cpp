@@ -49,6 +49,13 @@ QString Dil(const char *Anahtar, const char *Varsayilan)
     return TProYardimci::Dil(QLatin1String(Anahtar), QLatin1String(Varsayilan));
 }
 
+// The story list is rebuilt one second after the last of several changes, as after edits.
+void RestartStoryListTimer(TAnaEkran &Ekran)
+{
+    if (Ekran.HaberPanel)
+        Ekran.HaberPanel->HaberListeGuncelleSaat->start();
+}
+
 } // namespace
 
 newsroom::MosSettings TAnaEkran::MosAyarlari() const
@@ -321,7 +328,7 @@ void TAnaEkran::AkisListeInewsDblClick()
             }
         }
     }
-    HaberListeGuncelle(-1);
+    RestartStoryListTimer(*this);
     AkisListeInews->setEnabled(true);
     QApplication::restoreOverrideCursor();
     if (!sonuc) {
@@ -378,7 +385,9 @@ tessaris::Result<bool> TAnaEkran::INewsRundownYukle(const QString &Rundown)
         AkisAktifBaslik.clear();
         return sonuc;
     }
-    EditorAkis->HaberleriSil();
+    // A new folder empties the list at once; the list is rebuilt with the story-list timer.
+    if (yeni && HaberPanel)
+        HaberPanel->HaberListeBosalt();
     EditorAkis->Tur = atInews;
     AkisAktifBaslik = Rundown;
     EditorMetinYaz(QStringLiteral("<body>") + INewsYonetim->AkisMetinGetir()
@@ -450,7 +459,9 @@ void TAnaEkran::INewsYukleyici_OnGuncellendi()
         return;
     EditorMetinYaz(QStringLiteral("<body>") + INewsYonetim->AkisMetinGetir()
                    + QStringLiteral("</body>"));
-    HaberListeGuncelle(-1);
+    // As after an edit: the tool bar follows the text, the list is rebuilt a second later.
+    EditorPanel->SyncToolbarWithTextStyle();
+    RestartStoryListTimer(*this);
 }
 
 void TAnaEkran::AkisListeOgeSilClick()

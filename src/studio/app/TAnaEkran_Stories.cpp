@@ -10,6 +10,7 @@
 #include <studio/editor/editorpane.h>
 #include <studio/link/TIstemciYonetim.h>
 #include <studio/panel/enginepanel.h>
+#include <studio/stories/storylist.h>
 #include <studio/stories/storypanel.h>
 
 #include <QLayout>
@@ -53,6 +54,10 @@ void TAnaEkran::HaberListeKur()
                     HaberListeTakipClick();
                 }
             });
+    // While the editor follows a rundown, the list is rebuilt from the newsroom at every change
+    // and a highlighted row would soon mark another story: the grid then paints the stories alone.
+    connect(this, &TAnaEkran::AkisAktifKaynakDegisti, HaberPanel,
+            [this] { HaberPanel->HaberListe->setDefaultDrawing(!AkisAktifKaynak()); });
     const auto boya = [this] { HaberPanel->HaberListe->viewport()->update(); };
     connect(IstemciYonetim, &TIstemciYonetim::OnBaglandi, HaberPanel, boya);
     connect(IstemciYonetim, &TIstemciYonetim::OnBaglantiKesildi, HaberPanel, boya);

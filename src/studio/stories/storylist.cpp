@@ -71,12 +71,19 @@ void StoryListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const TAkisHaber *s = m_model->story(index.row());
     if (!s)
         return;
-    // The selection shows as the style paints it; the cell's own text is drawn below.
-    QStyleOptionViewItem base = option;
-    initStyleOption(&base, index);
-    base.text.clear();
-    QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);
+    // With the grid's default drawing the selection shows as the style paints it. Without it
+    // the cell is cleared of what the view drew under it (the row's selection) and shows the
+    // story's painting alone. The cell's own text is drawn below in either case.
+    const auto *grid = qobject_cast<const StoryGrid *>(option.widget);
+    if (!grid || grid->defaultDrawing()) {
+        QStyleOptionViewItem base = option;
+        initStyleOption(&base, index);
+        base.text.clear();
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);
+    } else {
+        painter->fillRect(option.rect, QColor::fromRgba(kGridBackground));
+    }
 
     const bool number = index.column() == StoryListModel::HaberListe_Sira;
     painter->save();
@@ -117,6 +124,12 @@ StoryGrid::StoryGrid(QWidget *parent)
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+}
+
+void StoryGrid::setDefaultDrawing(bool on)
+{
+    m_defaultDrawing = on;
+    viewport()->update();
 }
 
 int StoryGrid::topRow() const

@@ -59,6 +59,7 @@ public:
                const QModelIndex &index) const override;
 
     // Colours (alpha, red, green, blue).
+    static constexpr QRgb kGridBackground = 0xFF1E1E1E;
     static constexpr QRgb kNumberBackground = 0xFF2F4F4F; // drawn at 33 % opacity
     static constexpr QRgb kActiveBand = 0xFFFF6347;
     static constexpr QRgb kPageText = 0xFFFFFFFF;
@@ -84,6 +85,11 @@ public:
     std::function<void(QDropEvent *)> dragDrop;
     std::function<void()> dragEnd;
 
+    // The style's own drawing of each cell (selection and hover highlight) under the stories'
+    // painting; off, the cells show the stories' painting alone. Setting it repaints the grid.
+    bool defaultDrawing() const { return m_defaultDrawing; }
+    void setDefaultDrawing(bool on);
+
     // The grid's top row and the number of whole rows in view.
     int topRow() const;
     int visibleRows() const;
@@ -100,6 +106,7 @@ protected:
 private:
     QPoint m_pressAt;
     int m_pressRow = -1;
+    bool m_defaultDrawing = true;
 };
 
 } // namespace studio

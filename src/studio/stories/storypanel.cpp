@@ -113,8 +113,9 @@ StoryPanel::StoryPanel(ScriptEditor *editor, QWidget *parent)
     HaberListe->setObjectName(QStringLiteral("HaberListe"));
     HaberListe->setAccessibleName(StoryBaslik->text());
     HaberListe->setStyleSheet(
-        QStringLiteral("QTableView { background: #1E1E1E; gridline-color: #3A3A3A;"
-                       " selection-background-color: #3D5A80; }"));
+        QStringLiteral("QTableView { background: %1; gridline-color: #3A3A3A;"
+                       " selection-background-color: #3D5A80; }")
+            .arg(QColor::fromRgba(StoryListDelegate::kGridBackground).name()));
     HaberListeModel = new StoryListModel(this);
     HaberListe->setModel(HaberListeModel);
     HaberListeCizim = new StoryListDelegate(HaberListeModel, this);
@@ -195,13 +196,15 @@ void StoryPanel::HaberListeGuncelle(int Ustteki)
     const int ustSira = HaberListe->topRow();
     auto headers = HeaderNodes(doc);
     if (!headers) {
-        m_akis->HaberleriSil();
-        HaberListeModel->reset();
+        HaberListeBosalt();
         return;
     }
-    // New ids change the headings' formats: their nodes are read again.
-    if (EnsureStoryIds(doc, headers))
+    // New ids change the headings' formats: their nodes are read again. They are the rebuild's
+    // own change and start no second rebuild (with live update on, a second push).
+    if (EnsureStoryIds(doc, headers)) {
         headers = HeaderNodes(doc);
+        HaberListeGuncelleSaat->stop();
+    }
 
     HaberListe->setUpdatesEnabled(false);
     m_akis->HaberleriSil();
@@ -223,6 +226,13 @@ void StoryPanel::HaberListeGuncelle(int Ustteki)
     if (Ustteki >= 0 && Ustteki != HaberListe->topRow())
         HaberListe->setTopRow(Ustteki);
     Q_EMIT HaberListeYenilendi();
+}
+
+void StoryPanel::HaberListeBosalt()
+{
+    if (m_akis)
+        m_akis->HaberleriSil();
+    HaberListeModel->reset();
 }
 
 int StoryPanel::HaberListeKodBul(const QString &Kod) const

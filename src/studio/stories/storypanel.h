@@ -39,6 +39,8 @@ public:
 
     // Rebuilds the list from the editor's headings; Ustteki >= 0 makes that row the top row.
     void HaberListeGuncelle(int Ustteki);
+    // Empties the list and its stories (the editor's text is left as it is).
+    void HaberListeBosalt();
     // The index of the story with the code Kod; -1 when Kod is empty, the list holds fewer than
     // two stories, or none has that code.
     int HaberListeKodBul(const QString &Kod) const;

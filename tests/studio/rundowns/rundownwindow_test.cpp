@@ -11,6 +11,8 @@
 #include <newsroom/TMosYonetim.h>
 #include <studio/app/TAnaEkran.h>
 #include <studio/editor/scripteditor.h>
+#include <studio/stories/storylist.h>
+#include <studio/stories/storypanel.h>
 
 #include <support/tempdir.h>
 
@@ -25,6 +27,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -142,6 +145,13 @@ protected:
         for (const TAkisHaber *haber : window->EditorAkis->Haberler)
             basliklar << haber->Baslik;
         return basliklar;
+    }
+    // The titles once the story list's pending rebuild (one second after the last change) ran.
+    QStringList ListedTitles() const
+    {
+        EXPECT_TRUE(
+            WaitFor([this] { return !window->HaberPanel->HaberListeGuncelleSaat->isActive(); }));
+        return EditorTitles();
     }
     QString EditorText() const { return window->Editor->plainText(); }
 
@@ -381,7 +391,7 @@ TEST_F(InewsWindow, LoadRefreshAndAutoUpdate)
     DoubleClick(kQueue);
     EXPECT_EQ(window->AkisAktifTur, atInews);
     EXPECT_EQ(window->AkisAktifBaslik, kQueue);
-    EXPECT_EQ(EditorTitles(), QStringList({"Title 1", "Title 2", "Title 3"}));
+    EXPECT_EQ(ListedTitles(), QStringList({"Title 1", "Title 2", "Title 3"}));
     EXPECT_TRUE(EditorText().contains("Text 2 version 1"));
 
     // A refresh by hand fetches only the story that changed.
@@ -409,6 +419,40 @@ TEST_F(InewsWindow, LoadRefreshAndAutoUpdate)
     EXPECT_FALSE(window->PanelOtoGuncel->isVisible());
     EXPECT_TRUE(window->AkisSayfalar->isEnabled());
     EXPECT_FALSE(window->INewsYukleyici);
+}
+
+TEST_F(InewsWindow, LoadsAndLoaderUpdatesRebuildTheStoryListOnItsTimer)
+{
+    window->EditorMetinYaz(QStringLiteral("<body><h1>Mine</h1><p>My own text</p></body>"));
+    window->HaberListeGuncelle(-1);
+    ASSERT_EQ(EditorTitles(), QStringList({"Mine"}));
+    QSignalSpy rebuilt(window->HaberPanel, &studio::StoryPanel::HaberListeYenilendi);
+
+    // A new rundown: the editor shows it and the list empties at once; the list is rebuilt
+    // from the editor's headings by the story-list timer, not during the load.
+    DoubleClick(kQueue);
+    EXPECT_TRUE(EditorText().contains("Text 2 version 1"));
+    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_EQ(window->HaberPanel->HaberListeModel->rowCount(), 0);
+    EXPECT_TRUE(window->HaberPanel->HaberListeGuncelleSaat->isActive());
+    ASSERT_TRUE(rebuilt.wait(20000));
+    EXPECT_EQ(EditorTitles(), QStringList({"Title 1", "Title 2", "Title 3"}));
+    EXPECT_EQ(window->HaberPanel->HaberListeModel->rowCount(), 3);
+    EXPECT_FALSE(window->HaberPanel->HaberListeGuncelleSaat->isActive());
+
+    // A refresh by hand and two loader updates in a row: one rebuild, after the last.
+    server->setQueue(kQueue, {InewsStory(1), InewsStory(2, 2), InewsStory(4)});
+    rebuilt.clear();
+    DoubleClick(kQueue);
+    window->INewsYukleyici_OnGuncellendi();
+    window->INewsYukleyici_OnGuncellendi();
+    EXPECT_TRUE(EditorText().contains("Text 4 version 1"));
+    EXPECT_EQ(rebuilt.count(), 0);
+    ASSERT_TRUE(rebuilt.wait(20000));
+    EXPECT_EQ(EditorTitles(), QStringList({"Title 1", "Title 2", "Title 4"}));
+    // Nothing is pending: no second rebuild follows.
+    EXPECT_FALSE(window->HaberPanel->HaberListeGuncelleSaat->isActive());
+    EXPECT_EQ(rebuilt.count(), 1);
 }
 
 TEST_F(InewsWindow, RefusedFolderLeavesTheEditorAsItWas)
@@ -461,7 +505,7 @@ TEST_F(InewsWindow, LoadingFromFtpEndsTheFollowingOfAMosRundown)
         "<mos><mosID>PROMPTER</mosID><ncsID>NCS1</ncsID><roStoryDelete><roID>RO7</roID>"
         "<storyID>N1</storyID></roStoryDelete></mos>"));
     window->MosYonetim_OnMosMesaj(send);
-    EXPECT_EQ(EditorTitles(), QStringList({"Title 1", "Title 2", "Title 3"}));
+    EXPECT_EQ(ListedTitles(), QStringList({"Title 1", "Title 2", "Title 3"}));
 }
 
 TEST_F(RundownWindow, InewsOverExplicitTlsAndAnUntrustedServer)
@@ -494,7 +538,7 @@ TEST_F(RundownWindow, InewsOverExplicitTlsAndAnUntrustedServer)
     secenek.caFile = pki.caFile();
     window->INewsYonetim->FTP().configure(secenek);
     window->AkisListeInewsDblClick();
-    EXPECT_EQ(EditorTitles(), QStringList({"Title 1", "Title 2"}));
+    EXPECT_EQ(ListedTitles(), QStringList({"Title 1", "Title 2"}));
     EXPECT_TRUE(server.commands().join('\n').contains("AUTH TLS"));
 }
 

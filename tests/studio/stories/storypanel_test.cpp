@@ -167,6 +167,15 @@ TEST(StoryList, RebuildsOneSecondAfterTheLastEdit)
     ASSERT_TRUE(QTest::qWaitFor([&] { return bed.Titles()[1] == u"XS1"; }, 10000));
 }
 
+TEST(StoryList, IdsGivenByARebuildStartNoSecondRebuild)
+{
+    Bed bed;
+    bed.Load(QStringLiteral("<h1>One</h1><p>a</p><h1>Two</h1><p>b</p>"));
+    ASSERT_EQ(bed.akis.Haberler.size(), 2);
+    EXPECT_EQ(bed.akis.Haberler[0]->Kod.size(), 12);
+    EXPECT_FALSE(bed.panel->HaberListeGuncelleSaat->isActive());
+}
+
 TEST(StoryList, DragsMoveTheStoriesInTheEditor)
 {
     struct Case
