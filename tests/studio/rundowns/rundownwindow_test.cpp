@@ -11,9 +11,12 @@
 #include <newsroom/TMosYonetim.h>
 #include <studio/app/TAnaEkran.h>
 #include <studio/editor/scripteditor.h>
+#include <studio/link/TIstemciYonetim.h>
 #include <studio/stories/storylist.h>
 #include <studio/stories/storypanel.h>
+#include <tessaris/localipc.h>
 
+#include <support/fakeengine.h>
 #include <support/tempdir.h>
 
 #include <QAbstractButton>
@@ -27,6 +30,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -283,6 +287,46 @@ TEST_F(RundownWindow, NewsroomRundownReachesTheEditorAndFollowsItsChanges)
     window->AkisListeMos->setCurrentRow(0);
     window->AkisListeMosDblClick();
     EXPECT_EQ(EditorTitles(), QStringList({QString::fromUtf8("Şehir"), "Sport"}));
+}
+
+TEST_F(RundownWindow, FollowedRundownReachesTheEngineWithLiveUpdateChosenByTheSetting)
+{
+    // The local engine "runs" (its single-instance name is held here) and is the fake one.
+    testsupport::FakeEngine engine;
+    tessaris::SingleInstanceGuard localEngine;
+    ASSERT_TRUE(localEngine.claim(qEnvironmentVariable("QUILLON_ENGINE_INSTANCE")));
+    settings.Engine_LocalPort = engine.port();
+    settings.Mos_OtoGuncelOtoSec = true;
+    ASSERT_TRUE(settings.AyarlariKaydet());
+    Open();
+    MosDriver ncs;
+    ASSERT_TRUE(ncs.Start(settings.Mos_PortLower, settings.Mos_PortUpper))
+        << ncs.Errors().toStdString();
+    ASSERT_TRUE(ncs.Step("roCreate"));
+    ASSERT_TRUE(WaitFor([this] { return window->AkisListeMos->count() == 1; }));
+
+    // Showing the rundown turns the live update on.
+    window->AkisListeMos->setCurrentRow(0);
+    window->AkisListeMosDblClick();
+    EXPECT_TRUE(window->PromptGuncelle->styleSheet().contains("7FFFD4", Qt::CaseInsensitive));
+    if (window->IstemciYonetim->Bagli()) {
+        window->IstemciKomutGonder("END", "MARK", {});
+        engine.linesUntil("END MARK \r\n");
+    }
+
+    // The newsroom sends a story's text: a second later the editor follows and the script with
+    // that text goes to the engine.
+    QSignalSpy rebuilt(window->HaberPanel, &studio::StoryPanel::HaberListeYenilendi);
+    ASSERT_TRUE(ncs.Step("roStorySend"));
+    ASSERT_TRUE(rebuilt.wait(20000));
+    const QStringList lines = engine.linesUntil("ICERIK UYGULA \r\n");
+    const QStringList script = lines.filter(QRegularExpression("^ICERIK YAZI "));
+    ASSERT_EQ(script.size(), 1) << lines.join("|").toStdString();
+    const QString pushed
+        = QString::fromUtf8(QByteArray::fromBase64(script[0].mid(12).trimmed().toLatin1()));
+    EXPECT_TRUE(pushed.contains(QString::fromUtf8("Good evening 😀"))) << pushed.toStdString();
+    EXPECT_TRUE(pushed.contains(QString::fromUtf8("İyi akşamlar"))) << pushed.toStdString();
+    EXPECT_TRUE(pushed.contains("Weather")) << pushed.toStdString();
 }
 
 TMosXml Parsed(const QString &Body)
