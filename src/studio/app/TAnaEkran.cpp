@@ -246,7 +246,7 @@ void TAnaEkran::YerlesimKur()
     PanelOnizle = Alan<QVBoxLayout>("PanelOnizle", PanelSagEngine);
     OnizleKomutPanel = Alan<QHBoxLayout>("OnizleKomutPanel", PanelSagEngine);
     PanelSpot = Alan<QVBoxLayout>("PanelSpot", PanelSagEngine);
-    PanelEngine = Alan<QHBoxLayout>("PanelEngine", PanelSagEngine);
+    PanelEngine = Alan<QVBoxLayout>("PanelEngine", PanelSagEngine);
     auto *sagYerlesim = static_cast<QVBoxLayout *>(PanelSagEngine->layout());
     sagYerlesim->addWidget(PanelKontrol);
     sagYerlesim->addWidget(PanelOnizle, 1);

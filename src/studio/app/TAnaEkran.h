@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QDragEnterEvent;
@@ -169,7 +170,17 @@ public:
     QPushButton *SpotTarihVer = nullptr;
     QPushButton *SpotSayacVer = nullptr;
     QPushButton *SpotAl = nullptr;
-    QLabel *PanelCihazlarBar = nullptr;
+    // The side panels' header bars, each with its title and collapse button.
+    QWidget *PanelSpotBar = nullptr;
+    QLabel *SpotBaslik = nullptr;
+    QToolButton *SpotKucultBtn = nullptr;
+    QWidget *PanelEngineBar = nullptr;
+    QLabel *EngineBaslik = nullptr;
+    QToolButton *EngineKucultBtn = nullptr;
+    QWidget *PanelAkisBar = nullptr;
+    QToolButton *AkisKucultBtn = nullptr;
+    QWidget *PanelCihazlarBar = nullptr;
+    QLabel *CihazlarBaslik = nullptr;
     QToolButton *CihazlarKucultBtn = nullptr;
     QTableWidget *CihazListe = nullptr;
     QTimer *DurumSaat = nullptr;
@@ -358,6 +369,14 @@ private:
     void SpotGuncelle();
     void SpotGecmisGoster();
     void CihazlarKucultBtnClick();
+    // A header bar at the top of Panel whose last control is its collapse button Btn; the caller
+    // puts the title and its own buttons before it.
+    QWidget *PanelBaslikKur(QWidget *Panel, const char *BarAd, QToolButton *&Btn, const char *BtnAd,
+                            const QString &BtnAdi);
+    void SpotKucultBtnClick(QToolButton *Btn);
+    // Lays out the rundown and device panels in PanelSolAlt by their collapse states.
+    void SolAltYerlesim();
+    std::optional<int> FAkisYukseklik; // the rundown panel's folded height; none: half
     std::shared_ptr<panel::PanelHost> FPanelHost; // shared: destroyed where the type is unknown
     std::shared_ptr<panel::EnginePanel> FPanel;
     panel::PreviewDecoder *FOnizleCozucu = nullptr;

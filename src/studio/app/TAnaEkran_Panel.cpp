@@ -16,6 +16,7 @@
 #include <studio/link/statusframe.h>
 #include <studio/panel/devicegrid.h>
 #include <studio/panel/enginepanel.h>
+#include <studio/panel/panelfold.h>
 #include <studio/panel/preview.h>
 #include <studio/panel/previewdecoder.h>
 #include <tessaris/TGlobalTuslar.h>
@@ -57,6 +58,33 @@ QPushButton *Dugme(const QString &Yazi, const char *Ad, QWidget *Ust, bool Secme
     dugme->setCheckable(Secmeli);
     Ust->layout()->addWidget(dugme);
     return dugme;
+}
+
+// Shows or hides what a panel holds below its header bar Bar. Folded away are only the parts
+// that showed, and only those come back.
+void PanelIcerikGoster(QWidget *Panel, QWidget *Bar, bool Goster)
+{
+    static const char kKatlandi[] = "quillonFoldedAway";
+    for (QWidget *parca : Panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (parca == Bar)
+            continue;
+        if (!Goster && !parca->isHidden()) {
+            parca->setProperty(kKatlandi, true);
+            parca->hide();
+        } else if (Goster && parca->property(kKatlandi).toBool()) {
+            parca->setProperty(kKatlandi, QVariant());
+            parca->show();
+        }
+    }
+}
+
+// A header bar's title, before its buttons.
+QLabel *BaslikYazi(QWidget *Bar, const char *Ad, const QString &Yazi)
+{
+    auto *baslik = new QLabel(Yazi, Bar);
+    baslik->setObjectName(QLatin1String(Ad));
+    static_cast<QBoxLayout *>(Bar->layout())->insertWidget(0, baslik, 1);
+    return baslik;
 }
 
 // A button in its active state shows its text in aquamarine on a dark face; in its plain state
@@ -258,7 +286,10 @@ void TAnaEkran::PanelKur()
             [this] { FPanel->EngineMonitorUygulaClick(); });
     connect(EngineIcerikGetir, &QPushButton::clicked, this, &TAnaEkran::EngineIcerikGetirClick);
 
-    // Spot texts.
+    // Spot texts, under their header.
+    PanelSpotBar = PanelBaslikKur(PanelSpot, "PanelSpotBar", SpotKucultBtn, "SpotKucultBtn",
+                                  QStringLiteral("Collapse or expand the spot panel"));
+    SpotBaslik = BaslikYazi(PanelSpotBar, "SpotBaslik", QStringLiteral("Spot Message"));
     auto *spotSatir1 = new QWidget(PanelSpot);
     spotSatir1->setLayout(new QHBoxLayout);
     spotSatir1->layout()->setContentsMargins(0, 0, 0, 0);
@@ -267,6 +298,7 @@ void TAnaEkran::PanelKur()
     spotSatir2->layout()->setContentsMargins(0, 0, 0, 0);
     PanelSpot->layout()->addWidget(spotSatir1);
     PanelSpot->layout()->addWidget(spotSatir2);
+    static_cast<QVBoxLayout *>(PanelSpot->layout())->addStretch(1); // open taller: rows on top
     SpotYazi = new QComboBox(spotSatir1);
     SpotYazi->setObjectName(QStringLiteral("SpotYazi"));
     SpotYazi->setAccessibleName(QStringLiteral("Spot text"));
@@ -317,15 +349,23 @@ void TAnaEkran::PanelKur()
         SpotGuncelle();
     });
 
-    // Engine choice.
-    EngineListe = new QComboBox(PanelEngine);
+    // Engine choice, under its header.
+    PanelEngineBar
+        = PanelBaslikKur(PanelEngine, "PanelEngineBar", EngineKucultBtn, "EngineKucultBtn",
+                         QStringLiteral("Collapse or expand the engine panel"));
+    EngineBaslik = BaslikYazi(PanelEngineBar, "EngineBaslik", QStringLiteral("Engine"));
+    auto *engineSatir = new QWidget(PanelEngine);
+    auto *engineSatirYerlesim = new QHBoxLayout(engineSatir);
+    engineSatirYerlesim->setContentsMargins(0, 0, 0, 0);
+    PanelEngine->layout()->addWidget(engineSatir);
+    static_cast<QVBoxLayout *>(PanelEngine->layout())->addStretch(1);
+    EngineListe = new QComboBox(engineSatir);
     EngineListe->setObjectName(QStringLiteral("EngineListe"));
     EngineListe->setAccessibleName(QStringLiteral("Engine"));
     EngineListe->addItem(TProYardimci::Dil(QStringLiteral("Studio.Main_EngineListLocal"),
                                            QStringLiteral("(Local Engine)")));
-    PanelEngine->layout()->addWidget(EngineListe);
-    static_cast<QHBoxLayout *>(PanelEngine->layout())->setStretch(0, 1);
-    EngineBaglan = Dugme(QStringLiteral("Connect"), "EngineBaglan", PanelEngine, true);
+    engineSatirYerlesim->addWidget(EngineListe, 1);
+    EngineBaglan = Dugme(QStringLiteral("Connect"), "EngineBaglan", engineSatir, true);
     YaziRengi(EngineBaglan, QStringLiteral("#DCDCDC"));
     connect(EngineBaglan, &QPushButton::clicked, this, &TAnaEkran::EngineBaglanClick);
 
@@ -363,27 +403,21 @@ void TAnaEkran::PanelKur()
     connect(this, &TAnaEkran::EngineDurumGuncellendi, this, &TAnaEkran::HizBarResize);
     HizBarValueChanged(0);
 
-    // Device list.
-    auto *cihazBaslik = new QWidget(PanelCihazlar);
-    cihazBaslik->setLayout(new QHBoxLayout);
-    cihazBaslik->layout()->setContentsMargins(4, 0, 0, 0);
-    PanelCihazlarBar = new QLabel(QStringLiteral("Controller Devices"), cihazBaslik);
-    PanelCihazlarBar->setObjectName(QStringLiteral("PanelCihazlarBar"));
-    cihazBaslik->layout()->addWidget(PanelCihazlarBar);
-    CihazlarKucultBtn = new QToolButton(cihazBaslik);
-    CihazlarKucultBtn->setObjectName(QStringLiteral("CihazlarKucultBtn"));
-    CihazlarKucultBtn->setAccessibleName(QStringLiteral("Collapse the device list"));
-    CihazlarKucultBtn->setAutoRaise(true);
-    CihazlarKucultBtn->setArrowType(Qt::DownArrow);
-    cihazBaslik->layout()->addWidget(CihazlarKucultBtn);
-    PanelCihazlar->layout()->addWidget(cihazBaslik);
+    // Device list, under its header; below the rundown panel, a stretch between the two takes
+    // what neither uses when both are folded.
+    PanelCihazlarBar
+        = PanelBaslikKur(PanelCihazlar, "PanelCihazlarBar", CihazlarKucultBtn, "CihazlarKucultBtn",
+                         QStringLiteral("Collapse or expand the device list"));
+    CihazlarBaslik
+        = BaslikYazi(PanelCihazlarBar, "CihazlarBaslik", QStringLiteral("Controller Devices"));
+    static_cast<QVBoxLayout *>(PanelSolAlt->layout())->insertStretch(1, 0);
+    SolAltYerlesim();
     CihazListe = new QTableWidget(PanelCihazlar);
     CihazListe->setObjectName(QStringLiteral("CihazListe"));
     CihazListe->setAccessibleName(QStringLiteral("Controller devices"));
     panel::setupDeviceGrid(CihazListe);
     CihazListe->setEnabled(false);
     PanelCihazlar->layout()->addWidget(CihazListe);
-    connect(CihazlarKucultBtn, &QToolButton::clicked, this, &TAnaEkran::CihazlarKucultBtnClick);
 
     // Timers.
     DurumSaat = new QTimer(this);
@@ -679,14 +713,82 @@ void TAnaEkran::SpotGecmisGoster()
     Ayar.Spot_Text = FPanel->spotHistory().toSettings();
 }
 
+QWidget *TAnaEkran::PanelBaslikKur(QWidget *Panel, const char *BarAd, QToolButton *&Btn,
+                                   const char *BtnAd, const QString &BtnAdi)
+{
+    auto *bar = new QWidget(Panel);
+    bar->setObjectName(QLatin1String(BarAd));
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *yerlesim = new QHBoxLayout(bar);
+    yerlesim->setContentsMargins(4, 0, 0, 0);
+    Btn = new QToolButton(bar);
+    Btn->setObjectName(QLatin1String(BtnAd));
+    Btn->setText(QString::fromUtf16(panel::kFoldOpenGlyph));
+    Btn->setToolTip(BtnAdi);
+    Btn->setAccessibleName(BtnAdi);
+    Btn->setAutoRaise(true);
+    yerlesim->addWidget(Btn);
+    static_cast<QBoxLayout *>(Panel->layout())->insertWidget(0, bar);
+    // The device panel docks instead of folding.
+    connect(Btn, &QToolButton::clicked, this, [this, dugme = Btn] {
+        if (dugme == CihazlarKucultBtn)
+            CihazlarKucultBtnClick();
+        else
+            SpotKucultBtnClick(dugme);
+    });
+    return bar;
+}
+
+void TAnaEkran::SpotKucultBtnClick(QToolButton *Btn)
+{
+    QWidget *panel = Btn->parentWidget()->parentWidget();
+    const panel::Fold kat = panel::foldPanel(panel->height(), Btn->height());
+    Btn->setText(QString::fromUtf16(kat.closed ? panel::kFoldClosedGlyph : panel::kFoldOpenGlyph));
+    PanelIcerikGoster(panel, Btn->parentWidget(), !kat.closed);
+    if (panel == PanelAkis) {
+        FAkisYukseklik = kat.height;
+        SolAltYerlesim();
+    } else {
+        panel->setFixedHeight(kat.height);
+    }
+}
+
 void TAnaEkran::CihazlarKucultBtnClick()
 {
-    const bool kucuk = CihazListe->isVisible();
-    CihazListe->setVisible(!kucuk);
-    CihazlarKucultBtn->setArrowType(kucuk ? Qt::UpArrow : Qt::DownArrow);
+    const bool kucult = CihazlarKucultBtn->text() == QString::fromUtf16(panel::kFoldOpenGlyph);
+    CihazlarKucultBtn->setText(
+        QString::fromUtf16(kucult ? panel::kFoldClosedGlyph : panel::kFoldOpenGlyph));
+    // Either way the rundown panel gives up a folded height of its own: it fills the rest, or
+    // takes the top half again.
+    FAkisYukseklik.reset();
+    AkisKucultBtn->setText(QString::fromUtf16(panel::kFoldOpenGlyph));
+    PanelIcerikGoster(PanelAkis, PanelAkisBar, true);
+    PanelIcerikGoster(PanelCihazlar, PanelCihazlarBar, !kucult);
+    SolAltYerlesim();
+}
+
+void TAnaEkran::SolAltYerlesim()
+{
+    const auto serbest = [](QWidget *Panel) {
+        Panel->setMinimumHeight(0);
+        Panel->setMaximumHeight(QWIDGETSIZE_MAX);
+    };
+    const bool cihazlarKucuk
+        = CihazlarKucultBtn->text() == QString::fromUtf16(panel::kFoldClosedGlyph);
+    if (FAkisYukseklik)
+        PanelAkis->setFixedHeight(*FAkisYukseklik);
+    else
+        serbest(PanelAkis);
+    if (cihazlarKucuk)
+        PanelCihazlar->setFixedHeight(PanelCihazlarBar->sizeHint().height());
+    else
+        serbest(PanelCihazlar);
+    // Open, the device panel fills what the rundown panel leaves (half each while the rundown
+    // panel has no height of its own); docked, the rundown panel fills the rest.
     auto *yerlesim = static_cast<QVBoxLayout *>(PanelSolAlt->layout());
-    yerlesim->setStretchFactor(PanelAkis, 1);
-    yerlesim->setStretchFactor(PanelCihazlar, kucuk ? 0 : 1);
+    yerlesim->setStretch(0, FAkisYukseklik ? 0 : 1);
+    yerlesim->setStretch(1, FAkisYukseklik && cihazlarKucuk ? 1 : 0);
+    yerlesim->setStretch(2, cihazlarKucuk ? 0 : 1);
 }
 
 bool TAnaEkran::PanelOlay(QObject *Watched, QEvent *Event)

@@ -93,14 +93,13 @@ void TAnaEkran::AkisKur()
     AkisListeInewsGuncelle->setCheckable(true);
     AkisListeInewsGuncelle->setToolTip(QStringLiteral("FTP auto update"));
     AkisListeInewsGuncelle->setAccessibleName(AkisListeInewsGuncelle->toolTip());
-    auto *butonlar = new QHBoxLayout;
-    butonlar->setContentsMargins(0, 0, 0, 0);
-    butonlar->addWidget(RundownBaslik, 1);
-    butonlar->addWidget(AkisListeInewsGuncelle);
-    butonlar->addWidget(AkisListeOgeSil);
-    auto *yerlesim = static_cast<QBoxLayout *>(PanelAkis->layout());
-    yerlesim->addLayout(butonlar);
-    yerlesim->addWidget(AkisSayfalar, 1);
+    PanelAkisBar = PanelBaslikKur(PanelAkis, "PanelAkisBar", AkisKucultBtn, "AkisKucultBtn",
+                                  QStringLiteral("Collapse or expand the rundown list"));
+    auto *butonlar = static_cast<QBoxLayout *>(PanelAkisBar->layout());
+    butonlar->insertWidget(0, RundownBaslik, 1);
+    butonlar->insertWidget(1, AkisListeInewsGuncelle);
+    butonlar->insertWidget(2, AkisListeOgeSil);
+    static_cast<QBoxLayout *>(PanelAkis->layout())->addWidget(AkisSayfalar, 1);
 
     OtoGuncelYazi = new QLabel(Dil("Studio.Main_AutoUpdate", "Editor auto update is active!"),
                                PanelOtoGuncel);

@@ -55,8 +55,10 @@ Shot TakeShot(const QString &screen, const testsupport::TempDir &dir, const QStr
         = shot.picture.copy(half, 0, shot.picture.width() - half, shot.picture.height() - 26);
     column = column.scaled(column.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QString columnFile = dir.filePath(QStringLiteral("engine-") + name);
+    // Buttons are scattered words, not lines of a page: read as sparse text.
     if (column.save(columnFile))
-        shot.engineOcr = testsupport::readText(columnFile);
+        shot.engineOcr
+            = testsupport::readText(columnFile, {QStringLiteral("--psm"), QStringLiteral("11")});
     return shot;
 }
 
