@@ -1,6 +1,13 @@
 // The rundown area on a real X server: the story list's drawing while the editor follows a
-// rundown, read from screenshots the X server gives (xwd), and the MOS list reordered by a real
-// drag of the pointer (xdotool), kept across a restart.
+// rundown, read from screenshots the X server gives (xwd), the MOS list reordered by a real
+// drag of the pointer (xdotool), kept across a restart, and the studio program driven end to end
+// by the newsroom peer, pushing to a fake engine.
+
+#include "mosdriver.h"
+
+#include <tessaris/localipc.h>
+
+#include <support/fakeengine.h>
 
 #include <support/tempdir.h>
 #include <support/xvfb.h>
@@ -11,6 +18,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +142,64 @@ int CountLight(const QImage &Shot, const QRect &Area)
     return n;
 }
 
+// Where tesseract reads a word beginning with Word inside Area of the screen: the word's centre;
+// a null point when it is not read.
+QPoint FindWord(const QImage &Shot, const QRect &Area, const QString &Word,
+                const testsupport::TempDir &Dir)
+{
+    const QString file = Dir.filePath(QStringLiteral("words.png"));
+    // Enlarged twice, the list's small text reads well.
+    if (!Shot.copy(Area)
+             .scaled(Area.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+             .save(file))
+        return {};
+    QProcess ocr;
+    ocr.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout"), QStringLiteral("tsv")});
+    if (!ocr.waitForFinished(120000))
+        return {};
+    // level page block paragraph line word left top width height confidence text
+    const QStringList rows = QString::fromUtf8(ocr.readAllStandardOutput()).split(u'\n');
+    for (const QString &row : rows) {
+        const QStringList f = row.split(u'\t');
+        if (f.size() == 12 && f[11].startsWith(Word)) {
+            return Area.topLeft()
+                + QPoint((f[6].toInt() + f[8].toInt() / 2) / 2,
+                         (f[7].toInt() + f[9].toInt() / 2) / 2);
+        }
+    }
+    return {};
+}
+
+// Waits until the studio's MOS servers accept connections on both ports.
+bool MosListening(quint16 Lower, quint16 Upper)
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (const quint16 port : {Lower, Upper}) {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, port);
+                if (!probe.waitForConnected(1000))
+                    return false;
+            }
+            return true;
+        },
+        60000);
+}
+
+// The script pushed in an ICERIK YAZI line of Lines, the first that holds Text; empty when none.
+QString PushedScript(const QStringList &Lines, const QString &Text)
+{
+    for (const QString &line : Lines) {
+        if (!line.startsWith(QLatin1String("ICERIK YAZI ")))
+            continue;
+        const QString script
+            = QString::fromUtf8(QByteArray::fromBase64(line.mid(12).trimmed().toLatin1()));
+        if (script.contains(Text))
+            return script;
+    }
+    return {};
+}
+
 class RundownDisplay : public ::testing::Test
 {
 protected:
@@ -247,6 +315,111 @@ TEST_F(RundownDisplay, DraggingAMosRundownReordersTheListAndTheOrderIsKept)
     ASSERT_TRUE(again.Ready());
     EXPECT_EQ(again.Ask(QStringLiteral("mos")), after);
     EXPECT_TRUE(again.Quit());
+}
+
+TEST_F(RundownDisplay, TheStudioProgramFollowsTheNewsroomAndKeepsItsRundowns)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty())
+        GTEST_SKIP() << "tesseract is not installed";
+    // The local engine "runs" (its single-instance name is held here) and is the fake one; the
+    // studio follows a rundown it shows with the live update on.
+    const QString instance = QStringLiteral("QuillonEngineRundownTest_")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    tessaris::SingleInstanceGuard localEngine;
+    ASSERT_TRUE(localEngine.claim(instance));
+    testsupport::FakeEngine engine;
+    const quint16 lower = FreePort();
+    const quint16 upper = FreePort();
+    dir.write(QStringLiteral("data/QN Studio Settings.ini"),
+              QStringLiteral("[Engine]\r\nLocalPort=%1\r\n[Mos]\r\nMosID=PROMPTER\r\n"
+                             "PortLower=%2\r\nPortUpper=%3\r\nKeepRundowns=1\r\n"
+                             "AutoSelectAutoUpdate=1\r\n")
+                  .arg(engine.port())
+                  .arg(lower)
+                  .arg(upper)
+                  .toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("QUILLON_ENGINE_INSTANCE"), instance);
+    env.insert(QStringLiteral("QUILLON_STUDIO_CHANNEL"),
+               QStringLiteral("QuillonStudioRundownTest_")
+                   + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    const auto start = [&env](QProcess &studio) {
+        studio.setProcessEnvironment(env);
+        studio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        studio.start(QStringLiteral(STUDIO_PROGRAM), {});
+        return studio.waitForStarted(60000);
+    };
+
+    // The newsroom creates a rundown and sends a story's text; the studio is closed as a user
+    // closes it, keeping the rundown.
+    {
+        QProcess studio;
+        ASSERT_TRUE(start(studio));
+        ASSERT_TRUE(MosListening(lower, upper));
+        MosDriver ncs;
+        ASSERT_TRUE(ncs.Start(lower, upper)) << ncs.Errors().toStdString();
+        ASSERT_TRUE(ncs.Step("roCreate")) << ncs.Errors().toStdString();
+        ASSERT_TRUE(ncs.Step("roStorySend")) << ncs.Errors().toStdString();
+        studio.terminate();
+        ASSERT_TRUE(studio.waitForFinished(60000));
+        EXPECT_EQ(studio.exitCode(), 0);
+    }
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("data/Editor/MosState/0.xml"))));
+
+    // Started again: the rundown is listed. A double-click on its title shows it, turns the live
+    // update on and pushes its stories, with the text sent before the restart.
+    QProcess studio;
+    ASSERT_TRUE(start(studio));
+    QPoint title;
+    for (int attempt = 0; attempt < 20 && title.isNull(); ++attempt) {
+        QTest::qWait(500); // until the window is up and painted
+        const QImage shot = Screenshot(dir, QStringLiteral("studio"));
+        if (!shot.isNull())
+            title = FindWord(shot, QRect(0, 0, shot.width() / 4, shot.height()),
+                             QStringLiteral("6PM"), dir);
+    }
+    ASSERT_FALSE(title.isNull()) << "the kept rundown is not listed";
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                   QString::number(title.x()), QString::number(title.y()), QStringLiteral("click"),
+                   QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                   QStringLiteral("80"), QStringLiteral("1")});
+    ASSERT_TRUE(xdotool.waitForFinished(60000));
+    // The next script pushed that holds Text (empty when none comes).
+    const auto pushedWith = [&engine](const QString &Text) {
+        QStringList lines;
+        (void)QTest::qWaitFor(
+            [&] {
+                lines += engine.takeLines();
+                return !PushedScript(lines, Text).isEmpty();
+            },
+            60000);
+        return PushedScript(lines, Text);
+    };
+    const QString shown = pushedWith(QStringLiteral("Weather"));
+    ASSERT_FALSE(shown.isEmpty()) << "nothing pushed";
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("Good evening 😀"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("İyi akşamlar"))) << shown.toStdString();
+
+    // The newsroom inserts a story: a second later the engine has the script with it.
+    ASSERT_TRUE(MosListening(lower, upper));
+    MosDriver ncs;
+    ASSERT_TRUE(ncs.Start(lower, upper)) << ncs.Errors().toStdString();
+    ASSERT_TRUE(ncs.Step("INSERT")) << ncs.Errors().toStdString();
+    const QString followed = pushedWith(QStringLiteral("Headlines"));
+    ASSERT_FALSE(followed.isEmpty()) << "the change was not pushed";
+    EXPECT_LT(followed.indexOf(QStringLiteral("Headlines")),
+              followed.indexOf(QStringLiteral("Opening")));
+    EXPECT_TRUE(followed.contains(QString::fromUtf8("Good evening 😀"))) << followed.toStdString();
+    // The editor now holds the newsroom's script (closing would ask about it): the test ends
+    // the program.
+    studio.kill();
+    studio.waitForFinished(60000);
 }
 
 } // namespace

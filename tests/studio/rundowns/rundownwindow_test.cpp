@@ -3,6 +3,7 @@
 // server feeds the FTP tab's loads, refreshes and the auto update.
 
 #include "fakeinews.h"
+#include "mosdriver.h"
 
 #include <common/TAyarStudio.h>
 #include <newsroom/TAkis.h>
@@ -162,47 +163,6 @@ protected:
     testsupport::TempDir dir;
     TAyarStudio settings;
     std::unique_ptr<TAnaEkran> window;
-};
-
-// The newsroom system, one step per call.
-class MosDriver
-{
-public:
-    bool Start(quint16 Lower, quint16 Upper)
-    {
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (node.isEmpty() || !QDir(QStringLiteral(MOS_PEER_MODULES "/@mos-connection")).exists())
-            return false;
-        QProcessEnvironment ortam = QProcessEnvironment::systemEnvironment();
-        ortam.insert(QStringLiteral("NODE_PATH"), QStringLiteral(MOS_PEER_MODULES));
-        m_node.setProcessEnvironment(ortam);
-        m_node.start(node,
-                     {QStringLiteral(MOS_DRIVER), QString::number(Lower), QString::number(Upper),
-                      QStringLiteral("PROMPTER")});
-        return m_node.waitForStarted() && NextLine() == "ready";
-    }
-    // Sends one step; true once the studio acknowledged it.
-    bool Step(const char *Name)
-    {
-        m_node.write(QByteArray(Name) + '\n');
-        const QJsonObject cevap = QJsonDocument::fromJson(NextLine()).object();
-        return cevap.value("step").toString() == QLatin1String(Name);
-    }
-    QByteArray Errors() { return m_node.readAllStandardError(); }
-    ~MosDriver()
-    {
-        m_node.closeWriteChannel();
-        if (!m_node.waitForFinished(10000))
-            m_node.kill();
-    }
-
-private:
-    QByteArray NextLine()
-    {
-        WaitFor([this] { return m_node.canReadLine() || m_node.state() != QProcess::Running; });
-        return m_node.readLine().trimmed();
-    }
-    QProcess m_node;
 };
 
 TEST_F(RundownWindow, NewsroomRundownReachesTheEditorAndFollowsItsChanges)
