@@ -3,7 +3,8 @@
 // frame; the spread of each frame's displacement against the ideal at speeds 1, 8 and 15 on
 // simulated 60 Hz and 50 Hz displays (frame-timed motion against the former 16 ms timer); a run
 // of 60 s at speed 15 with factor 4 measuring the longest stall of the main thread and the
-// processor time per second of running.
+// processor time per second of running, beside the longest stall of a main thread with nothing
+// to do.
 #include "benchstyle.h"
 #include "stallprobe.h"
 
@@ -21,9 +22,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -65,6 +68,8 @@ public:
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         resize(kScreen);
+        m_bands.setMaxThreadCount(qMax(1, engine::windowPaintThreads() - 1));
+        m_bands.setExpiryTimeout(-1);
         if (openGl) {
             m_presenter = new engine::GlPresenter([this] { return scene(); }, this);
             m_presenter->setGeometry(rect());
@@ -112,10 +117,18 @@ public:
     engine::PointerLayout m_pointer;
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    // As the engine window paints: bands side by side straight into the backing store.
+    void paintEvent(QPaintEvent *event) override
     {
         if (m_presenter != nullptr)
             return;
+        QPoint offset;
+        QPaintDevice *target = redirected(&offset);
+        if (target != nullptr && target->devType() == QInternal::Image) {
+            engine::paintWindowScene(*static_cast<QImage *>(target), offset, event->rect(), scene(),
+                                     m_bands);
+            return;
+        }
         QPainter painter(this);
         engine::paintWindowScene(painter, scene());
     }
@@ -124,6 +137,7 @@ private:
     TKayanBelgeYonetim &m_pages;
     engine::GlPresenter *m_presenter = nullptr;
     double m_y = 0;
+    QThreadPool m_bands;
 };
 
 void Settle(int ms)
@@ -298,6 +312,21 @@ BENCHMARK(BM_RunAtSpeed15Factor4)
     ->Args({60, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// The same probe on a main thread that has nothing to do, for as long as the run: the longest
+// stall the machine itself causes (other processes, the scheduler), under every figure above.
+void BM_StallWithNothingToDo(benchmark::State &state)
+{
+    for (auto _ : state) {
+        StallProbe probe;
+        QEventLoop loop;
+        QTimer::singleShot(int(state.range(0)) * 1000, &loop, &QEventLoop::quit);
+        probe.start();
+        loop.exec();
+        state.counters["longest_stall_ms"] = probe.longestStallMs();
+    }
+}
+BENCHMARK(BM_StallWithNothingToDo)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A private Xvfb for the run (the engine window's OpenGL needs an X server); none when Xvfb is
 // missing.

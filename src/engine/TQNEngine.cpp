@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QWindow>
 
@@ -187,6 +188,9 @@ void TQNEngine::FormCreate(std::unique_ptr<engine::VideoOutputDriver> VideoDrive
     } else {
         Gunluk(QStringLiteral("Engine display: ") + neden
                + QStringLiteral("; the window is drawn by the raster painter"));
+        FBantRessamlari = std::make_unique<QThreadPool>();
+        FBantRessamlari->setMaxThreadCount(qMax(1, engine::windowPaintThreads() - 1));
+        FBantRessamlari->setExpiryTimeout(-1);
     }
 
     const QList<QScreen *> ekranlar = QGuiApplication::screens();
@@ -626,10 +630,19 @@ void TQNEngine::EkranYenile()
         update();
 }
 
-void TQNEngine::paintEvent(QPaintEvent *)
+void TQNEngine::paintEvent(QPaintEvent *event)
 {
     if (FSunum != nullptr)
         return; // the presenter covers the window
+    // Drawn into the window's backing store, the bands of the window are painted side by side;
+    // drawn elsewhere (a grab into a pixmap), by the raster painter alone.
+    QPoint kayma;
+    QPaintDevice *hedef = redirected(&kayma);
+    if (hedef != nullptr && hedef->devType() == QInternal::Image) {
+        engine::paintWindowScene(*static_cast<QImage *>(hedef), kayma, event->rect(),
+                                 PencereSahne(), *FBantRessamlari);
+        return;
+    }
     QPainter p(this);
     engine::paintWindowScene(p, PencereSahne());
 }

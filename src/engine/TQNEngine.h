@@ -15,6 +15,7 @@
 #include <memory>
 
 class QScreen;
+class QThreadPool;
 class TDecklinkManager;
 class TJogContour;
 class TKumandaYonetim;
@@ -236,6 +237,8 @@ private:
     std::unique_ptr<engine::SpotClock> FKendiSpotClock;
     engine::FrameTicker *FTicker; // child of this
     engine::GlPresenter *FSunum = nullptr; // child of this, where the window draws through OpenGL
+    // Without OpenGL: the threads that paint bands of the window beside the main thread.
+    std::unique_ptr<QThreadPool> FBantRessamlari;
     std::unique_ptr<engine::ScrollMotion> FMotion;
     engine::SpotBox *FSpot; // child of this
     TKayanBelgeYonetim *FKayanBelgeYonetim = nullptr; // child of this

@@ -107,26 +107,40 @@ QTransform pagePlacement(const Scene &scene, const TKayanBelgeYonetim &pages)
     return place;
 }
 
+FramePages framePages(const Scene &scene, const TKayanBelgeYonetim *pages)
+{
+    FramePages taken;
+    if (!scene.blockShown || pages == nullptr)
+        return taken;
+    const double top = -scene.blockY;
+    const double height = scene.frameSize.height();
+    taken.shown = true;
+    taken.place = pagePlacement(scene, *pages);
+    taken.opaque = pages->OpakAlan(top, height);
+    for (const TKayanBelgeYonetim::SayfaResmi &page : pages->SayfaResimleri(top, height))
+        taken.pictures.append({page.Yer, page.Resim});
+    return taken;
+}
+
 namespace {
 
 // The page colour and the page pictures in view. Pictures the renderer painted mirrored are
 // copied as they are, at the mirrored place: mirroring them here would cost a transformed copy
 // of the whole frame each time. The page colour is filled only where no opaque picture lands,
 // and a pixel under the pictures' edges, so that no seam shows when the frame is scaled.
-void paintPages(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim &pages)
+void paintPages(QPainter &painter, const Scene &scene, const FramePages &pages)
 {
     const QRectF frame(QPointF(0, 0), scene.frameSize);
-    const double top = -scene.blockY;
-    const QTransform place = pagePlacement(scene, pages);
-    const QRectF covered = place.mapRect(pages.OpakAlan(top, frame.height()));
+    const QRectF covered = pages.place.mapRect(pages.opaque);
     const QRect inside(
         QPoint(int(std::ceil(covered.left())) + 1, int(std::ceil(covered.top())) + 1),
         QPoint(int(std::floor(covered.right())) - 2, int(std::floor(covered.bottom())) - 2));
     for (const QRect &rest : QRegion(frame.toAlignedRect()).subtracted(QRegion(inside)))
         painter.fillRect(rest, scene.pageColour);
     painter.save();
-    painter.setTransform(place, true);
-    pages.SayfalariCiz(painter, top, frame.height());
+    painter.setTransform(pages.place, true);
+    for (const FramePages::Picture &page : pages.pictures)
+        painter.drawImage(page.at, page.picture);
     painter.restore();
 }
 
@@ -186,15 +200,20 @@ void paintSpotBox(QPainter &painter, const Scene &scene)
 
 void paintScene(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim *pages)
 {
+    paintScene(painter, scene, framePages(scene, pages));
+}
+
+void paintScene(QPainter &painter, const Scene &scene, const FramePages &pages)
+{
     const QRectF frame(QPointF(0, 0), scene.frameSize);
     painter.save();
-    painter.setClipRect(frame);
+    painter.setClipRect(frame, Qt::IntersectClip);
     if (scene.flip) {
         painter.translate(0, frame.height());
         painter.scale(1, -1);
     }
-    if (scene.blockShown && pages != nullptr)
-        paintPages(painter, scene, *pages);
+    if (pages.shown)
+        paintPages(painter, scene, pages);
     else
         painter.fillRect(frame, scene.pageColour);
     paintCover(painter, scene);

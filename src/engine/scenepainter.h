@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -72,10 +74,32 @@ struct Scene
     bool flip = false; // the whole frame upside down
 };
 
+// The page pictures a frame shows, taken from the renderer: the pictures in view with their
+// places in the renderer's coordinates, the part they cover opaquely, and where they stand in
+// the frame. Once taken, painting them needs the renderer no more.
+struct FramePages
+{
+    bool shown = false; // the block is shown and a renderer is there
+    QTransform place; // the renderer's coordinates into the frame (pagePlacement)
+    QRectF opaque; // covered by opaque pictures, in the renderer's coordinates
+    struct Picture
+    {
+        QPointF at;
+        QImage picture;
+    };
+    QList<Picture> pictures;
+};
+
+// Takes the page pictures of the scene's frame from Pages (null: no script yet); the strips in
+// view that no painter has delivered yet are painted now. Main thread (the pictures belong to it).
+FramePages framePages(const Scene &scene, const TKayanBelgeYonetim *pages);
+
 // Paints the output frame into Painter at its origin, in frame coordinates (the caller scales):
 // the page colour, the page pictures in view, the pointer, the blank screen and the spot box, in
-// that order from the bottom, mirrored and flipped as the scene asks. Pages may be null (no
-// script yet). Main thread (the page pictures belong to it).
+// that order from the bottom, mirrored and flipped as the scene asks. Any thread, and several
+// at once into separate parts of a picture.
+void paintScene(QPainter &painter, const Scene &scene, const FramePages &pages);
+// The same with the pictures taken from Pages first. Main thread.
 void paintScene(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim *pages);
 
 // Where the page pictures stand in the frame (before the flip): the pictures' coordinates of

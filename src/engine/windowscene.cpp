@@ -1,15 +1,40 @@
 #include "windowscene.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QRegion>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
 
 namespace engine {
 
-void paintWindowScene(QPainter &painter, const WindowScene &window)
+namespace {
+
+// The window's fill, its darkened areas and the frame. With an opaque page colour the fill goes
+// only where the frame does not (and a pixel under its edges): the frame covers nearly the
+// whole window, and filling under it would write every pixel twice more.
+void PaintWindow(QPainter &painter, const WindowScene &window, const FramePages &pages)
 {
     const QRectF all(QPointF(0, 0), window.size);
     const QRectF &frame = window.frameRect;
-    painter.fillRect(all, Qt::black);
-    painter.fillRect(all, window.scene.pageColour);
+    const bool frameDrawn = !frame.isEmpty() && window.frameShown;
+    const QColor &pageColour = window.scene.pageColour;
+    if (frameDrawn && pageColour.alpha() == 255) {
+        const QRect inside(
+            QPoint(int(std::ceil(frame.left())) + 1, int(std::ceil(frame.top())) + 1),
+            QPoint(int(std::floor(frame.right())) - 2, int(std::floor(frame.bottom())) - 2));
+        for (const QRect &rest : QRegion(all.toAlignedRect()).subtracted(QRegion(inside)))
+            painter.fillRect(rest, pageColour);
+    } else {
+        painter.fillRect(all, Qt::black);
+        painter.fillRect(all, pageColour);
+    }
     const PointerLayout &pointer = window.scene.pointer;
     if (pointer.kind == PointerLayout::Kind::Bar) {
         painter.save();
@@ -19,14 +44,84 @@ void paintWindowScene(QPainter &painter, const WindowScene &window)
                          Qt::black);
         painter.restore();
     }
-    if (frame.isEmpty() || !window.frameShown)
+    if (!frameDrawn)
         return;
     painter.save();
     painter.translate(frame.topLeft());
     painter.scale(frame.width() / window.scene.frameSize.width(),
                   frame.height() / window.scene.frameSize.height());
-    paintScene(painter, window.scene, window.pages);
+    paintScene(painter, window.scene, pages);
     painter.restore();
+}
+
+FramePages TakePages(const WindowScene &window)
+{
+    if (window.frameRect.isEmpty() || !window.frameShown)
+        return {};
+    return framePages(window.scene, window.pages);
+}
+
+} // namespace
+
+void paintWindowScene(QPainter &painter, const WindowScene &window)
+{
+    PaintWindow(painter, window, TakePages(window));
+}
+
+int windowPaintThreads()
+{
+    return qBound(1, QThread::idealThreadCount() / 2, 4);
+}
+
+void paintWindowScene(QImage &target, QPoint offset, const QRect &area, const WindowScene &window,
+                      QThreadPool &pool)
+{
+    const FramePages pages = TakePages(window);
+    const double ratio = target.devicePixelRatio();
+    // The rows of Target that Area covers, cut into bands of whole rows.
+    const QRect rows
+        = QRectF(QRectF(area.translated(-offset)).topLeft() * ratio, QSizeF(area.size()) * ratio)
+              .toAlignedRect()
+              .intersected(target.rect());
+    if (rows.isEmpty())
+        return;
+    // Twice as many bands as threads, taken one at a time by whichever thread is free: a thread
+    // that starts late (the processors busy elsewhere) leaves its bands to the others, the
+    // calling thread at the least, and is waited for only for a band it has begun.
+    struct Bands
+    {
+        int count = 0;
+        std::atomic<int> next {0};
+        QSemaphore done;
+        std::function<void(int)> paint; // set while the calling thread waits
+    };
+    const auto bands = std::make_shared<Bands>();
+    bands->count = qMin(2 * windowPaintThreads(), rows.height());
+    uchar *bits = target.bits();
+    const qsizetype rowBytes = target.bytesPerLine();
+    bands->paint = [&, count = bands->count](int band) {
+        const int first = rows.top() + rows.height() * band / count;
+        const int last = rows.top() + rows.height() * (band + 1) / count;
+        // The band's rows as a picture of their own, sharing Target's pixels.
+        QImage part(bits + first * rowBytes, target.width(), last - first, rowBytes,
+                    target.format());
+        part.setDevicePixelRatio(ratio);
+        QPainter painter(&part);
+        painter.translate(0, -first / ratio);
+        painter.translate(-offset);
+        painter.setClipRect(area);
+        PaintWindow(painter, window, pages);
+    };
+    const auto takeBands = [](Bands &b) {
+        for (int band = b.next++; band < b.count; band = b.next++) {
+            b.paint(band);
+            b.done.release();
+        }
+    };
+    for (int helper = 1; helper < windowPaintThreads(); ++helper)
+        pool.start([bands, takeBands] { takeBands(*bands); });
+    takeBands(*bands);
+    bands->done.acquire(bands->count);
 }
 
 } // namespace engine

@@ -324,3 +324,93 @@ TEST(GlPresenter, WithoutOpenGlTheRasterPainterDrawsTheWindow)
     EXPECT_LT(Differing(picture, RasterPicture(w.PencereSahne())), 0.005);
     EXPECT_EQ(picture.pixel(500, 500), qRgb(0x10, 0x80, 0x20));
 }
+
+// Without OpenGL on an X server the window's bands are painted side by side straight into its
+// backing store: what the X server shows is the scene painter's frame (at its own size, 4 px to
+// spare on each side) and, scaled into a smaller window, the window as the raster painter draws
+// it alone; mirror, flip, the pointers, the spot box and the blank screen included.
+TEST(GlPresenter, WithoutOpenGlTheXServerShowsTheScenePaintersFrame)
+{
+    if (!enginetest::InOpenGlChild())
+        return enginetest::RunOnOpenGlDisplay(false);
+
+    testsupport::TempDir dir;
+    TAyarEngine ayar;
+    enginetest::UseTestSettings(ayar, dir, 1280, 720);
+    enginetest::StillClock clock;
+    enginetest::ManualSpotClock spotClock;
+    TQNEngine w(ayar, TQNEngine::Kanallar {QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                &clock, &spotClock);
+    ASSERT_FALSE(w.OpenGLSunum());
+    w.move(0, 0);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.BelgeStilUygula(kStyle);
+    w.BelgeMetinUygula(Lines(12));
+    w.SetZeminRenk(qRgb(0x10, 0x30, 0x60));
+    w.Spot().setText(QStringLiteral("10:45"));
+
+    struct Case
+    {
+        const char *what;
+        bool mirror;
+        bool flip;
+        int pointer; // -1 none, 0 arrow, 1 bar
+        bool right;
+        bool spot;
+        bool blank;
+        QSize window;
+    };
+    const QSize own(1288, 728); // the frame at its own size
+    const QSize smaller(1000, 1000);
+    const Case cases[] = {
+        {"plain", false, false, -1, false, false, false, own},
+        {"mirrored, arrow on the right, spot box", true, false, 0, true, true, false, own},
+        {"flipped, arrow on the left", false, true, 0, false, false, false, own},
+        {"mirrored and flipped, bar, spot box", true, true, 1, false, true, false, own},
+        {"blank screen and spot box", false, false, 0, false, true, true, own},
+        {"scaled, mirrored, arrow, spot box", true, false, 0, false, true, false, smaller},
+        {"scaled, flipped, bar", false, true, 1, false, false, false, smaller},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ayar.YayinEkranMirror = c.mirror;
+        ayar.YayinEkranFlip = c.flip;
+        ayar.IsaretciGoster = c.pointer >= 0;
+        ayar.IsaretciTurSira = qMax(0, c.pointer);
+        ayar.IsaretciSagda = c.right;
+        w.resize(c.window);
+        w.YayinCikisHazirla();
+        w.SetPrompterKonum(-333.25);
+        if (w.Spot().isVisible() != c.spot)
+            w.SpotGosterGizle();
+        if (c.blank)
+            w.BosEkranGir();
+        else
+            w.BosEkranCik();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return w.size() == c.window && w.KayanBelgeYonetim()->AktifResimlerHazir(); },
+            60000));
+        // At its own size the frame is compared, elsewhere the whole window.
+        QImage expected;
+        QRect compared(QPoint(0, 0), c.window);
+        if (c.window == own) {
+            ASSERT_EQ(w.OlcekCerceve(), QRectF(4, 4, 1280, 720));
+            compared = QRect(4, 4, 1280, 720);
+            expected = QImage(compared.size(), QImage::Format_RGB32);
+            QPainter painter(&expected);
+            engine::paintScene(painter, w.Sahne(), w.KayanBelgeYonetim());
+        } else {
+            expected = RasterPicture(w.PencereSahne());
+        }
+        // All alike but the settings button in the lower left corner.
+        QImage shown;
+        const bool alike = QTest::qWaitFor(
+            [&] {
+                shown = CaptureWindowClient(tessaris::X11Window(w.winId())).copy(compared);
+                return Differing(shown, expected) < 0.005;
+            },
+            10000);
+        EXPECT_TRUE(alike) << Differing(shown, expected);
+    }
+}

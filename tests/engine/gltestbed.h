@@ -1,9 +1,10 @@
 #pragma once
 
 // OpenGL in the engine tests. The test programs run on Qt's offscreen platform, whose windows
-// cannot draw through OpenGL; a test that needs an OpenGL window runs its body again in a child
-// process of the test program, on a private Xvfb with Qt's xcb platform and Mesa's software
-// renderer (accepted by the engine with QUILLON_ENGINE_SOFTWARE_GL=1):
+// cannot draw through OpenGL; a test that needs an OpenGL window (or a window on a real X
+// server) runs its body again in a child process of the test program, on a private Xvfb with
+// Qt's xcb platform and Mesa's software renderer (accepted by the engine with
+// QUILLON_ENGINE_SOFTWARE_GL=1):
 //
 //     TEST(Suite, Name)
 //     {
@@ -30,8 +31,10 @@ inline bool InOpenGlChild()
     return qEnvironmentVariableIsSet(kOpenGlChild);
 }
 
-// Runs the current test in the child; its failures, with its output, are this test's.
-inline void RunOnOpenGlDisplay()
+// Runs the current test in the child; its failures, with its output, are this test's. Without
+// OpenGL the child's X connection makes no OpenGL context (the engine window is then drawn by
+// the raster painter).
+inline void RunOnOpenGlDisplay(bool openGl = true)
 {
     const auto x = testsupport::Xvfb::start({QStringLiteral("1920x1200x24")});
     ASSERT_TRUE(x) << "Xvfb did not start";
@@ -41,7 +44,13 @@ inline void RunOnOpenGlDisplay()
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x->display()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QString::fromLatin1(kOpenGlChild), QStringLiteral("1"));
-    env.insert(QStringLiteral("QUILLON_ENGINE_SOFTWARE_GL"), QStringLiteral("1"));
+    if (openGl) {
+        env.insert(QStringLiteral("QUILLON_ENGINE_SOFTWARE_GL"), QStringLiteral("1"));
+        env.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+    } else {
+        env.remove(QStringLiteral("QUILLON_ENGINE_SOFTWARE_GL"));
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    }
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
