@@ -2,7 +2,8 @@
 // - a roCreate of 1,000 stories until the editor shows them (goal: under 300 ms);
 // - a roStorySend to the followed rundown until the editor is rebuilt, without the one-second
 //   delay the window waits for more changes (goal: under 50 ms);
-// - an iNews refresh by hand of 200 stories of which one changed, until the editor shows it,
+// - an iNews refresh by hand of 200 stories of which one changed, until the editor shows it and
+//   its story list is rebuilt, without the one-second delay the list waits for more changes,
 //   against the fake newsroom FTP server on loopback (goal: under 100 ms).
 #include "fakeinews.h"
 
@@ -151,6 +152,7 @@ void BM_InewsRefresh200OneChangedToEditor(benchmark::State &state)
     w.window->AkisListeInews->addItem(queue);
     w.window->AkisListeInews->setCurrentRow(w.window->AkisListeInews->count() - 1);
     w.window->AkisListeInewsDblClick();
+    w.window->HaberListeGuncelle(-1);
     if (w.window->EditorAkis->Haberler.size() != 200) {
         state.SkipWithError("the rundown could not be loaded");
         return;
@@ -162,6 +164,8 @@ void BM_InewsRefresh200OneChangedToEditor(benchmark::State &state)
         server.setQueue(queue, stories);
         state.ResumeTiming();
         w.window->AkisListeInewsDblClick();
+        // What the story list's one-second timer runs once the newsroom is quiet.
+        w.window->HaberListeGuncelle(-1);
         QCoreApplication::processEvents();
     }
 }
