@@ -1,6 +1,10 @@
 #include "x11windows.h"
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +27,20 @@ ReplyPtr<Reply> own(Reply *reply)
     return ReplyPtr<Reply>(reply, &std::free);
 }
 
+struct ShmDetacher
+{
+    void operator()(void *address) const { shmdt(address); }
+};
+
+// A shared memory segment that the X server writes window pictures into (MIT-SHM): the pixels
+// then need not travel through the connection's socket.
+struct ShmSegment
+{
+    std::unique_ptr<void, ShmDetacher> address;
+    size_t size = 0;
+    xcb_shm_seg_t id = 0;
+};
+
 struct Display
 {
     QByteArray name; // the DISPLAY it was opened for
@@ -30,6 +48,8 @@ struct Display
     xcb_window_t root = 0;
     xcb_atom_t netWmName = XCB_ATOM_NONE;
     xcb_atom_t utf8String = XCB_ATOM_NONE;
+    enum class Shm { Unknown, Usable, Unusable } shm = Shm::Unknown;
+    ShmSegment segment; // the server drops its side with the connection
 };
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
@@ -39,11 +59,11 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// One connection for the main thread, opened on first use and again after it broke or DISPLAY
-// changed.
+// One connection for each thread that asks (the studio's main thread, its preview capture),
+// opened on first use and again after it broke or DISPLAY changed; closed when the thread ends.
 Display *display()
 {
-    static Display shared;
+    thread_local Display shared;
     const QByteArray name = qgetenv("DISPLAY");
     if (shared.connection && !xcb_connection_has_error(shared.connection.get())
         && shared.name == name)
@@ -130,6 +150,68 @@ bool hasRgb32Pixels(xcb_connection_t *connection, uint8_t depth)
     return false;
 }
 
+// A segment of at least Bytes attached to the X server, or null when the server has no MIT-SHM
+// or cannot reach our memory (a remote server): captures then take the plain way.
+const ShmSegment *shmSegment(Display &d, size_t bytes)
+{
+    xcb_connection_t *c = d.connection.get();
+    if (d.shm == Display::Shm::Unknown) {
+        // A request of an extension the server lacks would close the connection: ask first.
+        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_shm_id);
+        const auto version = extension && extension->present
+            ? own(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr))
+            : ReplyPtr<xcb_shm_query_version_reply_t>(nullptr, &std::free);
+        d.shm = version ? Display::Shm::Usable : Display::Shm::Unusable;
+    }
+    if (d.shm == Display::Shm::Unusable)
+        return nullptr;
+    if (d.segment.size >= bytes)
+        return &d.segment;
+    if (d.segment.address)
+        xcb_shm_detach(c, d.segment.id);
+    d.segment = ShmSegment {};
+    const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shmId < 0) {
+        d.shm = Display::Shm::Unusable;
+        return nullptr;
+    }
+    void *address = shmat(shmId, nullptr, 0);
+    const xcb_shm_seg_t id = xcb_generate_id(c);
+    bool attached = false;
+    if (address != reinterpret_cast<void *>(-1)) {
+        d.segment.address.reset(address);
+        attached = !own(xcb_request_check(c, xcb_shm_attach_checked(c, id, uint32_t(shmId), 0)));
+    }
+    // Marked for removal at once: the memory goes when both sides have detached, also when the
+    // program ends abruptly.
+    shmctl(shmId, IPC_RMID, nullptr);
+    if (!attached) {
+        d.segment = ShmSegment {};
+        d.shm = Display::Shm::Unusable;
+        return nullptr;
+    }
+    d.segment.size = bytes;
+    d.segment.id = id;
+    return &d.segment;
+}
+
+// The pixels of Area of the window into the segment; false when the server refused.
+bool readThroughShm(Display &d, xcb_window_t window, const QRect &area)
+{
+    const ShmSegment *segment = shmSegment(d, size_t(area.width()) * size_t(area.height()) * 4);
+    if (!segment)
+        return false;
+    xcb_connection_t *c = d.connection.get();
+    xcb_generic_error_t *error = nullptr;
+    const auto reply = own(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, window, int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
+                          uint16_t(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
+        &error));
+    std::free(error);
+    return reply && reply->size >= uint32_t(area.width()) * uint32_t(area.height()) * 4;
+}
+
 } // namespace
 
 namespace tessaris {
@@ -203,11 +285,10 @@ tessaris::X11Window FindWindowByClassTitle(const QString &ClassName, const QStri
     return 0;
 }
 
-QImage CaptureWindowClient(tessaris::X11Window Window)
+namespace {
+
+QImage captureWindow(Display *d, xcb_window_t Window)
 {
-    Display *d = display();
-    if (!d || Window == 0)
-        return {};
     xcb_connection_t *c = d->connection.get();
     const auto attributes
         = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, Window), nullptr));
@@ -229,25 +310,48 @@ QImage CaptureWindowClient(tessaris::X11Window Window)
     if (visible.isEmpty())
         return {};
     const QPoint offset = visible.topLeft() - window.topLeft();
-    const auto image = own(
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, int16_t(offset.x()),
-                                          int16_t(offset.y()), uint16_t(visible.width()),
-                                          uint16_t(visible.height()), ~0u),
-                            nullptr));
-    if (!image)
-        return {};
+    const QRect area(offset, visible.size());
     const int bytesPerLine = visible.width() * 4;
-    if (xcb_get_image_data_length(image.get()) < bytesPerLine * visible.height())
-        return {};
-    const QImage part(xcb_get_image_data(image.get()), visible.width(), visible.height(),
-                      bytesPerLine, QImage::Format_RGB32);
+    // Through shared memory where the server offers it, else in the reply; the same pixels.
+    const uchar *pixels = nullptr;
+    ReplyPtr<xcb_get_image_reply_t> image(nullptr, &std::free);
+    if (readThroughShm(*d, Window, area)) {
+        pixels = static_cast<const uchar *>(d->segment.address.get());
+    } else {
+        image = own(xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, int16_t(area.x()),
+                          int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+            nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < bytesPerLine * visible.height())
+            return {};
+        pixels = xcb_get_image_data(image.get());
+    }
 
     QImage result(geometry->width, geometry->height, QImage::Format_RGB32);
-    result.fill(Qt::black);
-    for (int y = 0; y < part.height(); ++y) {
-        memcpy(result.scanLine(y + offset.y()) + offset.x() * 4, part.constScanLine(y),
-               size_t(bytesPerLine));
+    if (area.size() != result.size())
+        result.fill(Qt::black);
+    for (int y = 0; y < visible.height(); ++y) {
+        memcpy(result.scanLine(y + offset.y()) + offset.x() * 4,
+               pixels + qsizetype(y) * bytesPerLine, size_t(bytesPerLine));
     }
     return result;
+}
+
+} // namespace
+
+QImage CaptureWindowClient(tessaris::X11Window Window)
+{
+    if (Window == 0)
+        return {};
+    // As the lookup: a broken connection is opened again and the capture tried once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Display *d = display();
+        if (!d)
+            return {};
+        QImage picture = captureWindow(d, Window);
+        if (!picture.isNull() || !xcb_connection_has_error(d->connection.get()))
+            return picture;
+    }
+    return {};
 }

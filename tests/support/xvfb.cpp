@@ -4,7 +4,7 @@
 
 namespace testsupport {
 
-std::unique_ptr<Xvfb> Xvfb::start(const QStringList &screens)
+std::unique_ptr<Xvfb> Xvfb::start(const QStringList &screens, const QStringList &options)
 {
     const QString program = QStandardPaths::findExecutable("Xvfb");
     if (program.isEmpty())
@@ -16,6 +16,7 @@ std::unique_ptr<Xvfb> Xvfb::start(const QStringList &screens)
     QStringList arguments {"-displayfd", "1", "-noreset", "-nolisten", "tcp"};
     for (qsizetype i = 0; i < screens.size(); ++i)
         arguments << "-screen" << QString::number(i) << screens[i];
+    arguments << options;
     server->m_process.start(program, arguments);
     if (!server->m_process.waitForStarted(10000))
         return nullptr;

@@ -13,9 +13,11 @@ namespace testsupport {
 class Xvfb
 {
 public:
-    // One X screen of each size ("WIDTHxHEIGHTxDEPTH"). Null when Xvfb is not installed or did
+    // One X screen of each size ("WIDTHxHEIGHTxDEPTH"), and further server options (such as
+    // "-extension", "MIT-SHM" to leave an extension out). Null when Xvfb is not installed or did
     // not start.
-    static std::unique_ptr<Xvfb> start(const QStringList &screens = {QStringLiteral("640x480x24")});
+    static std::unique_ptr<Xvfb> start(const QStringList &screens = {QStringLiteral("640x480x24")},
+                                       const QStringList &options = {});
     ~Xvfb();
 
     QByteArray display() const { return m_display; }

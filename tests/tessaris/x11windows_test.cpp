@@ -85,3 +85,36 @@ TEST_F(X11Windows, NoPictureOfAMissingWindow)
     EXPECT_TRUE(CaptureWindowClient(0).isNull());
     EXPECT_TRUE(CaptureWindowClient(0x7fffff).isNull());
 }
+
+TEST(X11Capture, SharedMemoryAndThePlainReplyGiveTheSamePicture)
+{
+    // An orange window with a blue 50x30 child in its top left corner, on a server with MIT-SHM
+    // and on one without it.
+    const auto capture = [](const QStringList &options) {
+        const auto server = testsupport::Xvfb::start({QStringLiteral("640x480x24")}, options);
+        if (!server)
+            return QImage();
+        testsupport::XClient client;
+        const quint32 window = client.createWindow(200, 120, kOrange);
+        client.createWindow(50, 30, 0x0000ff, window);
+        return CaptureWindowClient(window);
+    };
+    const QImage shared = capture({});
+    if (shared.isNull())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const QImage plain = capture({QStringLiteral("-extension"), QStringLiteral("MIT-SHM")});
+    ASSERT_EQ(shared.size(), QSize(200, 120));
+    ASSERT_EQ(plain.size(), shared.size());
+    int blue = 0;
+    int orange = 0;
+    for (int y = 0; y < shared.height(); ++y) {
+        for (int x = 0; x < shared.width(); ++x) {
+            const QRgb pixel = shared.pixel(x, y) & 0xffffff;
+            blue += pixel == 0x0000ff;
+            orange += pixel == kOrange;
+            ASSERT_EQ(pixel, plain.pixel(x, y) & 0xffffff) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(blue, 50 * 30);
+    EXPECT_EQ(orange, 200 * 120 - 50 * 30);
+}

@@ -1,19 +1,37 @@
 // The engine panel's two hot paths: the preview capture of the local engine window with its
 // scaling into the preview picture, and a speed bar change to its line on the engine's socket.
+#include "../../engine/benchstyle.h"
+
 #include <studio/link/TIstemciYonetim.h>
 #include <studio/panel/enginepanel.h>
 #include <studio/panel/preview.h>
+#include <studio/panel/previewcapture.h>
 
 #include <support/xvfb.h>
 #include <tessaris/xclient.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// A 1920x1080 window of another program, named as the engine names its window.
+struct EngineWindow
+{
+    EngineWindow()
+    {
+        const quint32 window = client.createWindow(1920, 1080, 0x336699);
+        client.setClass(window, "quillonengine", TProYardimci::kEngineWindowClass);
+        client.setTitle(window, TProYardimci::kEngineWindowTitle);
+    }
+    testsupport::XClient client;
+};
 
 // A 1920x1080 window of another program, named as the engine names its window, on a private X
 // server, and the preview picture at its size in the studio's design layout.
@@ -24,12 +42,10 @@ void BM_PreviewCaptureAndScale(benchmark::State &state)
         state.SkipWithError("Xvfb is not installed");
         return;
     }
-    testsupport::XClient engine;
-    const quint32 window = engine.createWindow(1920, 1080, 0x336699);
-    engine.setClass(window, "quillonengine", TProYardimci::kEngineWindowClass);
-    engine.setTitle(window, TProYardimci::kEngineWindowTitle);
+    EngineWindow engine;
     panel::PreviewView view;
     view.resize(419, 600);
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         QImage picture;
         if (!TProYardimci::EngineEkranYakala(picture, false)) {
@@ -38,8 +54,62 @@ void BM_PreviewCaptureAndScale(benchmark::State &state)
         }
         view.setPicture(picture);
     }
+    // Every thread's processor time (the scaling runs on Qt's pool too); all of it on the UI
+    // thread's clock.
+    state.counters["process_cpu_ms"]
+        = benchmark::Counter(ProcessCpuMs() - cpuStart, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PreviewCaptureAndScale)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frames as the preview takes them: captured and scaled on the capture's thread, shown
+// on the UI thread. ui_thread_ms is the UI thread's share of a frame (the request and showing the
+// finished picture); the UI thread waits idle meanwhile.
+void BM_PreviewCaptureOffTheUiThread(benchmark::State &state)
+{
+    const auto server = testsupport::Xvfb::start({QStringLiteral("1920x1080x24")});
+    if (!server) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    EngineWindow engine;
+    panel::PreviewView view;
+    view.resize(419, 600);
+    panel::PreviewCapture capture;
+    QEventLoop frame;
+    qint64 uiNs = 0;
+    QObject::connect(&capture, &panel::PreviewCapture::captured, &view, [&](const QImage &picture) {
+        QElapsedTimer shown;
+        shown.start();
+        view.setPicture(picture);
+        uiNs += shown.nsecsElapsed();
+        frame.quit();
+    });
+    QTimer guard; // a capture that sends nothing would wait for ever
+    guard.setSingleShot(true);
+    bool failed = false;
+    QObject::connect(&guard, &QTimer::timeout, &frame, [&] {
+        failed = true;
+        frame.quit();
+    });
+    const double cpuStart = ProcessCpuMs();
+    for (auto _ : state) {
+        QElapsedTimer asked;
+        asked.start();
+        capture.request(view.size() * view.devicePixelRatioF(), false);
+        uiNs += asked.nsecsElapsed();
+        guard.start(10000);
+        frame.exec();
+        if (failed) {
+            state.SkipWithError("no engine window captured");
+            return;
+        }
+    }
+    state.counters["process_cpu_ms"]
+        = benchmark::Counter(ProcessCpuMs() - cpuStart, benchmark::Counter::kAvgIterations);
+    state.counters["ui_thread_ms"]
+        = benchmark::Counter(uiNs / 1e6, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PreviewCaptureOffTheUiThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window lookup and the capture apart, on the same kind of window.
 void BM_PreviewFindAndCapture(benchmark::State &state)
@@ -49,10 +119,7 @@ void BM_PreviewFindAndCapture(benchmark::State &state)
         state.SkipWithError("Xvfb is not installed");
         return;
     }
-    testsupport::XClient engine;
-    const quint32 window = engine.createWindow(1920, 1080, 0x336699);
-    engine.setClass(window, "quillonengine", TProYardimci::kEngineWindowClass);
-    engine.setTitle(window, TProYardimci::kEngineWindowTitle);
+    EngineWindow engine;
     const bool find = state.range(0) == 0;
     const tessaris::X11Window found
         = FindWindowByClassTitle(QLatin1String(TProYardimci::kEngineWindowClass),

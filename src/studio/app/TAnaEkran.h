@@ -56,6 +56,7 @@ class StoryPanel;
 namespace panel {
 class EnginePanel;
 class PanelHost;
+class PreviewCapture;
 class PreviewDecoder;
 class PreviewView;
 } // namespace panel
@@ -380,6 +381,7 @@ private:
     std::shared_ptr<panel::PanelHost> FPanelHost; // shared: destroyed where the type is unknown
     std::shared_ptr<panel::EnginePanel> FPanel;
     panel::PreviewDecoder *FOnizleCozucu = nullptr;
+    panel::PreviewCapture *FOnizleYakalayici = nullptr; // the capture's own thread
     bool FBaglantiIsaret = false; // EngineBaglan's mark: connected through it
     bool FPanelLinkBagli = false;
 

@@ -18,6 +18,7 @@
 #include <studio/panel/enginepanel.h>
 #include <studio/panel/panelfold.h>
 #include <studio/panel/preview.h>
+#include <studio/panel/previewcapture.h>
 #include <studio/panel/previewdecoder.h>
 #include <tessaris/TGlobalTuslar.h>
 #include <tessaris/display.h>
@@ -253,6 +254,14 @@ void TAnaEkran::PanelKur()
     FOnizleCozucu = new panel::PreviewDecoder(this);
     connect(FOnizleCozucu, &panel::PreviewDecoder::decoded, Onizle,
             &panel::PreviewView::setPicture);
+    // The engine window's picture, captured and scaled off the main thread; one that arrives
+    // after the preview was switched off is not shown.
+    FOnizleYakalayici = new panel::PreviewCapture(this);
+    connect(FOnizleYakalayici, &panel::PreviewCapture::captured, Onizle,
+            [this](const QImage &Resim) {
+                if (OnizleKomutAktif->isChecked())
+                    Onizle->setPicture(Resim);
+            });
 
     OnizleKomutAktif = Dugme(QStringLiteral("Preview"), "OnizleKomutAktif", OnizleKomutPanel, true);
     OnizleFlip = Dugme(QString(), "OnizleFlip", OnizleKomutPanel, true);
@@ -679,9 +688,9 @@ void TAnaEkran::EkranYakalaSaatTimer()
         return;
     // The settings' mirror and flip take effect with the next picture.
     Onizle->setPlacement(Ayar.Preview_Mirror, Ayar.Preview_Flip);
-    QImage resim;
-    if (TProYardimci::EngineEkranYakala(resim, Ayar.Preview_HighQuality))
-        Onizle->setPicture(resim);
+    // Scaled to the picture's size in device pixels; a tick while a capture is in work passes.
+    FOnizleYakalayici->request(Onizle->size() * Onizle->devicePixelRatioF(),
+                               Ayar.Preview_HighQuality);
 }
 
 void TAnaEkran::GlobalTuslar_OnGlobalTus(int Tus, bool Basili, bool &Kullanildi)

@@ -1,4 +1,5 @@
 #include <studio/panel/preview.h>
+#include <studio/panel/previewcapture.h>
 #include <studio/panel/previewdecoder.h>
 
 #include <support/xvfb.h>
@@ -195,4 +196,26 @@ TEST_F(EngineWindowCapture, FindsOnlyTheWindowWithBothClassAndTitleAndCapturesIt
     EXPECT_GT(target.width(), 100);
     EXPECT_GT(target.height(), 50);
     EXPECT_GT(countNear(target, Qt::red), target.width() * target.height() * 9 / 10);
+}
+
+TEST_F(EngineWindowCapture, TheCaptureThreadHandsOverTheScaledPictureAndNothingOnAFailure)
+{
+    panel::PreviewCapture capture;
+    QSignalSpy captured(&capture, &panel::PreviewCapture::captured);
+
+    // No engine window: the capture ends without a picture.
+    ASSERT_TRUE(capture.request(QSize(100, 100), false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture.busy(); }, 20000));
+    EXPECT_EQ(captured.count(), 0);
+
+    open("FMTQNEngine", "Quillon Engine", "40x10+300+300");
+    ASSERT_TRUE(capture.request(QSize(100, 100), false));
+    EXPECT_FALSE(capture.request(QSize(100, 100), false)) << "one capture at a time";
+    ASSERT_TRUE(captured.wait(20000));
+    const QImage picture = captured.first().first().value<QImage>();
+    // The window is wider than high: fitted into the box, its width fills it.
+    EXPECT_EQ(picture.width(), 100);
+    EXPECT_LT(picture.height(), 100);
+    EXPECT_GT(countNear(picture, Qt::red), picture.width() * picture.height() * 9 / 10);
+    EXPECT_FALSE(capture.busy());
 }
