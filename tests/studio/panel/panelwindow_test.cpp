@@ -9,10 +9,12 @@
 #include <studio/editor/scripteditor.h>
 #include <studio/link/TIstemciYonetim.h>
 #include <studio/panel/enginepanel.h>
+#include <studio/panel/preview.h>
 #include <studio/stories/storypanel.h>
 #include <tessaris/localipc.h>
 
 #include <support/tempdir.h>
+#include <support/xvfb.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
@@ -225,6 +228,52 @@ TEST_F(PanelWindow, StoryListRebuildPushesTheScriptOnlyWithLiveUpdate)
     QTest::mouseClick(window->PromptGuncelle, Qt::RightButton);
     window->MenuDigerHaberListe->click();
     EXPECT_EQ(sent(), QStringList {});
+}
+
+TEST_F(PanelWindow, PreviewShowsTheEngineWindowAndKeepsItsLastPicture)
+{
+    const auto server = testsupport::Xvfb::start({"800x600x24"});
+    if (!server)
+        GTEST_SKIP() << "Xvfb is not installed";
+    if (QStandardPaths::findExecutable("xterm").isEmpty())
+        GTEST_SKIP() << "xterm is not installed";
+    // A foreign program's red window, named as the engine names its window.
+    QProcess engineWindow;
+    engineWindow.start("xterm",
+                       {"-class", "FMTQNEngine", "-T", "Quillon Engine", "-bg", "red", "-fg", "red",
+                        "-geometry", "80x24+0+0", "-e", "sleep", "600"});
+    ASSERT_TRUE(engineWindow.waitForStarted(10000));
+    const auto redShare = [this] {
+        const QImage shown = window->Onizle->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        }
+        return double(red) / (shown.width() * shown.height());
+    };
+
+    if (window->OnizleKomutAktif->isChecked())
+        window->OnizleKomutAktif->click();
+    window->OnizleKomutAktif->click(); // Preview on
+    ASSERT_TRUE(window->Onizle->isVisible());
+    // The window is wider than high: fitted into the picture, red covers a good part of it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redShare() > 0.3; }, 20000));
+    if (const QByteArray shots = qgetenv("QUILLON_SCREENSHOT_DIR"); !shots.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(shots) + "/preview.png");
+    const QImage last = window->Onizle->picture();
+
+    // The engine goes: the captures find no window and the last picture stays.
+    engineWindow.kill();
+    ASSERT_TRUE(engineWindow.waitForFinished(10000));
+    QTest::qWait(300); // several capture ticks
+    EXPECT_EQ(window->Onizle->picture(), last);
+    EXPECT_GT(redShare(), 0.3);
+
+    window->OnizleKomutAktif->click(); // Preview off: the picture is hidden
+    EXPECT_FALSE(window->Onizle->isVisible());
 }
 
 TEST_F(PanelWindow, EngineAnnouncementDuringTheConnectFailureBoxPushesOnce)
