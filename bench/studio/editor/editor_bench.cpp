@@ -80,8 +80,10 @@ Studio &studioPane()
 
 } // namespace
 
-// A letter typed (and taken back) in the middle of the script, the editor's reaction (toolbar,
-// caret) and the repaint of what changed, at full and quarter scale.
+// A letter typed in the middle of the script, the editor's reaction (toolbar, caret) and the
+// repaint of what changed, at full, half and quarter scale. The letters make up a phrase; after
+// each phrase the letters are taken back, untimed, and the next round types the phrase shifted by
+// one letter, so no typed line looks like one seen before (the editor keeps pictures of lines).
 static void Keystroke(benchmark::State &state)
 {
     Studio &s = studioPane();
@@ -92,16 +94,29 @@ static void Keystroke(benchmark::State &state)
     s.pane->Editor->centerOn(
         0, s.pane->Editor->document()->documentLayout()->blockBoundingRect(c.block()).top());
     QApplication::processEvents();
-    int n = 0;
-    for (auto _ : state) {
-        const bool erase = (n++ % 2) == 1;
-        QKeyEvent press(QEvent::KeyPress, erase ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
-                        erase ? QString() : QStringLiteral("a"));
-        QApplication::sendEvent(s.pane->Editor, &press);
+    const auto press = [&s](int key, const QString &text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(s.pane->Editor, &event);
         // The scene's change and the view's repaint of what changed, as the event loop does.
         QApplication::sendPostedEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    };
+    const QString phrase = QStringLiteral("the harbour council met on tuesday night ");
+    int typed = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QChar letter = phrase.at((typed + round) % phrase.size());
+        press(letter == u' ' ? Qt::Key_Space : Qt::Key_A, QString(letter));
+        if (++typed == phrase.size()) {
+            state.PauseTiming();
+            for (; typed > 0; --typed)
+                press(Qt::Key_Backspace, QString());
+            ++round;
+            state.ResumeTiming();
+        }
     }
+    for (; typed > 0; --typed)
+        press(Qt::Key_Backspace, QString());
     s.pane->Editor->setZoom(100);
 }
 BENCHMARK(Keystroke)->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -69,10 +70,24 @@ public:
         return QRectF(at.x() - width / 2, at.y(), width, line.height());
     }
 
-    // Reports a caret or selection that moved since the last look.
+    // The rectangle the current-block highlight covers for a block.
+    QRectF highlightRect(const QTextBlock &block) const
+    {
+        const QRectF r = document()->documentLayout()->blockBoundingRect(block);
+        return QRectF(0, r.top(), document()->textWidth(), r.height());
+    }
+
+    // Reports a caret or selection that moved since the last look, and repaints the highlight
+    // where the caret's block changed (Qt repaints only around the caret itself).
     void checkCaret()
     {
         const QTextCursor c = textCursor();
+        const QRectF highlight = highlightRect(c.block());
+        if (highlight != m_lastHighlight) {
+            update(m_lastHighlight);
+            update(highlight);
+            m_lastHighlight = highlight;
+        }
         if (c.position() == m_lastPosition && c.anchor() == m_lastAnchor)
             return;
         m_lastPosition = c.position();
@@ -98,27 +113,29 @@ public:
 protected:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
     {
-        const QRectF exposed = option->exposedRect;
-        QTextDocument *doc = document();
-        QAbstractTextDocumentLayout *layout = doc->documentLayout();
-        const int first = layout->hitTest(QPointF(0, exposed.top()), Qt::FuzzyHit);
-        QTextBlock b = doc->findBlock(qMax(0, first));
-        if (b.previous().isValid())
-            b = b.previous(); // a band reaches above its block's text
-        const QTextBlock caretBlock = textCursor().block();
-        for (; b.isValid(); b = b.next()) {
-            const QRectF r = layout->blockBoundingRect(b);
-            if (r.top() > exposed.bottom() + 100)
-                break;
-            const QRectF band = script::bandRect(b);
-            if (!band.isEmpty())
-                painter->fillRect(band,
-                                  b.blockFormat().property(script::BandColor).value<QColor>());
-            if (b == caretBlock && hasFocus())
-                painter->fillRect(QRectF(0, r.top(), doc->textWidth(), r.height()),
-                                  ScriptEditor::blockHighlightColour());
+        if (m_dragging) {
+            // Qt shows where a drop would go with a caret of its own, which its paint draws.
+            paintBackdrop(painter, option->exposedRect);
+            QGraphicsTextItem::paint(painter, option, widget);
+        } else {
+            const auto contents = [&](QPainter *p, const QRectF &exposed) {
+                paintBackdrop(p, exposed);
+                paintText(p, exposed);
+            };
+            const QBrush page = scene() ? scene()->backgroundBrush() : QBrush();
+            const bool plainPage = page.style() == Qt::NoBrush || page.style() == Qt::SolidPattern;
+            if (!m_editor->m_linePicturesOn || !plainPage
+                || !m_editor->m_pictures.paint(painter, option->exposedRect,
+                                               pictureView(widget, page), contents))
+                contents(painter, option->exposedRect);
+            if (option->state & (QStyle::State_Selected | QStyle::State_HasFocus)) {
+                // Qt's focus frame, which its paint draws after the text: given a rectangle
+                // outside the document, it draws nothing else.
+                QStyleOptionGraphicsItem frame(*option);
+                frame.exposedRect = QRectF(boundingRect().topLeft() - QPointF(8, 8), QSizeF(1, 1));
+                QGraphicsTextItem::paint(painter, &frame, widget);
+            }
         }
-        QGraphicsTextItem::paint(painter, option, widget);
         if (hasFocus() && m_caretOn && !textCursor().hasSelection())
             painter->fillRect(caretRect(), defaultTextColor());
     }
@@ -188,6 +205,7 @@ protected:
 
     void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override
     {
+        m_dragging = true;
         if (event->mimeData()->hasUrls()) {
             event->acceptProposedAction();
             return;
@@ -204,8 +222,17 @@ protected:
         QGraphicsTextItem::dragMoveEvent(event);
     }
 
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override
+    {
+        m_dragging = false;
+        QGraphicsTextItem::dragLeaveEvent(event);
+        update();
+    }
+
     void dropEvent(QGraphicsSceneDragDropEvent *event) override
     {
+        m_dragging = false;
+        update();
         const QMimeData *mime = event->mimeData();
         if (mime->hasUrls()) {
             QStringList paths;
@@ -249,12 +276,77 @@ protected:
     }
 
 private:
+    // The bands and the block highlight inside exposed, drawn under the text.
+    void paintBackdrop(QPainter *painter, const QRectF &exposed) const
+    {
+        QTextDocument *doc = document();
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        const int first = layout->hitTest(QPointF(0, exposed.top()), Qt::FuzzyHit);
+        QTextBlock b = doc->findBlock(qMax(0, first));
+        if (b.previous().isValid())
+            b = b.previous(); // a band reaches above its block's text
+        const QTextBlock caretBlock = textCursor().block();
+        for (; b.isValid(); b = b.next()) {
+            const QRectF r = layout->blockBoundingRect(b);
+            if (r.top() > exposed.bottom() + 100)
+                break;
+            const QRectF band = script::bandRect(b);
+            if (!band.isEmpty())
+                painter->fillRect(band,
+                                  b.blockFormat().property(script::BandColor).value<QColor>());
+            if (b == caretBlock && hasFocus())
+                painter->fillRect(highlightRect(b), ScriptEditor::blockHighlightColour());
+        }
+    }
+
+    // The text inside exposed with the selection, as Qt's text control draws it for the item
+    // (application palette, the default text colour), less Qt's own thin caret: the editor draws
+    // its own caret, and Qt's would blink on a timer of its own inside the line pictures.
+    void paintText(QPainter *painter, const QRectF &exposed) const
+    {
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = exposed;
+        context.palette = QGuiApplication::palette();
+        context.palette.setColor(QPalette::Text, defaultTextColor());
+        const QTextCursor cursor = textCursor();
+        if (cursor.hasSelection()) {
+            QAbstractTextDocumentLayout::Selection selection;
+            selection.cursor = cursor;
+            const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+            selection.format.setBackground(context.palette.brush(group, QPalette::Highlight));
+            selection.format.setForeground(context.palette.brush(group, QPalette::HighlightedText));
+            context.selections.append(selection);
+        }
+        painter->save();
+        painter->setClipRect(exposed, Qt::IntersectClip);
+        document()->documentLayout()->draw(painter, context);
+        painter->restore();
+    }
+
+    LinePictures::View pictureView(QWidget *widget, const QBrush &page) const
+    {
+        LinePictures::View view;
+        view.document = document();
+        view.cursor = textCursor();
+        view.focus = hasFocus();
+        view.bounds = boundingRect();
+        const QWidget *viewport = widget ? widget : m_editor->viewport();
+        view.viewportColour = viewport->palette().color(viewport->backgroundRole());
+        if (page.style() == Qt::SolidPattern)
+            view.pageColour = page.color();
+        view.look = QByteArray::number(m_editor->m_documentGeneration) + ' '
+            + QByteArray::number(defaultTextColor().rgba());
+        return view;
+    }
+
     ScriptEditor *m_editor;
     QTimer m_blink;
     bool m_caretOn = false;
     QRectF m_lastCaret;
+    QRectF m_lastHighlight;
     int m_lastPosition = -1;
     int m_lastAnchor = -1;
+    bool m_dragging = false; // Qt shows a drop caret of its own meanwhile
 };
 
 ScriptEditor::ScriptEditor(QWidget *parent)
@@ -284,6 +376,11 @@ QColor ScriptEditor::blockHighlightColour()
     return QColor(0x80, 0x80, 0xA0, 0x50);
 }
 
+void ScriptEditor::setLinePictures(bool on)
+{
+    m_linePicturesOn = on; // both ways show the same: nothing to repaint
+}
+
 QTextDocument *ScriptEditor::document() const
 {
     return m_item->document();
@@ -291,6 +388,7 @@ QTextDocument *ScriptEditor::document() const
 
 void ScriptEditor::adoptDocument(QTextDocument *doc)
 {
+    ++m_documentGeneration;
     // The item frees the document it made itself; the ones read here belong to the item.
     QTextDocument *old = m_item->document();
     const bool ours = old && old != doc && old->parent() == m_item;
@@ -408,6 +506,8 @@ void ScriptEditor::updateGeometry()
         m_item->setTextWidth(width);
     const QSizeF size = document()->documentLayout()->documentSize();
     m_scene->setSceneRect(0, 0, width, size.height());
+    // Pictures of about four screens: the view and what was near it lately.
+    m_pictures.setBudget(qint64(4) * 4 * viewport()->width() * viewport()->height());
 }
 
 int ScriptEditor::scrollTop() const

@@ -9,6 +9,8 @@
 // scale. Copy, cut and paste go through the layer's clipboard so the script's elements survive;
 // what a paste brings from other programs is handed to a preparation step first. Main thread.
 
+#include "linepictures.h"
+
 #include <script/editorsupport.h>
 #include <script/scriptstyle.h>
 #include <script/scriptwriter.h>
@@ -90,6 +92,12 @@ public:
     // The block highlight colour (alpha, red, green, blue 508080A0).
     static QColor blockHighlightColour();
 
+    // Whether unchanged lines are copied from pictures kept from earlier repaints (on by default;
+    // off draws everything every time, which shows the same).
+    void setLinePictures(bool on);
+    // The memory those pictures take now, in bytes.
+    qint64 linePictureBytes() const { return m_pictures.bytes(); }
+
 Q_SIGNALS:
     void contentsChanged();
     void caretMoved();
@@ -125,6 +133,9 @@ private:
     std::function<QString(const QByteArray &)> m_rtfToHtml;
     QMenu *m_contextMenu = nullptr;
     int m_zoom = 100;
+    LinePictures m_pictures;
+    bool m_linePicturesOn = true;
+    quint64 m_documentGeneration = 0; // a new document's formats are numbered anew
 };
 
 } // namespace studio

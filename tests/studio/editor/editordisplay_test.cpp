@@ -141,6 +141,20 @@ TEST(EditorDisplay, ScreenshotsOfAStyledScriptAtHalfAndFullScale)
         SCOPED_TRACE(zoom);
         const QImage shot(folder + QStringLiteral("/shot%1.png").arg(zoom));
         ASSERT_FALSE(shot.isNull());
+        // The X server shows what painting the window anew shows: the repaints after typing,
+        // made partly from pictures of unchanged lines, left nothing stale. (Edge pixels may
+        // differ by a few levels of rounding; the outer columns hold Qt's dashed focus frame.)
+        const QImage screen(folder + QStringLiteral("/shot%1-screen.png").arg(zoom));
+        ASSERT_EQ(screen.size(), shot.size());
+        int stale = 0;
+        for (int y = top; y < shot.height(); ++y)
+            for (int x = 2; x < shot.width() - 2; ++x) {
+                const QRgb a = shot.pixel(x, y);
+                const QRgb b = screen.pixel(x, y);
+                stale += std::abs(qRed(a) - qRed(b)) > 6 || std::abs(qGreen(a) - qGreen(b)) > 6
+                    || std::abs(qBlue(a) - qBlue(b)) > 6;
+            }
+        EXPECT_EQ(stale, 0);
         // Most of the editor shows the chosen page colour (3F48CC) at either scale.
         int page = 0;
         const QRect editor(0, top, shot.width(), shot.height() - top);
@@ -163,7 +177,8 @@ TEST(EditorDisplay, ScreenshotsOfAStyledScriptAtHalfAndFullScale)
     ASSERT_TRUE(ocr.waitForFinished(300000));
     const QString read = QString::fromUtf8(ocr.readAllStandardOutput());
     qsizetype at = 0;
-    for (const char *word : {"evening", "Harbour fire", "ANNA", "Fire crews", "Weather", "Sunny"}) {
+    for (const char *word :
+         {"evening", "Harbour fire", "ANNA", "Fire crews", "Weather", "Sunny", "Windy"}) {
         const qsizetype found = read.indexOf(QString::fromLatin1(word), at);
         EXPECT_GE(found, at) << word << " not read in order in: " << read.toStdString();
         at = std::max(at, found);

@@ -3,9 +3,11 @@
 //   editorpeer paste normal|orjinal|temiz   pastes the real clipboard (which the test filled with
 //                                          xclip) in that mode and prints the script HTML, a line
 //                                          "----" and the text
-//   editorpeer shot <folder>               shows a styled script and saves the window at 50 % and
-//                                          100 % as shot50.png and shot100.png, and prints
-//                                          "saved" and the editor's top in the picture
+//   editorpeer shot <folder>               shows a styled script, types at its end and saves the
+//                                          window at 50 % and 100 % as shot50.png and shot100.png
+//                                          (painted anew) and shot50-screen.png, shot100-screen.png
+//                                          (as the X server shows it), and prints "saved" and the
+//                                          editor's top in the picture
 #include <studio/editor/colorgridpicker.h>
 #include <studio/editor/editorpane.h>
 
@@ -18,6 +20,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QTextCursor>
@@ -73,7 +77,19 @@ int Shot(studio::EditorPane &pane, const QString &folder)
     for (int zoom : {50, 100}) {
         pane.EditorOlcek->setValue(zoom);
         QTest::qWait(200);
-        if (!pane.grab().save(folder + QStringLiteral("/shot%1.png").arg(zoom)))
+        // Typed at the end of the last paragraph, then shown without the caret.
+        QTextCursor end(pane.Editor->document());
+        end.movePosition(QTextCursor::End);
+        pane.Editor->setTextCursor(end);
+        pane.Editor->verticalScrollBar()->setValue(pane.Editor->verticalScrollBar()->maximum());
+        pane.Editor->setFocus();
+        QTest::keyClicks(pane.Editor, zoom == 50 ? QStringLiteral(" Windy") : QStringLiteral("!"));
+        pane.Editor->clearFocus();
+        QTest::qWait(200);
+        // What the X server shows (the window's own repaints) and the window painted anew.
+        const QImage screen = pane.screen()->grabWindow(pane.winId()).toImage();
+        if (!screen.save(folder + QStringLiteral("/shot%1-screen.png").arg(zoom))
+            || !pane.grab().save(folder + QStringLiteral("/shot%1.png").arg(zoom)))
             return 3;
     }
     std::printf("saved %d\n", pane.Editor->mapTo(&pane, QPoint(0, 0)).y());
