@@ -312,7 +312,9 @@ bool LinePictures::paint(QPainter *painter, const QRectF &exposed, const View &v
     setting.add(left);
     setting.add(width);
     setting.add(int(format));
-    setting.add(view.bounds, 0);
+    setting.add(view.bounds.left()); // not its height: a line more moves strips, changes none
+    setting.add(view.bounds.top());
+    setting.add(view.bounds.width());
     setting.add(view.viewportColour);
     setting.add(view.pageColour);
     setting.add(view.focus);
