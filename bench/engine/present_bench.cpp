@@ -125,8 +125,8 @@ protected:
         QPoint offset;
         QPaintDevice *target = redirected(&offset);
         if (target != nullptr && target->devType() == QInternal::Image) {
-            engine::paintWindowScene(*static_cast<QImage *>(target), offset, event->rect(), scene(),
-                                     m_bands);
+            engine::paintWindowScene(*static_cast<QImage *>(target), offset, event->region(),
+                                     scene(), m_bands);
             return;
         }
         QPainter painter(this);

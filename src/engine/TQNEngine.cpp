@@ -639,7 +639,7 @@ void TQNEngine::paintEvent(QPaintEvent *event)
     QPoint kayma;
     QPaintDevice *hedef = redirected(&kayma);
     if (hedef != nullptr && hedef->devType() == QInternal::Image) {
-        engine::paintWindowScene(*static_cast<QImage *>(hedef), kayma, event->rect(),
+        engine::paintWindowScene(*static_cast<QImage *>(hedef), kayma, event->region(),
                                  PencereSahne(), *FBantRessamlari);
         return;
     }

@@ -73,16 +73,16 @@ int windowPaintThreads()
     return qBound(1, QThread::idealThreadCount() / 2, 4);
 }
 
-void paintWindowScene(QImage &target, QPoint offset, const QRect &area, const WindowScene &window,
+void paintWindowScene(QImage &target, QPoint offset, const QRegion &area, const WindowScene &window,
                       QThreadPool &pool)
 {
     const FramePages pages = TakePages(window);
     const double ratio = target.devicePixelRatio();
     // The rows of Target that Area covers, cut into bands of whole rows.
-    const QRect rows
-        = QRectF(QRectF(area.translated(-offset)).topLeft() * ratio, QSizeF(area.size()) * ratio)
-              .toAlignedRect()
-              .intersected(target.rect());
+    const QRect bounds = area.boundingRect().translated(-offset);
+    const QRect rows = QRectF(QPointF(bounds.topLeft()) * ratio, QSizeF(bounds.size()) * ratio)
+                           .toAlignedRect()
+                           .intersected(target.rect());
     if (rows.isEmpty())
         return;
     // Twice as many bands as threads, taken one at a time by whichever thread is free: a thread
@@ -109,7 +109,7 @@ void paintWindowScene(QImage &target, QPoint offset, const QRect &area, const Wi
         QPainter painter(&part);
         painter.translate(0, -first / ratio);
         painter.translate(-offset);
-        painter.setClipRect(area);
+        painter.setClipRegion(area);
         PaintWindow(painter, window, pages);
     };
     const auto takeBands = [](Bands &b) {

@@ -3,8 +3,8 @@
 #include "scenepainter.h"
 
 #include <QPoint>
-#include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 
 class QImage;
@@ -33,7 +33,7 @@ void paintWindowScene(QPainter &painter, const WindowScene &window);
 // in horizontal bands side by side: on the calling thread and on Pool's threads, each band a
 // scaled copy of its share of the frame. Window point p lands on Target's point p - Offset;
 // only Area (window coordinates) is painted. Main thread; returns once every band is painted.
-void paintWindowScene(QImage &target, QPoint offset, const QRect &area, const WindowScene &window,
+void paintWindowScene(QImage &target, QPoint offset, const QRegion &area, const WindowScene &window,
                       QThreadPool &pool);
 
 // The threads that paint the bands on this machine, the calling one included (1 to 4): Pool
