@@ -3,10 +3,12 @@
 #include <script/scriptgeometry.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -26,6 +28,8 @@ namespace {
 constexpr qreal kEdge = 1.0 / 32;
 // How far a line may reach past a strip's range and still count in its key (less than kEdge).
 constexpr qreal kSlack = 1.0 / 128;
+// The width of the pieces a strip of large glyphs is drawn in, in device pixels.
+constexpr int kPieceWidth = 300;
 // How far past its line a selection is filled (Qt rounds it to whole document units).
 constexpr qreal kSelectionReach = 2;
 
@@ -101,6 +105,30 @@ void addFragments(Key &key, const QTextBlock &block, int from, int to)
         key.add(qMin(start + f.length(), to) - from);
         key.add(f.charFormatIndex());
     }
+}
+
+// Whether every glyph over [from, to) of a block is larger on screen than Qt's raster glyph cache
+// holds (64 px): such glyphs are filled from their outlines, and a picture drawn in
+// pieces side by side then comes out exactly as one drawn whole (cached glyphs may land on
+// another subpixel position in a piece).
+bool bigGlyphsOnly(const QTextBlock &block, int from, int to, const QFont &base, qreal scale)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? std::round(screen->logicalDotsPerInchY()) : 100;
+    const int at = block.position();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int start = f.position() - at;
+        if (start >= to || start + f.length() <= from)
+            continue;
+        const QFont font = f.charFormat().font().resolve(base);
+        // A size in points becomes pixels at the screen's resolution: leave room for rounding.
+        const bool inPixels = font.pixelSize() > 0;
+        const qreal pixels = inPixels ? font.pixelSize() : font.pointSizeF() * dpi / 72;
+        if (pixels * scale <= (inPixels ? 64.5 : 64 * 1.1))
+            return false;
+    }
+    return true;
 }
 
 // The rectangle (document coordinates) that a strip is drawn with.
@@ -192,8 +220,11 @@ QList<LineStrip> LinePictures::strips(QTextDocument *doc, qreal scale, int first
     return out;
 }
 
-QByteArray LinePictures::stripKey(const View &view, qreal scale, const LineStrip &strip)
+QByteArray LinePictures::stripKey(const View &view, qreal scale, const LineStrip &strip,
+                                  bool *bigGlyphs)
 {
+    if (bigGlyphs)
+        *bigGlyphs = true;
     QTextDocument *doc = view.document;
     QAbstractTextDocumentLayout *docLayout = doc->documentLayout();
     const QRectF area = stripRect(view.bounds, strip);
@@ -271,6 +302,8 @@ QByteArray LinePictures::stripKey(const View &view, qreal scale, const LineStrip
                 addFragments(key, b, start, end);
                 addSelection(start, end + 1); // with the line or paragraph end that follows
             }
+            if (bigGlyphs && *bigGlyphs)
+                *bigGlyphs = bigGlyphsOnly(b, start, end, doc->defaultFont(), scale);
         }
     }
     return key.bytes();
@@ -361,13 +394,24 @@ bool LinePictures::paint(QPainter *painter, const QRectF &exposed, const View &v
         }
         const QRect rows(left + dx, strip.top + dy, width, strip.bottom - strip.top);
         const QRectF area = stripRect(view.bounds, strip);
-        const QByteArray key = stripKey(view, scale, strip);
+        bool bigGlyphs = false;
+        const QByteArray key = stripKey(view, scale, strip, &bigGlyphs);
         const QImage *picture = m_pictures.object(key);
         if (!picture) {
             auto *image = new QImage(rows.size(), format);
             image->fill(view.viewportColour);
-            {
-                QPainter p(image);
+            // Glyphs filled from outlines cost more than the line's width in proportion: a strip
+            // of them is drawn in pieces side by side, each a picture of its own over the same
+            // memory, past whose edges the rasterizer does no work.
+            const int bytes = image->depth() / 8;
+            const int pieces
+                = bigGlyphs && image->depth() % 8 == 0 ? qMax(1, width / kPieceWidth) : 1;
+            for (int i = 0; i < pieces; ++i) {
+                const int x0 = i * width / pieces;
+                const int x1 = (i + 1) * width / pieces;
+                QImage piece(image->bits() + qsizetype(x0) * bytes, x1 - x0, image->height(),
+                             image->bytesPerLine(), format);
+                QPainter p(&piece);
                 p.setRenderHints(painter->renderHints());
                 p.setFont(painter->font());
                 p.setPen(painter->pen());
@@ -375,9 +419,9 @@ bool LinePictures::paint(QPainter *painter, const QRectF &exposed, const View &v
                 p.setBackground(painter->background());
                 p.setOpacity(painter->opacity());
                 if (view.pageColour.isValid())
-                    p.fillRect(image->rect(), view.pageColour);
-                p.setClipRect(image->rect());
-                p.setWorldTransform(QTransform(scale, 0, 0, scale, -left, -strip.top));
+                    p.fillRect(piece.rect(), view.pageColour);
+                p.setClipRect(piece.rect());
+                p.setWorldTransform(QTransform(scale, 0, 0, scale, -left - x0, -strip.top));
                 draw(&p, area);
             }
             const int cost = int(qMax<qint64>(1, image->sizeInBytes() / 1024));

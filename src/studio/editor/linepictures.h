@@ -10,15 +10,16 @@
 // centre, so the selection and text backgrounds, which Qt fills by pixel centres, come out
 // exactly). A strip is drawn with its own line only, so an edited line redraws one strip and its
 // neighbours stay pictures; the one thing this leaves out is the antialiased fringe of a glyph
-// that reaches the very edge of its line into such a shared row. A strip's picture is kept under a key that describes everything drawn
-// in it: the geometry, text and formats of the lines that reach it, the blocks around it (formats,
-// bands, the current-block highlight, list numbers) and the selection in them, all relative to the
-// strip's top. A picture is therefore used only where drawing would give the same pixels, and an
-// edit, a selection or a style change needs no invalidation to be remembered. What every strip
-// shares (scale, width, page and text colours, focus, the document itself) is the setting: a new
-// setting drops every picture. Nothing that blinks is in a picture: the caret is drawn over them.
-// Pictures are kept most recently used first within a memory budget of a few screens, so a long
-// script never sits in memory as pictures. Main thread.
+// that reaches the very edge of its line into such a shared row. A strip's picture is kept under a
+// key that describes everything drawn in it: the geometry, text and formats of the lines that reach
+// it, the blocks around it (formats, bands, the current-block highlight, list numbers) and the
+// selection in them, all relative to the strip's top. A picture is therefore used only where
+// drawing would give the same pixels, and an edit, a selection or a style change needs no
+// invalidation to be remembered. What every strip shares (scale, width, page and text colours,
+// focus, the document itself) is the setting: a new setting drops every picture. Nothing that
+// blinks is in a picture: the caret is drawn over them. Pictures are kept most recently used first
+// within a memory budget of a few screens, so a long script never sits in memory as pictures. A
+// strip of large glyphs only is drawn in pieces side by side, which costs less. Main thread.
 
 #include <QByteArray>
 #include <QCache>
@@ -74,8 +75,10 @@ public:
     // The strips that cover device rows [firstRow, lastRow) at scale; endRow ends the last.
     static QList<LineStrip> strips(QTextDocument *doc, qreal scale, int firstRow, int lastRow,
                                    int endRow);
-    // The key of a strip's picture (without the setting).
-    static QByteArray stripKey(const View &view, qreal scale, const LineStrip &strip);
+    // The key of a strip's picture (without the setting). bigGlyphs, when given, tells whether
+    // every glyph drawn in the strip is larger than Qt's glyph cache holds.
+    static QByteArray stripKey(const View &view, qreal scale, const LineStrip &strip,
+                               bool *bigGlyphs = nullptr);
 
     // The memory the pictures may take, in bytes.
     void setBudget(qint64 bytes);
