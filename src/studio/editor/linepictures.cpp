@@ -4,10 +4,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
+#include <QRawFont>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -15,7 +17,9 @@
 #include <QTextLayout>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace studio {
 
@@ -147,6 +151,27 @@ QTextBlock firstDrawnBlock(QTextDocument *doc, qreal top)
     return b;
 }
 
+// How far a line's glyphs ink, from above to below, in document coordinates (from their boxes in
+// the font): stacked accents above a capital or a dot below may reach past the line's own box.
+// Empty (top above bottom) for a line without glyphs.
+std::pair<qreal, qreal> lineInk(const QTextLayout *layout, const QTextLine &line)
+{
+    const qreal y = layout->position().y();
+    qreal top = std::numeric_limits<qreal>::max();
+    qreal bottom = std::numeric_limits<qreal>::lowest();
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF r = font.boundingRect(glyphs[i]);
+            top = qMin(top, positions[i].y() + r.top());
+            bottom = qMax(bottom, positions[i].y() + r.bottom());
+        }
+    }
+    return {y + top, y + bottom};
+}
+
 qreal firstLineTop(QTextDocument *doc, const QTextBlock &block)
 {
     const QRectF r = doc->documentLayout()->blockBoundingRect(block); // lays the block out
@@ -186,37 +211,72 @@ QList<LineStrip> LinePictures::strips(QTextDocument *doc, qreal scale, int first
     QTextBlock b = firstDrawnBlock(doc, firstRow / scale);
     while (b.previous().isValid() && (!b.isVisible() || rowOf(firstLineTop(doc, b)) > firstRow))
         b = b.previous();
-    // The tops of the lines, in document coordinates and as rows.
-    QList<qreal> tops;
-    QList<int> rows;
-    if (!b.previous().isValid()) {
-        tops.append(-kEdge); // the document's top margin, with nothing drawn above it
-        rows.append(0);
+    // The block before too, whose glyphs may reach down into the first strip.
+    for (QTextBlock p = b.previous(); p.isValid(); p = p.previous()) {
+        if (p.isVisible()) {
+            b = p;
+            break;
+        }
     }
+    // The lines: their tops, in document coordinates and as rows, their bottoms, and how far their
+    // glyphs ink (nothing for the margins).
+    struct Line
+    {
+        qreal top;
+        int row;
+        qreal bottom;
+        qreal inkTop = std::numeric_limits<qreal>::max();
+        qreal inkBottom = std::numeric_limits<qreal>::lowest();
+    };
+    QList<Line> lines;
+    if (!b.previous().isValid())
+        lines.append({-kEdge, 0, 0}); // the document's top margin, with nothing drawn above it
+    // Past the last row, the lines whose glyphs reach up into it count too.
     bool past = false;
-    for (; b.isValid() && !past; b = b.next()) {
+    bool done = false;
+    for (; b.isValid() && !done; b = b.next()) {
         if (!b.isVisible())
             continue;
         doc->documentLayout()->blockBoundingRect(b); // lays the block out
         const QTextLayout *layout = b.layout();
         for (int i = 0; i < layout->lineCount(); ++i) {
-            const qreal top = layout->position().y() + layout->lineAt(i).y();
-            tops.append(top);
-            rows.append(rows.isEmpty() ? rowOf(top) : qMax(rowOf(top), rows.last()));
-            if (rows.last() >= lastRow) {
-                past = true;
+            const QTextLine line = layout->lineAt(i);
+            const qreal top = layout->position().y() + line.y();
+            const auto [inkTop, inkBottom] = lineInk(layout, line);
+            if (past && scale * inkTop >= lastRow) {
+                done = true;
                 break;
             }
+            const int row = lines.isEmpty() ? rowOf(top) : qMax(rowOf(top), lines.last().row);
+            lines.append({top, row, top + line.height(), inkTop, inkBottom});
+            past = past || row >= lastRow;
         }
     }
     if (!past) {
-        tops.append(endRow / scale + 2 * kEdge);
-        rows.append(rows.isEmpty() ? endRow : qMax(endRow, rows.last()));
+        const int row = lines.isEmpty() ? endRow : qMax(endRow, lines.last().row);
+        lines.append({endRow / scale + 2 * kEdge, row, 0});
     }
     QList<LineStrip> out;
-    for (int i = 0; i + 1 < rows.size(); ++i)
-        if (rows[i + 1] > rows[i] && rows[i + 1] > firstRow && rows[i] < lastRow)
-            out.append({rows[i], rows[i + 1], tops[i] + kEdge, tops[i + 1] - kEdge});
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i + 1].row <= lines[i].row || lines[i + 1].row <= firstRow
+            || lines[i].row >= lastRow)
+            continue;
+        LineStrip strip {lines[i].row, lines[i + 1].row, lines[i].top + kEdge,
+                         lines[i + 1].top - kEdge};
+        // Glyphs that reach past that range into the strip's rows (the line's own too) are drawn
+        // whole there: the range, which clips the drawing, runs to the edge of the rows they reach
+        // and takes in their line (with the lines between).
+        for (int j = 0; j < lines.size(); ++j) {
+            const Line &l = lines[j];
+            if (scale * l.inkTop >= strip.bottom || scale * l.inkBottom <= strip.top)
+                continue;
+            if (l.inkTop < strip.from)
+                strip.from = std::min({strip.from, strip.top / scale, l.bottom - kEdge});
+            if (l.inkBottom > strip.to)
+                strip.to = std::max({strip.to, strip.bottom / scale, l.top + kEdge});
+        }
+        out.append(strip);
+    }
     return out;
 }
 
@@ -240,7 +300,7 @@ QByteArray LinePictures::stripKey(const View &view, qreal scale, const LineStrip
     key.add(strip.bottom - strip.top);
     key.add(area, top);
     // The blocks the drawing looks at (as the item's paint walks them), with what they draw.
-    for (QTextBlock b = firstDrawnBlock(doc, top); b.isValid(); b = b.next()) {
+    for (QTextBlock b = firstDrawnBlock(doc, qMin(top, area.top())); b.isValid(); b = b.next()) {
         const QRectF r = docLayout->blockBoundingRect(b);
         if (r.top() > area.bottom() + 100)
             break;

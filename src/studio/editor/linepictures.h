@@ -2,20 +2,22 @@
 
 // Pictures of the editor's text lines as drawn at the current scale, so that a repaint draws only
 // the lines that changed and copies the others. Glyphs larger than 64 px on screen are filled from
-// their outlines on every draw (Qt's glyph cache does not hold them), about 3 ms for a line of
-// 140 px text, and a keystroke makes Qt repaint from the edited block to the bottom of the view.
+// their outlines on every draw (Qt's glyph cache does not hold them), about 3 ms for a line of 140
+// px text, and a keystroke makes Qt repaint from the edited block to the bottom of the view.
 //
-// The document is cut into strips in whole device pixels, one per text line, from the line's top
-// to the next line's top (a device row that two lines share goes to the line holding the row's
-// centre, so the selection and text backgrounds, which Qt fills by pixel centres, come out
-// exactly). A strip is drawn with its own line only, so an edited line redraws one strip and its
-// neighbours stay pictures; the one thing this leaves out is the antialiased fringe of a glyph
-// that reaches the very edge of its line into such a shared row. A strip's picture is kept under a
-// key that describes everything drawn in it: the geometry, text and formats of the lines that reach
-// it, the blocks around it (formats, bands, the current-block highlight, list numbers) and the
-// selection in them, all relative to the strip's top. A picture is therefore used only where
-// drawing would give the same pixels, and an edit, a selection or a style change needs no
-// invalidation to be remembered. What every strip shares (scale, width, page and text colours,
+// The document is cut into strips in whole device pixels, one per text line, from the line's top to
+// the next line's top (a device row that two lines share goes to the line holding the row's centre,
+// so the selection and text backgrounds, which Qt fills by pixel centres, come out exactly). A
+// strip is drawn with its own line only, so an edited line redraws one strip and its neighbours
+// stay pictures. Glyphs may ink past their line's box (stacked accents over a capital reach well
+// into the line above, a dot below into the line below, an antialiased edge into a shared row): a
+// line's ink is measured from its glyphs' boxes in the font, and a strip whose rows it reaches is
+// drawn with that line too (and the lines between), over the whole of those rows. A strip's picture
+// is kept under a key that describes everything drawn in it: the geometry, text and formats of the
+// lines that reach it, the blocks around it (formats, bands, the current-block highlight, list
+// numbers) and the selection in them, all relative to the strip's top. A picture is therefore used
+// only where drawing would give the same pixels, and an edit, a selection or a style change needs
+// no invalidation to be remembered. What every strip shares (scale, width, page and text colours,
 // focus, the document itself) is the setting: a new setting drops every picture. Nothing that
 // blinks is in a picture: the caret is drawn over them. Pictures are kept most recently used first
 // within a memory budget of a few screens, so a long script never sits in memory as pictures. A

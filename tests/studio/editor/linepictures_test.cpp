@@ -48,10 +48,11 @@ const char kScript[]
 // An editor pane with its settings, shown and active.
 struct Studio
 {
-    Studio()
+    explicit Studio(const QString &font = {})
     {
         TAyar::SetGlobal(&ayar);
         ayar.DizinCalisma = dir.path() + u'/';
+        ayar.Editor_DefaultFont = font;
         ayar.Editor_DefaultFontSize = 140; // 70 px at half scale: drawn from outlines
         ayar.Editor_BaslikOran = 100;
         pane = std::make_unique<EditorPane>(ayar, durum);
@@ -306,6 +307,82 @@ TEST(LinePictures, TheViewShowsWhatDrawingEverythingShowsAfterEveryChange)
     }
 }
 
+// Stacked accents over capitals reach far above their line's box into the line before (in DejaVu
+// Sans at 140 px, 17 px above a line 163 px high), a dot below a little below it: the view shows
+// them whole, when everything is drawn and after an edit of either line.
+TEST(LinePictures, GlyphsReachingPastTheirLineAreShownWhole)
+{
+    Studio s(QStringLiteral("DejaVu Sans"));
+    ScriptEditor *e = s.editor();
+    // The lines around the accents have no descenders: all ink between them is the accents'.
+    const QString kAccents
+        = QString::fromUtf8("\xE1\xBA\xB4 \xE1\xBB\x96 HA \xE1\xB9\xA8 \xC7\xBA");
+    e->setScriptHtml(
+        QStringLiteral("<p>NEWS AT TEN</p><p>%1</p><p>THE WEATHER</p><p>Good night</p>")
+            .arg(kAccents));
+    QTextDocument *doc = e->document(); // the script's own
+    const auto typeAtEnd = [&](const QString &line, const QString &text) {
+        QTextCursor c(doc);
+        const QTextBlock b = BlockHolding(doc, line);
+        c.setPosition(b.position() + b.length() - 1);
+        e->setTextCursor(c);
+        Key(e, Qt::Key_S, text);
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"shown", [] {}},
+        {"the line above edited",
+         [&] { typeAtEnd(QStringLiteral("NEWS AT"), QStringLiteral("S")); }},
+        {"the accented line edited", [&] { typeAtEnd(kAccents, QStringLiteral("H")); }},
+        {"the line below edited",
+         [&] { typeAtEnd(QStringLiteral("THE WEATHER"), QStringLiteral("S")); }},
+    };
+    for (const int zoom : {100, 50}) {
+        e->setZoom(zoom);
+        e->setScrollTop(0);
+        Studio::settle();
+        // The accents do reach into the line above: the rows between the two lines' text, about
+        // 17 px at 100 %, hold their ink (counted against each row's first pixel).
+        const QImage drawn = s.painted(false);
+        const QTextBlock accented = BlockHolding(doc, kAccents);
+        const int lineTop = e->mapFromScene(QPointF(0, accented.layout()->position().y())).y();
+        int ink = 0;
+        for (int y = lineTop - 12 * zoom / 100; y < lineTop; ++y)
+            for (int x = 2; x < drawn.width() - 2; ++x)
+                ink += std::abs(qGray(drawn.pixel(x, y)) - qGray(drawn.pixel(2, y))) > 60;
+        ASSERT_GT(ink, 100 * zoom / 100 * zoom / 100) << "zoom " << zoom;
+
+        for (const Step &step : steps) {
+            SCOPED_TRACE(std::string(step.what) + " at " + std::to_string(zoom) + " %");
+            step.change();
+            Studio::settle();
+            const QImage screen = s.onScreen();
+            const QImage whole = s.painted(true);
+            const QImage drawn = s.painted(false);
+            e->setLinePictures(false);
+            e->viewport()->repaint();
+            const QImage screenDrawn = s.onScreen();
+            e->setLinePictures(true);
+            EXPECT_EQ(DifferentPixels(whole, drawn), 0);
+            EXPECT_EQ(DifferentPixels(screen, screenDrawn), 0);
+            if (HasFailure()) {
+                const QString to = qEnvironmentVariableIsSet("QUILLON_SHOT_DIR")
+                    ? qEnvironmentVariable("QUILLON_SHOT_DIR")
+                    : s.dir.path();
+                screen.save(to + QStringLiteral("/accents-screen.png"));
+                screenDrawn.save(to + QStringLiteral("/accents-screen-drawn.png"));
+                whole.save(to + QStringLiteral("/accents-whole.png"));
+                drawn.save(to + QStringLiteral("/accents-drawn.png"));
+                return;
+            }
+        }
+    }
+}
+
 TEST(LinePictures, ALongScriptKeepsPicturesOfAFewScreensOnly)
 {
     Studio s;
@@ -336,7 +413,9 @@ TEST(LinePictures, StripsRunFromLineTopToLineTopInWholePixels)
     QTextDocument doc;
     doc.setDocumentMargin(4);
     doc.setTextWidth(200);
-    doc.setPlainText(QStringLiteral("one two three four five six seven eight nine ten\nshort"));
+    // No descenders: every glyph stays inside its line.
+    doc.setPlainText(
+        QStringLiteral("one two three four five six seven nine ten one two three\nshort"));
     const qreal bottom = doc.documentLayout()->documentSize().height();
     const QList<LineStrip> strips = LinePictures::strips(&doc, 0.5, 0, int(bottom), int(bottom));
     ASSERT_GE(strips.size(), 3);
