@@ -340,6 +340,16 @@ TEST(LinePictures, GlyphsReachingPastTheirLineAreShownWhole)
         {"the accented line edited", [&] { typeAtEnd(kAccents, QStringLiteral("H")); }},
         {"the line below edited",
          [&] { typeAtEnd(QStringLiteral("THE WEATHER"), QStringLiteral("S")); }},
+        {"the first accented capital typed over (accents gone, then back)",
+         [&] {
+             QTextCursor c(doc);
+             const QTextBlock b = BlockHolding(doc, QStringLiteral(" HA "));
+             const bool plain = b.text().startsWith(u'A');
+             c.setPosition(b.position());
+             c.setPosition(b.position() + 1, QTextCursor::KeepAnchor);
+             e->setTextCursor(c);
+             Key(e, Qt::Key_A, plain ? kAccents.left(1) : QStringLiteral("A"));
+         }},
     };
     for (const int zoom : {100, 50}) {
         e->setZoom(zoom);
@@ -348,7 +358,7 @@ TEST(LinePictures, GlyphsReachingPastTheirLineAreShownWhole)
         // The accents do reach into the line above: the rows between the two lines' text, about
         // 17 px at 100 %, hold their ink (counted against each row's first pixel).
         const QImage drawn = s.painted(false);
-        const QTextBlock accented = BlockHolding(doc, kAccents);
+        const QTextBlock accented = BlockHolding(doc, QStringLiteral(" HA "));
         const int lineTop = e->mapFromScene(QPointF(0, accented.layout()->position().y())).y();
         int ink = 0;
         for (int y = lineTop - 12 * zoom / 100; y < lineTop; ++y)
