@@ -1,3 +1,4 @@
+#include <support/processes.h>
 #include <support/tempdir.h>
 #include <support/xvfb.h>
 
@@ -19,12 +20,8 @@ QStringList RunPeer(const testsupport::Xvfb &x, const testsupport::TempDir &dir,
                     int moves, const QString &mode = {})
 {
     QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x.display()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.path());
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    const QProcessEnvironment env = testsupport::programEnvironment(
+        QStringLiteral("xcb"), dir.path(), dir.filePath(QStringLiteral("cache")), x.display());
     peer.setProcessEnvironment(env);
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start(QStringLiteral(DISPLAY_PEER),

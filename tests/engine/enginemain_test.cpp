@@ -4,6 +4,7 @@
 #include <common/TProYardimci_Goruntu.h>
 #include <tessaris/localipc.h>
 
+#include <support/processes.h>
 #include <support/tempdir.h>
 
 #include <QDirIterator>
@@ -12,26 +13,12 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-QString Unique(const char *prefix)
-{
-    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-int FreePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::Any, 0))
-        return 0;
-    return probe.serverPort();
-}
 
 // Two engines of one user, each an offscreen process with its own data folder and channels.
 class EngineProcessTest : public ::testing::Test
@@ -44,13 +31,11 @@ protected:
                                  "NetPort=%1\r\n")
                       .arg(port)
                       .toUtf8());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        env = testsupport::programEnvironment(QStringLiteral("offscreen"),
+                                              dir.filePath(QStringLiteral("data")),
+                                              dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("QUILLON_ENGINE_INSTANCE"), instance);
         env.insert(QStringLiteral("QUILLON_STUDIO_CHANNEL"), channel);
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     }
 
     void Start(QProcess &engine)
@@ -91,10 +76,10 @@ protected:
         return text;
     }
 
-    int port = FreePort();
+    int port = testsupport::freeLoopbackPort();
     testsupport::TempDir dir;
-    QString instance = Unique("QuillonEngineTest_");
-    QString channel = Unique("QuillonStudioTest_");
+    QString instance = testsupport::uniqueName("QuillonEngineTest_");
+    QString channel = testsupport::uniqueName("QuillonStudioTest_");
     QProcessEnvironment env;
 };
 

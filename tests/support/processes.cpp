@@ -38,4 +38,17 @@ QList<pid_t> processesWith(const QByteArray &entry)
     return pids;
 }
 
+QProcessEnvironment programEnvironment(const QString &platform, const QString &dataDir,
+                                       const QString &cacheDir, const char *display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (display)
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    env.insert(QStringLiteral("QUILLON_DATA_DIR"), dataDir);
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheDir);
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    return env;
+}
+
 } // namespace testsupport

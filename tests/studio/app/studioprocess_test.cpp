@@ -2,12 +2,12 @@
 
 #include "studiotestbed.h"
 
+#include <support/processes.h>
 #include <support/tempdir.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -22,17 +22,13 @@ protected:
     {
         dir.write(QStringLiteral("data/QN Studio Settings.ini"),
                   "[Prompt]\r\nLogging=1\r\n[Editor]\r\nAutoLoadLastScript=1\r\n");
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        env = testsupport::programEnvironment(QStringLiteral("offscreen"),
+                                              dir.filePath(QStringLiteral("data")),
+                                              dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("QUILLON_STUDIO_CHANNEL"),
-                   QStringLiteral("QuillonStudioTest_")
-                       + QUuid::createUuid().toString(QUuid::WithoutBraces));
+                   testsupport::uniqueName("QuillonStudioTest_"));
         env.insert(QStringLiteral("QUILLON_ENGINE_INSTANCE"),
-                   QStringLiteral("QuillonEngineTest_")
-                       + QUuid::createUuid().toString(QUuid::WithoutBraces));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+                   testsupport::uniqueName("QuillonEngineTest_"));
     }
 
     void Start(QProcess &studio, const QStringList &arguments = {})

@@ -1,3 +1,4 @@
+#include <support/processes.h>
 #include <support/tempdir.h>
 #include <support/xvfb.h>
 
@@ -12,13 +13,8 @@ namespace {
 
 QProcessEnvironment PeerEnvironment(const testsupport::Xvfb &x, const testsupport::TempDir &dir)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x.display()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.path());
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    return env;
+    return testsupport::programEnvironment(QStringLiteral("xcb"), dir.path(),
+                                           dir.filePath(QStringLiteral("cache")), x.display());
 }
 
 // Runs the peer; its output, or empty when it failed.

@@ -1,6 +1,7 @@
 // The collapse buttons of the side panels on a real X server: the window as a person sees it
 // after each click, measured by the fold peer.
 
+#include <support/processes.h>
 #include <support/tempdir.h>
 #include <support/xvfb.h>
 
@@ -22,12 +23,9 @@ QList<Look> Fold(const QString &steps)
         return looks;
     testsupport::TempDir dir;
     QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x->display()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    const QProcessEnvironment env = testsupport::programEnvironment(
+        QStringLiteral("xcb"), dir.filePath(QStringLiteral("data")),
+        dir.filePath(QStringLiteral("cache")), x->display());
     peer.setProcessEnvironment(env);
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList arguments {steps};

@@ -9,6 +9,7 @@
 
 #include <support/fakeengine.h>
 
+#include <support/processes.h>
 #include <support/tempdir.h>
 #include <support/xvfb.h>
 
@@ -17,10 +18,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -28,24 +27,15 @@
 
 namespace {
 
-quint16 FreePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 // The studio's window in the peer process, one command at a time.
 class Peer
 {
 public:
     explicit Peer(const testsupport::TempDir &Dir)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QUILLON_DATA_DIR"), Dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), Dir.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        QProcessEnvironment env = testsupport::programEnvironment(
+            QStringLiteral("xcb"), Dir.filePath(QStringLiteral("data")),
+            Dir.filePath(QStringLiteral("cache")));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(RUNDOWN_PEER), {});
@@ -216,8 +206,8 @@ protected:
             GTEST_SKIP() << "Xvfb is not available";
         dir.write(QStringLiteral("data/QN Studio Settings.ini"),
                   QStringLiteral("[Mos]\r\nPortLower=%1\r\nPortUpper=%2\r\nKeepRundowns=1\r\n")
-                      .arg(FreePort())
-                      .arg(FreePort())
+                      .arg(testsupport::freeLoopbackPort())
+                      .arg(testsupport::freeLoopbackPort())
                       .toUtf8());
     }
 
@@ -323,13 +313,12 @@ TEST_F(RundownDisplay, TheStudioProgramFollowsTheNewsroomAndKeepsItsRundowns)
         GTEST_SKIP() << "tesseract is not installed";
     // The local engine "runs" (its single-instance name is held here) and is the fake one; the
     // studio follows a rundown it shows with the live update on.
-    const QString instance = QStringLiteral("QuillonEngineRundownTest_")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString instance = testsupport::uniqueName("QuillonEngineRundownTest_");
     tessaris::SingleInstanceGuard localEngine;
     ASSERT_TRUE(localEngine.claim(instance));
     testsupport::FakeEngine engine;
-    const quint16 lower = FreePort();
-    const quint16 upper = FreePort();
+    const auto lower = quint16(testsupport::freeLoopbackPort());
+    const auto upper = quint16(testsupport::freeLoopbackPort());
     dir.write(QStringLiteral("data/QN Studio Settings.ini"),
               QStringLiteral("[Engine]\r\nLocalPort=%1\r\n[Mos]\r\nMosID=PROMPTER\r\n"
                              "PortLower=%2\r\nPortUpper=%3\r\nKeepRundowns=1\r\n"
@@ -338,15 +327,12 @@ TEST_F(RundownDisplay, TheStudioProgramFollowsTheNewsroomAndKeepsItsRundowns)
                   .arg(lower)
                   .arg(upper)
                   .toUtf8());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+    QProcessEnvironment env = testsupport::programEnvironment(
+        QStringLiteral("xcb"), dir.filePath(QStringLiteral("data")),
+        dir.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("QUILLON_ENGINE_INSTANCE"), instance);
     env.insert(QStringLiteral("QUILLON_STUDIO_CHANNEL"),
-               QStringLiteral("QuillonStudioRundownTest_")
-                   + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+               testsupport::uniqueName("QuillonStudioRundownTest_"));
     const auto start = [&env](QProcess &studio) {
         studio.setProcessEnvironment(env);
         studio.setProcessChannelMode(QProcess::ForwardedErrorChannel);

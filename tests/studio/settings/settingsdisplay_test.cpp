@@ -3,6 +3,7 @@
 // may be cut off by its window's edge.
 
 #include <support/ocr.h>
+#include <support/processes.h>
 #include <support/tempdir.h>
 #include <support/xvfb.h>
 
@@ -19,12 +20,9 @@ TEST(SettingsDisplay, TurkishWindowsShowNoEnglishAndNothingCut)
     if (!x)
         GTEST_SKIP() << "Xvfb is not available";
     QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x->display()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUILLON_DATA_DIR"), dir.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    const QProcessEnvironment env = testsupport::programEnvironment(
+        QStringLiteral("xcb"), dir.filePath(QStringLiteral("data")),
+        dir.filePath(QStringLiteral("cache")), x->display());
     peer.setProcessEnvironment(env);
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString shots = qEnvironmentVariable("QUILLON_SHOTS", dir.path());
