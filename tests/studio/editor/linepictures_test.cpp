@@ -100,6 +100,12 @@ struct Studio
         return image;
     }
 
+    // Expects what the window shows, and the viewport painted at once, with the pictures to be
+    // what they are without them (the window repainted whole). On a difference the four images
+    // are saved as name-*.png in QUILLON_SHOT_DIR, else in the temporary folder. Returns the
+    // viewport painted without the pictures.
+    QImage expectShownAsDrawn(const QString &name) const;
+
     testsupport::TempDir dir;
     TAyarStudio ayar;
     TAyarDurum durum;
@@ -125,6 +131,29 @@ int DifferentPixels(const QImage &a, const QImage &b)
                 || std::abs(qBlue(p) - qBlue(q)) > 6;
         }
     return n;
+}
+
+QImage Studio::expectShownAsDrawn(const QString &name) const
+{
+    const QImage screen = onScreen();
+    const QImage whole = painted(true);
+    const QImage drawn = painted(false);
+    editor()->setLinePictures(false);
+    editor()->viewport()->repaint();
+    const QImage screenDrawn = onScreen();
+    editor()->setLinePictures(true);
+    EXPECT_EQ(DifferentPixels(screen, screenDrawn), 0);
+    EXPECT_EQ(DifferentPixels(whole, drawn), 0);
+    if (::testing::Test::HasFailure()) {
+        const QString to = qEnvironmentVariableIsSet("QUILLON_SHOT_DIR")
+            ? qEnvironmentVariable("QUILLON_SHOT_DIR")
+            : dir.path();
+        screen.save(to + u'/' + name + QStringLiteral("-screen.png"));
+        screenDrawn.save(to + u'/' + name + QStringLiteral("-screen-drawn.png"));
+        whole.save(to + u'/' + name + QStringLiteral("-whole.png"));
+        drawn.save(to + u'/' + name + QStringLiteral("-drawn.png"));
+    }
+    return drawn;
 }
 
 // The number of distinct colours: a blank or single-colour picture proves nothing.
@@ -283,27 +312,10 @@ TEST(LinePictures, TheViewShowsWhatDrawingEverythingShowsAfterEveryChange)
         SCOPED_TRACE(step.what);
         step.change();
         Studio::settle();
-        const QImage screen = s.onScreen();
-        const QImage whole = s.painted(true);
-        const QImage drawn = s.painted(false);
-        // The window repainted whole without pictures.
-        e->setLinePictures(false);
-        e->viewport()->repaint();
-        const QImage screenDrawn = s.onScreen();
-        e->setLinePictures(true);
+        const QImage drawn = s.expectShownAsDrawn(QStringLiteral("pictures"));
         ASSERT_GT(Colours(drawn), 4);
-        EXPECT_EQ(DifferentPixels(screen, screenDrawn), 0);
-        EXPECT_EQ(DifferentPixels(whole, drawn), 0);
-        if (HasFailure()) {
-            const QString to = qEnvironmentVariableIsSet("QUILLON_SHOT_DIR")
-                ? qEnvironmentVariable("QUILLON_SHOT_DIR")
-                : s.dir.path();
-            screen.save(to + QStringLiteral("/pictures-screen.png"));
-            screenDrawn.save(to + QStringLiteral("/pictures-screen-drawn.png"));
-            whole.save(to + QStringLiteral("/pictures-whole.png"));
-            drawn.save(to + QStringLiteral("/pictures-drawn.png"));
+        if (HasFailure())
             return;
-        }
     }
 }
 
@@ -370,25 +382,9 @@ TEST(LinePictures, GlyphsReachingPastTheirLineAreShownWhole)
             SCOPED_TRACE(std::string(step.what) + " at " + std::to_string(zoom) + " %");
             step.change();
             Studio::settle();
-            const QImage screen = s.onScreen();
-            const QImage whole = s.painted(true);
-            const QImage drawn = s.painted(false);
-            e->setLinePictures(false);
-            e->viewport()->repaint();
-            const QImage screenDrawn = s.onScreen();
-            e->setLinePictures(true);
-            EXPECT_EQ(DifferentPixels(whole, drawn), 0);
-            EXPECT_EQ(DifferentPixels(screen, screenDrawn), 0);
-            if (HasFailure()) {
-                const QString to = qEnvironmentVariableIsSet("QUILLON_SHOT_DIR")
-                    ? qEnvironmentVariable("QUILLON_SHOT_DIR")
-                    : s.dir.path();
-                screen.save(to + QStringLiteral("/accents-screen.png"));
-                screenDrawn.save(to + QStringLiteral("/accents-screen-drawn.png"));
-                whole.save(to + QStringLiteral("/accents-whole.png"));
-                drawn.save(to + QStringLiteral("/accents-drawn.png"));
+            s.expectShownAsDrawn(QStringLiteral("accents"));
+            if (HasFailure())
                 return;
-            }
         }
     }
 }
