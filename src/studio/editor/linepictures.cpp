@@ -443,7 +443,6 @@ bool LinePictures::paint(QPainter *painter, const QRectF &exposed, const View &v
         return true;
     const QList<LineStrip> strips = LinePictures::strips(doc, scale, firstRow, lastRow, endRow);
 
-    const QTransform world = painter->worldTransform();
     painter->save();
     for (LineStrip strip : strips) {
         // Qt fills a line's selection out to whole document units, past the line's edge: with
@@ -495,7 +494,7 @@ bool LinePictures::paint(QPainter *painter, const QRectF &exposed, const View &v
         } else {
             painter->save();
             painter->setClipRect(rows, Qt::IntersectClip);
-            painter->setWorldTransform(world);
+            painter->setWorldTransform(t);
             draw(painter, area.intersected(exposed));
             painter->restore();
         }
