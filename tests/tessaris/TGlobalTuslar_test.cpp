@@ -57,21 +57,7 @@ protected:
             GTEST_SKIP() << "xdotool is not installed";
     }
 
-    // Presses the keys of a combination in order and releases them in reverse. (xdotool's own
-    // "key ctrl+alt+F5" drops the press of F5, whose symbol differs with Ctrl+Alt held.)
-    static void press(const QString &combination)
-    {
-        const QStringList keys = combination.split('+');
-        QStringList arguments;
-        for (const QString &key : keys)
-            arguments << "keydown" << key;
-        for (auto key = keys.crbegin(); key != keys.crend(); ++key)
-            arguments << "keyup" << *key;
-        QProcess xdotool;
-        xdotool.start("xdotool", arguments);
-        ASSERT_TRUE(xdotool.waitForFinished(30000));
-        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-    }
+    static void press(const QString &combination) { testsupport::pressKeys(combination); }
 
     static std::unique_ptr<testsupport::Xvfb> s_server;
 };

@@ -1,5 +1,10 @@
 #include "xclient.h"
 
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -108,6 +113,20 @@ void XClient::waitForExpose(quint32 window)
         if (exposed)
             return;
     }
+}
+
+void pressKeys(const QString &combination)
+{
+    const QStringList keys = combination.split('+');
+    QStringList arguments;
+    for (const QString &key : keys)
+        arguments << "keydown" << key;
+    for (auto key = keys.crbegin(); key != keys.crend(); ++key)
+        arguments << "keyup" << *key;
+    QProcess xdotool;
+    xdotool.start("xdotool", arguments);
+    ASSERT_TRUE(xdotool.waitForFinished(30000));
+    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
 }
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 struct xcb_connection_t;
 
@@ -35,5 +36,10 @@ private:
     quint32 m_root = 0;
     quint32 m_rootVisual = 0;
 };
+
+// Presses the keys of a combination ("ctrl+alt+F5") with xdotool, in order, and releases them in
+// reverse. (xdotool's own "key ctrl+alt+F5" drops the press of F5, whose symbol differs with
+// Ctrl+Alt held.) Fails the running test when xdotool does.
+void pressKeys(const QString &combination);
 
 } // namespace testsupport

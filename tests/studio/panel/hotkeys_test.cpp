@@ -6,7 +6,6 @@
 
 #include <support/xvfb.h>
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -45,20 +44,7 @@ protected:
                          });
     }
 
-    // Presses the keys of a combination in order and releases them in reverse.
-    static void press(const QString &combination)
-    {
-        QStringList arguments;
-        const QStringList keys = combination.split('+');
-        for (const QString &key : keys)
-            arguments << "keydown" << key;
-        for (auto key = keys.crbegin(); key != keys.crend(); ++key)
-            arguments << "keyup" << *key;
-        QProcess xdotool;
-        xdotool.start("xdotool", arguments);
-        ASSERT_TRUE(xdotool.waitForFinished(30000));
-        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-    }
+    static void press(const QString &combination) { testsupport::pressKeys(combination); }
 
     QStringList sent()
     {
