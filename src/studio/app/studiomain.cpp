@@ -48,9 +48,7 @@ int QuillonStudioMain(int argc, char **argv)
         ilkDosya = QFileInfo(ilkDosya).absoluteFilePath();
 
     tessaris::StudioChannel kanal;
-    const QString kanalAd = qEnvironmentVariable("QUILLON_STUDIO_CHANNEL");
-    const auto devir = kanal.listenOrHandOver(
-        ilkDosya, kanalAd.isEmpty() ? tessaris::StudioChannel::defaultName() : kanalAd);
+    const auto devir = kanal.listenOrHandOver(ilkDosya, StudioKanalAdi());
     if (!devir)
         std::fprintf(stderr, "QuillonStudio: %s\n", qPrintable(devir.error()));
     else if (*devir)
