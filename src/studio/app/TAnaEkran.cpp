@@ -147,7 +147,6 @@ void TAnaEkran::FormCreate(const QString &StartFile)
 
     Gunluk(QStringLiteral("Studio Create: Editor Rundown"));
     EditorAkis = new TAkis;
-    EditorDegistiYaz(false);
 
     MosKur();
 
