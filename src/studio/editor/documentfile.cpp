@@ -67,10 +67,10 @@ tessaris::Result<bool> documentTooBig(const QString &path)
 
 tessaris::Result<QString> readDocumentText(const QString &path, bool html)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return tessaris::failure(file.errorString() + QStringLiteral(": ") + path);
-    return decodeDocumentText(file.readAll(), html);
+    const tessaris::Result<QByteArray> bytes = readDocumentBytes(path);
+    if (!bytes)
+        return tessaris::failure(bytes.error());
+    return decodeDocumentText(*bytes, html);
 }
 
 QString plainTextToHtml(const QString &text)

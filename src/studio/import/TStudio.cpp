@@ -1,6 +1,7 @@
 #include "TStudio.h"
 
-#include <QFile>
+#include "textdecoding.h"
+
 #include <QFileInfo>
 #include <QThread>
 
@@ -45,12 +46,10 @@ tessaris::Result<QString> TStudio::DosyaPdfMetinGetir(const QString &Dosya)
 {
     if (!QFileInfo(Dosya).isFile())
         return QString();
-    QFile file(Dosya);
-    if (!file.open(QIODevice::ReadOnly))
-        return tessaris::failure(QStringLiteral("%1: %2").arg(Dosya, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return tessaris::failure(QStringLiteral("%1: %2").arg(Dosya, file.errorString()));
+    const tessaris::Result<QByteArray> read = studio::readDocumentBytes(Dosya);
+    if (!read)
+        return tessaris::failure(read.error());
+    const QByteArray &bytes = *read;
     poppler::set_debug_error_function(quietPoppler, nullptr);
     // Each reading thread has a document of its own over the same bytes: a poppler document is
     // not to be shared between threads.

@@ -4,11 +4,10 @@
 #include "TProYardimci_Aktar.h"
 #include "docxreader.h"
 #include "rtfreader.h"
+#include "textdecoding.h"
 #include "zipreader.h"
 
 #include <common/TProYardimci_Dil.h>
-
-#include <QFile>
 
 namespace studio {
 
@@ -24,13 +23,10 @@ QString cannotOpen()
 
 tessaris::Result<QString> rtfFileToHtml(const QString &Path)
 {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
-        return tessaris::failure(QStringLiteral("%1: %2").arg(Path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return tessaris::failure(QStringLiteral("%1: %2").arg(Path, file.errorString()));
-    return rtfToHtml(bytes);
+    const tessaris::Result<QByteArray> bytes = readDocumentBytes(Path);
+    if (!bytes)
+        return tessaris::failure(bytes.error());
+    return rtfToHtml(*bytes);
 }
 
 tessaris::Result<QString> docxFileToHtml(const QString &Path)

@@ -1,5 +1,6 @@
 #include "textdecoding.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -28,6 +29,17 @@ bool isValidUtf8(const QByteArray &bytes)
 }
 
 } // namespace
+
+tessaris::Result<QByteArray> readDocumentBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return tessaris::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return tessaris::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return bytes;
+}
 
 int windowsCodePage(const QLocale &locale)
 {

@@ -5,11 +5,17 @@
 // then UTF-8 when the bytes are valid UTF-8, else the Windows code page of the user's language
 // (Windows-1252 for most of them, 1254 for Turkish, ...). Any thread.
 
+#include <tessaris/result.h>
+
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
 
 namespace studio {
+
+// The whole of a document file's bytes. Fails with the path and the reason when the file cannot
+// be opened or read to its end.
+tessaris::Result<QByteArray> readDocumentBytes(const QString &path);
 
 QString decodeDocumentText(const QByteArray &bytes, bool html,
                            const QLocale &locale = QLocale::system());
