@@ -1,3 +1,4 @@
+#include <support/ocr.h>
 #include <support/processes.h>
 #include <support/tempdir.h>
 #include <support/xvfb.h>
@@ -168,10 +169,7 @@ TEST(EditorDisplay, ScreenshotsOfAStyledScriptAtHalfAndFullScale)
     inverted.invertPixels();
     const QString negative = dir.filePath(QStringLiteral("negative50.png"));
     ASSERT_TRUE(inverted.copy(0, top, inverted.width(), inverted.height() - top).save(negative));
-    QProcess ocr;
-    ocr.start(tesseract, {negative, QStringLiteral("stdout")});
-    ASSERT_TRUE(ocr.waitForFinished(300000));
-    const QString read = QString::fromUtf8(ocr.readAllStandardOutput());
+    const QString read = testsupport::readText(negative);
     qsizetype at = 0;
     for (const char *word :
          {"evening", "Harbour fire", "ANNA", "Fire crews", "Weather", "Sunny", "Windy"}) {
