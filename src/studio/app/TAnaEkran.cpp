@@ -160,6 +160,7 @@ void TAnaEkran::FormCreate(const QString &StartFile)
             &TAnaEkran::IstemciYonetim_OnBaglandi);
     connect(IstemciYonetim, &TIstemciYonetim::OnBaglantiKesildi, this,
             &TAnaEkran::IstemciYonetim_OnBaglantiKesildi);
+    PanelLinkBagla();
     DurumBaglantiYaz();
 
     BaslangicBelgesiAc(StartFile);

@@ -383,7 +383,6 @@ private:
     panel::PreviewDecoder *FOnizleCozucu = nullptr;
     panel::PreviewCapture *FOnizleYakalayici = nullptr; // the capture's own thread
     bool FBaglantiIsaret = false; // EngineBaglan's mark: connected through it
-    bool FPanelLinkBagli = false;
 
     bool FKapanisSoruldu = false; // the close question was answered for this close
 

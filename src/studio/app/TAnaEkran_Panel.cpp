@@ -473,13 +473,10 @@ void TAnaEkran::PanelKur()
     panel::applyHotkeySettings(*GlobalHotkeys, Ayar);
 }
 
-// The link's notices and frames reach the panel from the first connect on (every connect goes
-// through EngineBaglanClick); the window's own frame handlers run first.
+// The link's notices and frames reach the panel too; the window's own handlers, connected
+// before, run first.
 void TAnaEkran::PanelLinkBagla()
 {
-    if (FPanelLinkBagli || !IstemciYonetim)
-        return;
-    FPanelLinkBagli = true;
     connect(IstemciYonetim, &TIstemciYonetim::OnMesajGeldi, this, &TAnaEkran::PanelMesajGeldi);
     connect(IstemciYonetim, &TIstemciYonetim::OnBaglandi, this, [this] { PanelBaglandi(true); });
     connect(IstemciYonetim, &TIstemciYonetim::OnBaglantiKesildi, this,
@@ -525,7 +522,6 @@ void TAnaEkran::EngineListeDoldur()
 
 void TAnaEkran::EngineBaglanClick()
 {
-    PanelLinkBagla();
     DurumBaglantiYaz();
     if (IstemciYonetim->Bagli() || FBaglantiIsaret) {
         FBaglantiIsaret = false;
