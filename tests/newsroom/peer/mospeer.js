@@ -3,38 +3,14 @@
 // and upper ports, sends a fixed series of running-order messages, prints each roAck as one JSON
 // line and exits 0; any failure (a missing or late acknowledgement) exits 1.
 // Arguments: lower port, upper port, the device's MOS ID.
-const { MosConnection, getMosTypes } = require('@mos-connection/connector')
+const { getMosTypes } = require('@mos-connection/connector')
+const { connectNcs } = require('./ncs')
 
 async function main () {
   const [lower, upper, mosID] = process.argv.slice(2)
   const t = getMosTypes(false)
   const s = (text) => t.mosString128.create(text)
-  const mos = new MosConnection({
-    mosID, acceptsConnections: false, isNCS: true,
-    profiles: { 0: true, 1: true, 2: true, 4: true }
-  })
-  mos.on('error', (e) => console.error('connection error:', e))
-  await mos.init()
-  const dev = await mos.connect({
-    primary: {
-      id: 'NCS1', host: '127.0.0.1',
-      ports: { lower: Number(lower), upper: Number(upper), query: Number(lower) + 2 },
-      dontUseQueryPort: true, timeout: 5000
-    }
-  })
-  // The connection counts as up once the device has answered a heartbeat on each port.
-  await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('not connected: ' +
-      JSON.stringify(dev.getConnectionStatus()))), 10000)
-    const check = () => {
-      if (dev.getConnectionStatus().PrimaryConnected) {
-        clearTimeout(timer)
-        resolve()
-      }
-    }
-    dev.onConnectionChange(check)
-    check()
-  })
+  const { mos, dev } = await connectNcs(lower, upper, mosID)
   const ro = s('RO1')
   const steps = [
     ['roCreate', () => dev.sendCreateRunningOrder({

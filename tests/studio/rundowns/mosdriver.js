@@ -7,7 +7,8 @@
 // Arguments: lower port, upper port, the studio's MOS ID.
 const net = require('net')
 const readline = require('readline')
-const { MosConnection, getMosTypes } = require('@mos-connection/connector')
+const { getMosTypes } = require('@mos-connection/connector')
+const { connectNcs } = require('../../newsroom/peer/ncs')
 
 function rawMessage (port, mosID, body) {
   return new Promise((resolve, reject) => {
@@ -33,30 +34,7 @@ async function main () {
   const [lower, upper, mosID] = process.argv.slice(2)
   const t = getMosTypes(false)
   const s = (text) => t.mosString128.create(text)
-  const mos = new MosConnection({
-    mosID, acceptsConnections: false, isNCS: true,
-    profiles: { 0: true, 1: true, 2: true, 4: true }
-  })
-  mos.on('error', (e) => console.error('connection error:', e))
-  await mos.init()
-  const dev = await mos.connect({
-    primary: {
-      id: 'NCS1', host: '127.0.0.1',
-      ports: { lower: Number(lower), upper: Number(upper), query: Number(lower) + 2 },
-      dontUseQueryPort: true, timeout: 5000
-    }
-  })
-  await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('not connected')), 10000)
-    const check = () => {
-      if (dev.getConnectionStatus().PrimaryConnected) {
-        clearTimeout(timer)
-        resolve()
-      }
-    }
-    dev.onConnectionChange(check)
-    check()
-  })
+  const { mos, dev } = await connectNcs(lower, upper, mosID)
   const ro = s('RO1')
   const steps = {
     roCreate: () => dev.sendCreateRunningOrder({
