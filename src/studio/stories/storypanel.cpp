@@ -216,7 +216,12 @@ void StoryPanel::HaberListeGuncelle(int Ustteki)
         s->NesneGorunuyor = false;
     }
     HaberListeModel->reset();
-    HaberListeGorunenBasliklariSec();
+    // The headings just read place the stories: the document is not walked a second time.
+    QHash<QString, script::ScriptNode> basliklar;
+    basliklar.reserve(headers->size());
+    for (const script::ScriptNode &h : *headers)
+        basliklar.insert(h.element.attribute(u"id"), h);
+    GorunenleriIsaretle(basliklar);
     // The selection and the scrolling survive the rebuild while their rows exist.
     const int adet = HaberListeModel->rowCount();
     if (secili >= 0 && secili < adet)
@@ -246,24 +251,31 @@ void StoryPanel::HaberListeGorunenBasliklariSec()
 {
     if (!m_akis || m_akis->Haberler.size() < 2)
         return;
-    const QTextDocument *doc = m_editor->document();
-    const double olcek = m_editor->zoom() / 100.0;
-    const int ust = m_editor->scrollTop();
-    const int alt = ust + qRound(m_editor->viewport()->height() / olcek);
     QHash<QString, script::ScriptNode> basliklar;
-    if (const auto nodes = FindNodesByTag(doc, QStringLiteral("h1"))) {
+    if (const auto nodes = FindNodesByTag(m_editor->document(), QStringLiteral("h1"))) {
         for (const script::ScriptNode &n : *nodes) {
             const QString id = n.element.attribute(u"id");
             if (!basliklar.contains(id))
                 basliklar.insert(id, n);
         }
     }
+    GorunenleriIsaretle(basliklar);
+}
+
+void StoryPanel::GorunenleriIsaretle(const QHash<QString, script::ScriptNode> &Basliklar)
+{
+    if (!m_akis || m_akis->Haberler.size() < 2)
+        return;
+    const QTextDocument *doc = m_editor->document();
+    const double olcek = m_editor->zoom() / 100.0;
+    const int ust = m_editor->scrollTop();
+    const int alt = ust + qRound(m_editor->viewport()->height() / olcek);
     bool gorunenVar = false;
     int sonUstteki = 0;
     for (int i = 0; i < m_akis->Haberler.size(); ++i) {
         PAkisHaber s = m_akis->Haberler[i];
-        const auto it = basliklar.constFind(s->Kod);
-        if (it == basliklar.constEnd())
+        const auto it = Basliklar.constFind(s->Kod);
+        if (it == Basliklar.constEnd())
             continue;
         const auto [y, h] = HeadingPlace(doc, *it);
         s->NesneGorunuyor = ust - h <= y && alt - h / 2 >= y;

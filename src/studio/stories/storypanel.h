@@ -9,6 +9,7 @@
 
 #include "storylist.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QWidget>
 
@@ -20,6 +21,10 @@ class QLineEdit;
 class QTimer;
 class QToolButton;
 class TAkis;
+
+namespace script {
+struct ScriptNode;
+}
 
 namespace studio {
 
@@ -98,6 +103,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Marks the stories in the editor's view, their headings found by code in Basliklar.
+    void GorunenleriIsaretle(const QHash<QString, script::ScriptNode> &Basliklar);
+
     ScriptEditor *m_editor;
     TAkis *m_akis = nullptr;
 };
