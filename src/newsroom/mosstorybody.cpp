@@ -4,9 +4,6 @@
 
 namespace {
 
-// Removes every paragraph that opens with "<p>" and the start marker and whose text ends with the
-// end marker just before its own "</p>". A paragraph that does not end so stays, and nothing is
-// removed beyond its "</p>".
 // Every block from open to the first close after it is replaced by what Replace gives for it (the
 // block itself keeps it); the search goes on after the block, so a replacement is never searched
 // again. The result is built in one pass: a body of many blocks costs time in proportion to its
@@ -39,8 +36,9 @@ QString RemoveBlocks(const QString &text, const QString &open, const QString &cl
     return ReplaceEachBlock(text, open, close, [](QStringView) { return QString(); });
 }
 
-// A paragraph is hidden when it starts with the start marker and ends with the end marker; the
-// test stays inside that one paragraph.
+// Removes every paragraph that opens with "<p>" and the start marker and whose text ends with the
+// end marker just before its own "</p>". A paragraph that does not end so stays, and nothing is
+// removed beyond its "</p>".
 QString RemoveHiddenParagraphs(const QString &text, const QString &startMarker,
                                const QString &endMarker)
 {
