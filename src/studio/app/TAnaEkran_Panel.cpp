@@ -682,8 +682,6 @@ void TAnaEkran::EkranYakalaSaatTimer()
 {
     if (isMinimized() || Onizle->width() <= 3)
         return;
-    // The settings' mirror and flip take effect with the next picture.
-    Onizle->setPlacement(Ayar.Preview_Mirror, Ayar.Preview_Flip);
     // Scaled to the picture's size in device pixels; a tick while a capture is in work passes.
     FOnizleYakalayici->request(Onizle->size() * Onizle->devicePixelRatioF(),
                                Ayar.Preview_HighQuality);
