@@ -282,15 +282,15 @@ void TAnaEkran::PanelKur()
         OnizleEngineIsaretciClick();
     });
     connect(OnizleBosEkran, &QPushButton::clicked, this, &TAnaEkran::OnizleBosEkranClick);
-    connect(OnizleKlavye, &QPushButton::toggled, this, [this](bool Basili) {
+    // While the keys go to the engine, the preview frame wears the active colour.
+    const auto cerceveStili = [this](bool Basili) {
         OnizleCerceve->setStyleSheet(
-            Basili ? QStringLiteral("QFrame#OnizleCerceve { background: #404040; border: 1px "
-                                    "solid %1; }")
-                         .arg(QLatin1String(kAktifRenk))
-                   : QStringLiteral("QFrame#OnizleCerceve { background: #404040; border: none; }"));
-    });
-    OnizleCerceve->setStyleSheet(
-        QStringLiteral("QFrame#OnizleCerceve { background: #404040; border: none; }"));
+            QStringLiteral("QFrame#OnizleCerceve { background: #404040; border: %1; }")
+                .arg(Basili ? QStringLiteral("1px solid ") + QLatin1String(kAktifRenk)
+                            : QStringLiteral("none")));
+    };
+    connect(OnizleKlavye, &QPushButton::toggled, this, cerceveStili);
+    cerceveStili(false);
     connect(EngineMonitorUygula, &QPushButton::clicked, this,
             [this] { FPanel->EngineMonitorUygulaClick(); });
     connect(EngineIcerikGetir, &QPushButton::clicked, this, &TAnaEkran::EngineIcerikGetirClick);
