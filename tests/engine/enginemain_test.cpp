@@ -1,9 +1,9 @@
-#include "ocr.h"
 #include "studioclient.h"
 
 #include <common/TProYardimci_Goruntu.h>
 #include <tessaris/localipc.h>
 
+#include <support/ocr.h>
 #include <support/processes.h>
 #include <support/tempdir.h>
 
@@ -83,6 +83,15 @@ protected:
     QProcessEnvironment env;
 };
 
+// The words tesseract reads in a picture as one block of text, one space between them.
+QString ReadWords(const QImage &picture)
+{
+    testsupport::TempDir dir;
+    return testsupport::readText(picture, dir.filePath(QStringLiteral("picture.png")),
+                                 {QStringLiteral("--psm"), QStringLiteral("6")})
+        .simplified();
+}
+
 // Asks for the output picture at full size until the words read in it contain Expected (the
 // pages are painted off the main thread: the first pictures may come before them); returns the
 // words last read. Mirrored pictures are turned back before they are read when Flip is set.
@@ -94,7 +103,7 @@ QString ReadOutput(studioclient::Studio &studio, const QString &expected, bool f
         QImage picture = TProYardimci::GoruntuKodCoz(studio.frame("YAYIN", "GORUNTU"));
         if (flip)
             picture.mirror(true, false);
-        words = ocr::ReadWords(picture);
+        words = ReadWords(picture);
         if (words.contains(expected))
             break;
         QTest::qWait(500);
@@ -274,7 +283,7 @@ TEST_F(EngineProcessTest, AMirroredOutputReadsOnlyTurnedBack)
     EXPECT_TRUE(turned.contains("Morning news begins")) << turned.toStdString();
     studio.send("YAYIN GORUNTU 100");
     const QString asShown
-        = ocr::ReadWords(TProYardimci::GoruntuKodCoz(studio.frame("YAYIN", "GORUNTU")));
+        = ReadWords(TProYardimci::GoruntuKodCoz(studio.frame("YAYIN", "GORUNTU")));
     EXPECT_FALSE(asShown.contains("Morning")) << asShown.toStdString();
 
     engine.terminate();
