@@ -160,10 +160,9 @@ void GlPresenter::initializeGL()
     m_program.bindAttributeLocation("position", 0);
     m_program.bindAttributeLocation("texCoord", 1);
     m_program.link();
-    const QImage white(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QImage pixel = white;
-    pixel.fill(Qt::white);
-    m_white = upload(pixel, 0, 1);
+    QImage white(1, 1, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    m_white = upload(white, 0, 1);
     // A new context (the window moved to another screen) has none of the old textures.
     disconnect(m_contextGone);
     m_contextGone = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
@@ -194,8 +193,8 @@ void GlPresenter::releaseTextures()
     m_spot = {};
 }
 
-// The rows top .. top + rows of the picture as a texture with linear filtering.
-GLuint GlPresenter::upload(const QImage &picture, int top, int rows)
+// A bound texture of Width x Rows pixels with linear filtering, its pixels not set yet.
+GLuint GlPresenter::newTexture(int width, int rows)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -205,20 +204,16 @@ GLuint GlPresenter::upload(const QImage &picture, int top, int rows)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    const bool direct = picture.format() == QImage::Format_ARGB32_Premultiplied
-        || picture.format() == QImage::Format_RGB32;
-    if (!m_es && direct) {
-        // Rows straight from the picture: its pixels are BGRA bytes, premultiplied.
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(picture.bytesPerLine() / 4));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), rows, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     picture.constScanLine(top));
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    } else {
-        const QImage part = picture.copy(0, top, picture.width(), rows)
-                                .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, part.width(), part.height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, part.constBits());
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, rows, 0, m_es ? GL_RGBA : GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    return name;
+}
+
+// The rows top .. top + rows of the picture as a texture with linear filtering.
+GLuint GlPresenter::upload(const QImage &picture, int top, int rows)
+{
+    const GLuint name = newTexture(picture.width(), rows);
+    putRows(picture, top, rows, 0);
     return name;
 }
 
@@ -240,6 +235,15 @@ void GlPresenter::putRows(const QImage &picture, int srcRow, int count, int dstR
     }
 }
 
+// The textures of the picture, kept this frame; its strips not made textures yet have none.
+GlPresenter::PictureTextures &GlPresenter::keptTextures(const QImage &picture)
+{
+    PictureTextures &textures = m_pictures[picture.cacheKey()];
+    textures.kept = true;
+    textures.strips.resize(size_t((picture.height() + kStripRows - 1) / kStripRows));
+    return textures;
+}
+
 // Strip `index` of the picture, made a texture now when it is not one yet. Each texture holds a
 // row more above and below the strip, from the picture or from the renderer's pictures before
 // and after it (Above, Below; their own edge row when those are not there), so that the
@@ -254,15 +258,7 @@ GlPresenter::Strip &GlPresenter::strip(const QImage &picture, PictureTextures &t
     const int last = std::min(picture.height(), first + kStripRows); // one past
     s.top = first - 1;
     s.rows = last - first + 2;
-    glGenTextures(1, &s.texture);
-    glBindTexture(GL_TEXTURE_2D, s.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), s.rows, 0, m_es ? GL_RGBA : GL_BGRA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    s.texture = newTexture(picture.width(), s.rows);
     const auto fits = [&](const QImage &other) {
         return !other.isNull() && other.width() == picture.width()
             && other.format() == picture.format();
@@ -369,11 +365,8 @@ void GlPresenter::drawPages(const WindowScene &window, const QMatrix4x4 &frame)
     const QTransform place = pagePlacement(scene, *window.pages);
     for (const auto &page : window.pages->SayfaResimleri(top, height)) {
         const QImage &picture = page.Resim;
-        PictureTextures &textures = m_pictures[picture.cacheKey()];
-        textures.kept = true;
-        const int count = (picture.height() + kStripRows - 1) / kStripRows;
-        if (textures.strips.size() != size_t(count))
-            textures.strips.resize(size_t(count));
+        PictureTextures &textures = keptTextures(picture);
+        const int count = int(textures.strips.size());
         // Rows of the picture in view.
         const double firstRow = std::max(0.0, -page.Yer.y());
         const double lastRow = std::min(double(picture.height()), height - page.Yer.y());
@@ -417,11 +410,8 @@ void GlPresenter::uploadAhead(const WindowScene &window)
         const QImage picture = window.pages->SeritResim(i);
         if (picture.isNull())
             continue;
-        PictureTextures &textures = m_pictures[picture.cacheKey()];
-        textures.kept = true;
-        const int count = (picture.height() + kStripRows - 1) / kStripRows;
-        if (textures.strips.size() != size_t(count))
-            textures.strips.resize(size_t(count));
+        PictureTextures &textures = keptTextures(picture);
+        const int count = int(textures.strips.size());
         for (int s = 0; s < count && !uploaded; ++s) {
             if (textures.strips[size_t(s)].texture == 0) {
                 strip(picture, textures, s, window.pages->SeritResim(i - 1),

@@ -66,8 +66,10 @@ private:
     };
 
     void releaseTextures();
+    GLuint newTexture(int width, int rows);
     GLuint upload(const QImage &picture, int top, int rows);
     void putRows(const QImage &picture, int srcRow, int count, int dstRow);
+    PictureTextures &keptTextures(const QImage &picture);
     Strip &strip(const QImage &picture, PictureTextures &textures, int index, const QImage &above,
                  const QImage &below);
     void drawPages(const WindowScene &window, const QMatrix4x4 &frame);
