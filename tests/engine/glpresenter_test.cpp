@@ -43,6 +43,31 @@ QImage RasterPicture(const engine::WindowScene &window)
     return picture;
 }
 
+// Twelve lines of text laid out at Width, mirrored when asked; true once the pictures of the
+// rows 300 .. 300 + Height are painted.
+bool LoadPages(TKayanBelgeYonetim &pages, double width, double height, bool mirrored = false)
+{
+    pages.BelgeMetinUygula(Lines(12));
+    pages.BelgeStilUygula(kStyle);
+    pages.CerceveHazirla(width);
+    pages.SetAynali(mirrored);
+    pages.DoBelgeDegisti();
+    pages.SetGorunenAlan(300, 300 + height);
+    return QTest::qWaitFor([&] { return pages.AktifResimlerHazir(); }, 60000);
+}
+
+// The picture an OpenGL presenter of the window's size draws of it; null when the presenter's
+// window is not shown.
+QImage PresentedPicture(const engine::WindowScene &window)
+{
+    engine::GlPresenter presenter([&] { return window; }, nullptr);
+    presenter.resize(window.size.toSize());
+    presenter.show();
+    if (!QTest::qWaitForWindowExposed(&presenter))
+        return {};
+    return presenter.grabFramebuffer();
+}
+
 // The share of pixels where a colour channel differs by more than 24 levels.
 double Differing(const QImage &a, const QImage &b)
 {
@@ -166,20 +191,11 @@ TEST(GlPresenter, MirrorAndFlipReadBackLikeTheRasterPath)
         window.scene.blankPicture = blank;
 
         TKayanBelgeYonetim pages;
-        pages.BelgeMetinUygula(Lines(12));
-        pages.BelgeStilUygula(kStyle);
-        pages.CerceveHazirla(window.scene.pointer.layoutWidth);
-        pages.SetAynali(c.mirror);
-        pages.DoBelgeDegisti();
-        pages.SetGorunenAlan(300, 300 + frame.height());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pages.AktifResimlerHazir(); }, 60000));
+        ASSERT_TRUE(LoadPages(pages, window.scene.pointer.layoutWidth, frame.height(), c.mirror));
         window.pages = &pages;
 
-        engine::GlPresenter presenter([&] { return window; }, nullptr);
-        presenter.resize(frame.toSize());
-        presenter.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&presenter));
-        const QImage gl = presenter.grabFramebuffer();
+        const QImage gl = PresentedPicture(window);
+        ASSERT_FALSE(gl.isNull());
         const QImage raster = RasterPicture(window);
         if (plainGl.isNull())
             plainGl = gl;
@@ -206,12 +222,7 @@ TEST(GlPresenter, AtHalfAPixelEveryRowBlendsItsNeighboursAlsoAtStripEdges)
     window.scene.frameSize = frame;
     window.scene.pointer.layoutWidth = frame.width();
     TKayanBelgeYonetim pages;
-    pages.BelgeMetinUygula(Lines(12));
-    pages.BelgeStilUygula(kStyle);
-    pages.CerceveHazirla(frame.width());
-    pages.DoBelgeDegisti();
-    pages.SetGorunenAlan(300, 300 + frame.height());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pages.AktifResimlerHazir(); }, 60000));
+    ASSERT_TRUE(LoadPages(pages, frame.width(), frame.height()));
     window.pages = &pages;
 
     window.scene.blockY = -300;
@@ -229,11 +240,8 @@ TEST(GlPresenter, AtHalfAPixelEveryRowBlendsItsNeighboursAlsoAtStripEdges)
         }
     }
     window.scene.blockY = -300.5;
-    engine::GlPresenter presenter([&] { return window; }, nullptr);
-    presenter.resize(frame.toSize());
-    presenter.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&presenter));
-    const QImage gl = presenter.grabFramebuffer();
+    const QImage gl = PresentedPicture(window);
+    ASSERT_FALSE(gl.isNull());
     // The strip edge at document row 512 is at frame row 212; text crosses it.
     const QRect edge(0, 209, int(frame.width()), 5);
     ASSERT_GT(Centroid(upper, edge), 0);
