@@ -122,6 +122,15 @@ FramePages framePages(const Scene &scene, const TKayanBelgeYonetim *pages)
     return taken;
 }
 
+void fillAround(QPainter &painter, const QRectF &area, const QRectF &covered, const QColor &colour)
+{
+    const QRect inside(
+        QPoint(int(std::ceil(covered.left())) + 1, int(std::ceil(covered.top())) + 1),
+        QPoint(int(std::floor(covered.right())) - 2, int(std::floor(covered.bottom())) - 2));
+    for (const QRect &rest : QRegion(area.toAlignedRect()).subtracted(QRegion(inside)))
+        painter.fillRect(rest, colour);
+}
+
 namespace {
 
 // The page colour and the page pictures in view. Pictures the renderer painted mirrored are
@@ -131,12 +140,7 @@ namespace {
 void paintPages(QPainter &painter, const Scene &scene, const FramePages &pages)
 {
     const QRectF frame(QPointF(0, 0), scene.frameSize);
-    const QRectF covered = pages.place.mapRect(pages.opaque);
-    const QRect inside(
-        QPoint(int(std::ceil(covered.left())) + 1, int(std::ceil(covered.top())) + 1),
-        QPoint(int(std::floor(covered.right())) - 2, int(std::floor(covered.bottom())) - 2));
-    for (const QRect &rest : QRegion(frame.toAlignedRect()).subtracted(QRegion(inside)))
-        painter.fillRect(rest, scene.pageColour);
+    fillAround(painter, frame, pages.place.mapRect(pages.opaque), scene.pageColour);
     painter.save();
     painter.setTransform(pages.place, true);
     for (const FramePages::Picture &page : pages.pictures)

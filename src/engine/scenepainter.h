@@ -102,6 +102,11 @@ void paintScene(QPainter &painter, const Scene &scene, const FramePages &pages);
 // The same with the pictures taken from Pages first. Main thread.
 void paintScene(QPainter &painter, const Scene &scene, const TKayanBelgeYonetim *pages);
 
+// Fills Area in Colour but where Covered lies (a pixel under its edges included): what an
+// opaque picture drawn over Covered hides need not be filled first, and no seam shows at its
+// edges when the picture is scaled.
+void fillAround(QPainter &painter, const QRectF &area, const QRectF &covered, const QColor &colour);
+
 // Where the page pictures stand in the frame (before the flip): the pictures' coordinates of
 // TKayanBelgeYonetim::SayfaResimleri mapped into the frame, mirrored when the pictures were
 // painted the other way round than the display reads.

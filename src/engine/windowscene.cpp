@@ -8,7 +8,6 @@
 #include <QThreadPool>
 
 #include <atomic>
-#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -26,11 +25,7 @@ void PaintWindow(QPainter &painter, const WindowScene &window, const FramePages 
     const bool frameDrawn = !frame.isEmpty() && window.frameShown;
     const QColor &pageColour = window.scene.pageColour;
     if (frameDrawn && pageColour.alpha() == 255) {
-        const QRect inside(
-            QPoint(int(std::ceil(frame.left())) + 1, int(std::ceil(frame.top())) + 1),
-            QPoint(int(std::floor(frame.right())) - 2, int(std::floor(frame.bottom())) - 2));
-        for (const QRect &rest : QRegion(all.toAlignedRect()).subtracted(QRegion(inside)))
-            painter.fillRect(rest, pageColour);
+        fillAround(painter, all, frame, pageColour);
     } else {
         painter.fillRect(all, Qt::black);
         painter.fillRect(all, pageColour);
