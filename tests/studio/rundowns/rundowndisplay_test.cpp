@@ -8,7 +8,7 @@
 #include <tessaris/localipc.h>
 
 #include <support/fakeengine.h>
-
+#include <support/ocr.h>
 #include <support/processes.h>
 #include <support/tempdir.h>
 #include <support/xvfb.h>
@@ -137,18 +137,12 @@ int CountLight(const QImage &Shot, const QRect &Area)
 QPoint FindWord(const QImage &Shot, const QRect &Area, const QString &Word,
                 const testsupport::TempDir &Dir)
 {
-    const QString file = Dir.filePath(QStringLiteral("words.png"));
     // Enlarged twice, the list's small text reads well.
-    if (!Shot.copy(Area)
-             .scaled(Area.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-             .save(file))
-        return {};
-    QProcess ocr;
-    ocr.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout"), QStringLiteral("tsv")});
-    if (!ocr.waitForFinished(120000))
-        return {};
+    const QString words = testsupport::readText(
+        Shot.copy(Area).scaled(Area.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        Dir.filePath(QStringLiteral("words.png")), {QStringLiteral("tsv")});
     // level page block paragraph line word left top width height confidence text
-    const QStringList rows = QString::fromUtf8(ocr.readAllStandardOutput()).split(u'\n');
+    const QStringList rows = words.split(u'\n');
     for (const QString &row : rows) {
         const QStringList f = row.split(u'\t');
         if (f.size() == 12 && f[11].startsWith(Word)) {
