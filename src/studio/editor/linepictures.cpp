@@ -141,16 +141,6 @@ QRectF stripRect(const QRectF &bounds, const LineStrip &strip)
     return QRectF(bounds.left(), strip.from, bounds.width(), strip.to - strip.from);
 }
 
-// The first block the item's drawing looks at for a rectangle starting at top.
-QTextBlock firstDrawnBlock(QTextDocument *doc, qreal top)
-{
-    const int hit = doc->documentLayout()->hitTest(QPointF(0, top), Qt::FuzzyHit);
-    QTextBlock b = doc->findBlock(qMax(0, hit));
-    if (b.previous().isValid())
-        b = b.previous();
-    return b;
-}
-
 // How far a line's glyphs ink, from above to below, in document coordinates (from their boxes in
 // the font): stacked accents above a capital or a dot below may reach past the line's own box.
 // Empty (top above bottom) for a line without glyphs.
@@ -184,6 +174,15 @@ qreal firstLineTop(QTextDocument *doc, const QTextBlock &block)
 } // namespace
 
 LinePictures::LinePictures() = default;
+
+QTextBlock LinePictures::firstDrawnBlock(QTextDocument *doc, qreal top)
+{
+    const int hit = doc->documentLayout()->hitTest(QPointF(0, top), Qt::FuzzyHit);
+    QTextBlock b = doc->findBlock(qMax(0, hit));
+    if (b.previous().isValid())
+        b = b.previous(); // a band reaches above its block's text
+    return b;
+}
 
 void LinePictures::setBudget(qint64 bytes)
 {

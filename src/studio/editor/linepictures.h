@@ -27,6 +27,7 @@
 #include <QCache>
 #include <QImage>
 #include <QRectF>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <functional>
@@ -74,6 +75,9 @@ public:
     bool paint(QPainter *painter, const QRectF &exposed, const View &view,
                const DrawContents &draw);
 
+    // The first block the item's drawing looks at for a rectangle starting at top (document
+    // coordinates): the one before the block there, whose band reaches into it.
+    static QTextBlock firstDrawnBlock(QTextDocument *doc, qreal top);
     // The strips that cover device rows [firstRow, lastRow) at scale; endRow ends the last.
     static QList<LineStrip> strips(QTextDocument *doc, qreal scale, int firstRow, int lastRow,
                                    int endRow);

@@ -279,14 +279,10 @@ private:
     // The bands and the block highlight inside exposed, drawn under the text.
     void paintBackdrop(QPainter *painter, const QRectF &exposed) const
     {
-        QTextDocument *doc = document();
-        QAbstractTextDocumentLayout *layout = doc->documentLayout();
-        const int first = layout->hitTest(QPointF(0, exposed.top()), Qt::FuzzyHit);
-        QTextBlock b = doc->findBlock(qMax(0, first));
-        if (b.previous().isValid())
-            b = b.previous(); // a band reaches above its block's text
+        QAbstractTextDocumentLayout *layout = document()->documentLayout();
         const QTextBlock caretBlock = textCursor().block();
-        for (; b.isValid(); b = b.next()) {
+        for (QTextBlock b = LinePictures::firstDrawnBlock(document(), exposed.top()); b.isValid();
+             b = b.next()) {
             const QRectF r = layout->blockBoundingRect(b);
             if (r.top() > exposed.bottom() + 100)
                 break;
