@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #ifndef GL_BGRA
 #define GL_BGRA 0x80E1
@@ -23,10 +24,10 @@ namespace engine {
 
 namespace {
 
-// Rows of a page picture per texture.
-constexpr int kStripRows = 1024;
 // The widest frame the textures must hold (a 4K frame).
 constexpr GLint kWidestFrame = 4096;
+// A strip picture is one texture, with a row more above and below it.
+static_assert(kStripHeight + 2 <= kWidestFrame);
 
 const char *const kVertexShader = R"(
 attribute vec2 position;
@@ -175,11 +176,9 @@ void GlPresenter::initializeGL()
 void GlPresenter::releaseTextures()
 {
     std::vector<GLuint> names;
-    for (auto &[key, textures] : m_pictures) {
-        for (const Strip &s : textures.strips) {
-            if (s.texture != 0)
-                names.push_back(s.texture);
-        }
+    for (auto &[key, texture] : m_pictures) {
+        if (texture.name != 0)
+            names.push_back(texture.name);
     }
     for (GLuint name : {m_white, m_cover.texture, m_spot.texture}) {
         if (name != 0)
@@ -235,48 +234,35 @@ void GlPresenter::putRows(const QImage &picture, int srcRow, int count, int dstR
     }
 }
 
-// The textures of the picture, kept this frame; its strips not made textures yet have none.
-GlPresenter::PictureTextures &GlPresenter::keptTextures(const QImage &picture)
+// The texture of the picture, kept this frame; none while the picture is not a texture yet.
+GlPresenter::PictureTexture &GlPresenter::keptTexture(const QImage &picture)
 {
-    PictureTextures &textures = m_pictures[picture.cacheKey()];
-    textures.kept = true;
-    textures.strips.resize(size_t((picture.height() + kStripRows - 1) / kStripRows));
-    return textures;
+    PictureTexture &texture = m_pictures[picture.cacheKey()];
+    texture.kept = true;
+    return texture;
 }
 
-// Strip `index` of the picture, made a texture now when it is not one yet. Each texture holds a
-// row more above and below the strip, from the picture or from the renderer's pictures before
-// and after it (Above, Below; their own edge row when those are not there), so that the
-// filtering at the strips' edges blends the neighbouring rows as within a strip.
-GlPresenter::Strip &GlPresenter::strip(const QImage &picture, PictureTextures &textures, int index,
-                                       const QImage &above, const QImage &below)
+// The picture as a texture with a row more above and below it, from the renderer's pictures
+// before and after it (Above, Below; the picture's own edge row when those are not there), so
+// that the filtering at the pictures' edges blends the neighbouring rows as within a picture.
+GLuint GlPresenter::uploadStrip(const QImage &picture, const QImage &above, const QImage &below)
 {
-    Strip &s = textures.strips[size_t(index)];
-    if (s.texture != 0)
-        return s;
-    const int first = index * kStripRows;
-    const int last = std::min(picture.height(), first + kStripRows); // one past
-    s.top = first - 1;
-    s.rows = last - first + 2;
-    s.texture = newTexture(picture.width(), s.rows);
+    const int rows = picture.height();
+    const GLuint name = newTexture(picture.width(), rows + 2);
     const auto fits = [&](const QImage &other) {
         return !other.isNull() && other.width() == picture.width()
             && other.format() == picture.format();
     };
-    putRows(picture, first, last - first, 1);
-    if (first > 0)
-        putRows(picture, first - 1, 1, 0);
-    else if (fits(above))
+    putRows(picture, 0, rows, 1);
+    if (fits(above))
         putRows(above, above.height() - 1, 1, 0);
     else
-        putRows(picture, first, 1, 0);
-    if (last < picture.height())
-        putRows(picture, last, 1, s.rows - 1);
-    else if (fits(below))
-        putRows(below, 0, 1, s.rows - 1);
+        putRows(picture, 0, 1, 0);
+    if (fits(below))
+        putRows(below, 0, 1, rows + 1);
     else
-        putRows(picture, last - 1, 1, s.rows - 1);
-    return s;
+        putRows(picture, rows - 1, 1, rows + 1);
+    return name;
 }
 
 void GlPresenter::paintGL()
@@ -325,8 +311,8 @@ void GlPresenter::paintGL()
         glEnable(GL_SCISSOR_TEST);
         glScissor(device.left(), fboHeight - device.bottom() - 1, device.width(), device.height());
         fill(frame, QRectF(QPointF(0, 0), scene.frameSize), scene.pageColour, std::nullopt);
-        for (auto &[key, textures] : m_pictures)
-            textures.kept = false;
+        for (auto &[key, texture] : m_pictures)
+            texture.kept = false;
         if (scene.blockShown && window.pages != nullptr)
             drawPages(window, frame);
         if (scene.pointer.kind != PointerLayout::Kind::None || scene.blankShown) {
@@ -346,17 +332,15 @@ void GlPresenter::paintGL()
                 ++it;
                 continue;
             }
-            for (const Strip &s : it->second.strips) {
-                if (s.texture != 0)
-                    glDeleteTextures(1, &s.texture);
-            }
+            if (it->second.name != 0)
+                glDeleteTextures(1, &it->second.name);
             it = m_pictures.erase(it);
         }
     }
     m_program.release();
 }
 
-// The strips of the page pictures in view, placed as the raster painter places the pictures.
+// The page pictures in view, placed as the raster painter places them.
 void GlPresenter::drawPages(const WindowScene &window, const QMatrix4x4 &frame)
 {
     const Scene &scene = window.scene;
@@ -365,27 +349,21 @@ void GlPresenter::drawPages(const WindowScene &window, const QMatrix4x4 &frame)
     const QTransform place = pagePlacement(scene, *window.pages);
     for (const auto &page : window.pages->SayfaResimleri(top, height)) {
         const QImage &picture = page.Resim;
-        PictureTextures &textures = keptTextures(picture);
-        const int count = int(textures.strips.size());
-        // Rows of the picture in view.
-        const double firstRow = std::max(0.0, -page.Yer.y());
-        const double lastRow = std::min(double(picture.height()), height - page.Yer.y());
-        const int serit = int(std::lround((page.Yer.y() + top) / kStripHeight));
-        const QImage above = window.pages->SeritResim(serit - 1);
-        const QImage below = window.pages->SeritResim(serit + 1);
-        for (int i = int(firstRow) / kStripRows; i < count && i * kStripRows < lastRow; ++i) {
-            const Strip &s = strip(picture, textures, i, above, below);
-            const double rowTop = i * kStripRows;
-            const double rowBottom = std::min((i + 1) * kStripRows, picture.height());
-            QPointF corners[4];
-            Corners(
-                QRectF(page.Yer.x(), page.Yer.y() + rowTop, picture.width(), rowBottom - rowTop),
-                corners);
-            for (QPointF &corner : corners)
-                corner = place.map(corner);
-            drawQuad(frame, corners, (rowTop - s.top) / s.rows, (rowBottom - s.top) / s.rows,
-                     s.texture, Qt::white, picture.hasAlphaChannel());
+        PictureTexture &texture = keptTexture(picture);
+        if (page.Yer.y() >= height)
+            continue; // begins at the frame's lower edge
+        if (texture.name == 0) {
+            const int serit = int(std::lround((page.Yer.y() + top) / kStripHeight));
+            texture.name = uploadStrip(picture, window.pages->SeritResim(serit - 1),
+                                       window.pages->SeritResim(serit + 1));
         }
+        QPointF corners[4];
+        Corners(QRectF(page.Yer, QSizeF(picture.size())), corners);
+        for (QPointF &corner : corners)
+            corner = place.map(corner);
+        const double rows = picture.height() + 2;
+        drawQuad(frame, corners, 1 / rows, (rows - 1) / rows, texture.name, Qt::white,
+                 picture.hasAlphaChannel());
     }
 }
 
@@ -410,14 +388,11 @@ void GlPresenter::uploadAhead(const WindowScene &window)
         const QImage picture = window.pages->SeritResim(i);
         if (picture.isNull())
             continue;
-        PictureTextures &textures = keptTextures(picture);
-        const int count = int(textures.strips.size());
-        for (int s = 0; s < count && !uploaded; ++s) {
-            if (textures.strips[size_t(s)].texture == 0) {
-                strip(picture, textures, s, window.pages->SeritResim(i - 1),
-                      window.pages->SeritResim(i + 1));
-                uploaded = true;
-            }
+        PictureTexture &texture = keptTexture(picture);
+        if (texture.name == 0 && !uploaded) {
+            texture.name = uploadStrip(picture, window.pages->SeritResim(i - 1),
+                                       window.pages->SeritResim(i + 1));
+            uploaded = true;
         }
     }
 }

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
-#include <vector>
 
 namespace engine {
 
@@ -47,15 +46,9 @@ protected:
     void paintGL() override;
 
 private:
-    struct Strip
+    struct PictureTexture
     {
-        GLuint texture = 0;
-        int top = 0; // the picture's row at the texture's top (one row above the strip)
-        int rows = 0; // the texture's height
-    };
-    struct PictureTextures
-    {
-        std::vector<Strip> strips;
+        GLuint name = 0;
         bool kept = false;
     };
     struct Layer
@@ -69,9 +62,8 @@ private:
     GLuint newTexture(int width, int rows);
     GLuint upload(const QImage &picture, int top, int rows);
     void putRows(const QImage &picture, int srcRow, int count, int dstRow);
-    PictureTextures &keptTextures(const QImage &picture);
-    Strip &strip(const QImage &picture, PictureTextures &textures, int index, const QImage &above,
-                 const QImage &below);
+    PictureTexture &keptTexture(const QImage &picture);
+    GLuint uploadStrip(const QImage &picture, const QImage &above, const QImage &below);
     void drawPages(const WindowScene &window, const QMatrix4x4 &frame);
     void uploadAhead(const WindowScene &window);
     void updateCover(const Scene &scene);
@@ -88,7 +80,7 @@ private:
     QOpenGLShaderProgram m_program;
     GLuint m_white = 0; // a white pixel for solid quads
     bool m_es = false;
-    std::unordered_map<qint64, PictureTextures> m_pictures; // by the QImage's cacheKey
+    std::unordered_map<qint64, PictureTexture> m_pictures; // by the QImage's cacheKey
     Layer m_cover;
     Layer m_spot;
 };
