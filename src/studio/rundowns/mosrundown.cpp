@@ -179,7 +179,10 @@ QString RundownScript(const TAkis &Akis, bool PageInHeading)
     for (const TAkisHaber *haber : Akis.Haberler) {
         metin += QStringLiteral("<h1 id=\"\"");
         if (!haber->Sayfa.isEmpty())
-            metin += QStringLiteral(" name=\"") + haber->Sayfa + u'"';
+            // A double quote in the newsroom's page would end the attribute and break the
+            // heading; the page is otherwise written as the newsroom sent it.
+            metin += QStringLiteral(" name=\"")
+                + QString(haber->Sayfa).replace(u'"', QStringLiteral("&quot;")) + u'"';
         metin += u'>';
         if (PageInHeading && !haber->Sayfa.isEmpty())
             metin += QStringLiteral("<pagenum>[") + haber->Sayfa + QStringLiteral("]</pagenum>");

@@ -4,6 +4,7 @@
 #include <studio/rundowns/mosrundown.h>
 
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,22 @@ TEST(MosRundown, ScriptHasOneHeadingAndParagraphPerStory)
               "<h1 id=\"\" name=\"A01\"><pagenum>[A01]</pagenum>A</h1>\r\n<p><b>Hi</b></p>\r\n"
               "<h1 id=\"\">B</h1>\r\n<p></p>\r\n");
     EXPECT_TRUE(studio::RundownScript(*akis, false).startsWith("<h1 id=\"\" name=\"A01\">A</h1>"));
+}
+
+TEST(MosRundown, APageWithADoubleQuoteStaysInItsHeading)
+{
+    auto akis = Rundown({"A"});
+    akis->Haberler[0]->Sayfa = "12\"B";
+    // Read back by an XML reader: the heading keeps its page whole, and nothing else.
+    QXmlStreamReader xml(QStringLiteral("<script>") + studio::RundownScript(*akis, false)
+                         + QStringLiteral("</script>"));
+    ASSERT_TRUE(xml.readNextStartElement()); // script
+    ASSERT_TRUE(xml.readNextStartElement());
+    EXPECT_EQ(xml.name(), u"h1");
+    EXPECT_EQ(xml.attributes().value(QLatin1String("name")), u"12\"B");
+    EXPECT_EQ(xml.attributes().size(), 2);
+    EXPECT_EQ(xml.readElementText(), u"A");
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 }
 
 } // namespace
