@@ -57,7 +57,10 @@ protected:
             GTEST_SKIP() << "xdotool is not installed";
     }
 
-    static void press(const QString &combination) { testsupport::pressKeys(combination); }
+    static void press(const QString &combination)
+    {
+        ASSERT_EQ(testsupport::pressKeys(combination), QString());
+    }
 
     static std::unique_ptr<testsupport::Xvfb> s_server;
 };

@@ -1,13 +1,15 @@
 #include "xclient.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>
-
-#include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,11 +88,20 @@ void XClient::freeFunctionKeys()
     free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
-quint32 XClient::nextKeyPress()
+quint32 XClient::nextKeyPress(int timeoutMs)
 {
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
+    const QDeadlineTimer deadline(timeoutMs);
     quint32 keysym = 0;
-    while (xcb_generic_event_t *event = xcb_wait_for_event(m_connection)) {
+    for (;;) {
+        xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
+        if (!event) {
+            if (xcb_connection_has_error(m_connection) || deadline.hasExpired())
+                break;
+            pollfd readable {xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&readable, 1, int(std::min<qint64>(deadline.remainingTime(), 100)));
+            continue;
+        }
         const bool press = (event->response_type & 0x7f) == XCB_KEY_PRESS;
         if (press) {
             auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
@@ -101,6 +112,16 @@ quint32 XClient::nextKeyPress()
             break;
     }
     xcb_key_symbols_free(symbols);
+    return keysym;
+}
+
+quint32 XClient::nextKeyPressBesidesModifiers(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    quint32 keysym;
+    do {
+        keysym = nextKeyPress(int(deadline.remainingTime()));
+    } while ((keysym >= 0xffe1 && keysym <= 0xffee) || keysym == 0xff7f); // modifiers, Num Lock
     return keysym;
 }
 
@@ -115,7 +136,7 @@ void XClient::waitForExpose(quint32 window)
     }
 }
 
-void pressKeys(const QString &combination)
+QString pressKeys(const QString &combination)
 {
     const QStringList keys = combination.split('+');
     QStringList arguments;
@@ -125,8 +146,13 @@ void pressKeys(const QString &combination)
         arguments << "keyup" << *key;
     QProcess xdotool;
     xdotool.start("xdotool", arguments);
-    ASSERT_TRUE(xdotool.waitForFinished(30000));
-    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+    if (!xdotool.waitForStarted(30000))
+        return "xdotool did not start: " + xdotool.errorString();
+    if (!xdotool.waitForFinished(30000))
+        return "xdotool did not finish within 30 s";
+    if (xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
+        return "xdotool failed: " + QString::fromLocal8Bit(xdotool.readAllStandardError());
+    return {};
 }
 
 } // namespace testsupport

@@ -26,8 +26,11 @@ public:
     // Gives the function keys F1 to F12 plain symbols only: the X server's default keymap turns
     // Ctrl+Alt+F1..F12 into console switches and swallows those presses before any client.
     void freeFunctionKeys();
-    // The key symbol of the next key press on this client's windows; 0 when the connection ends.
-    quint32 nextKeyPress();
+    // The key symbol of the next key press on this client's windows; 0 when the connection ends
+    // or none comes within TimeoutMs.
+    quint32 nextKeyPress(int timeoutMs = 20000);
+    // The same, passing over presses of modifier and lock keys (Shift, Ctrl, Alt, Num Lock, ...).
+    quint32 nextKeyPressBesidesModifiers(int timeoutMs = 20000);
 
 private:
     void waitForExpose(quint32 window);
@@ -39,7 +42,8 @@ private:
 
 // Presses the keys of a combination ("ctrl+alt+F5") with xdotool, in order, and releases them in
 // reverse. (xdotool's own "key ctrl+alt+F5" drops the press of F5, whose symbol differs with
-// Ctrl+Alt held.) Fails the running test when xdotool does.
-void pressKeys(const QString &combination);
+// Ctrl+Alt held.) Returns why xdotool failed, or an empty text when the keys were pressed; it
+// asserts nothing itself, so that programs without GoogleTest (the benchmarks) can link it.
+[[nodiscard]] QString pressKeys(const QString &combination);
 
 } // namespace testsupport

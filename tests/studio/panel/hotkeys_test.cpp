@@ -15,6 +15,9 @@ using paneltest::kEndMark;
 using paneltest::TestHost;
 using testsupport::FakeEngine;
 
+constexpr quint32 kKeysymF5 = 0xffc2;
+constexpr quint32 kKeysymF7 = 0xffc4;
+
 class StudioHotkeys : public ::testing::Test
 {
 protected:
@@ -44,7 +47,10 @@ protected:
                          });
     }
 
-    static void press(const QString &combination) { testsupport::pressKeys(combination); }
+    static void press(const QString &combination)
+    {
+        ASSERT_EQ(testsupport::pressKeys(combination), QString());
+    }
 
     QStringList sent()
     {
@@ -92,10 +98,12 @@ TEST_F(StudioHotkeys, CtrlAltFunctionKeysDriveTheEngineWhileOn)
     pressed("ctrl+alt+F8", {"YAYIN EKRANBOS 1\r\n"});
     press("ctrl+alt+F9");
     EXPECT_TRUE(QTest::qWaitFor([&] { return host.rundownReloads == 1; }, 10000));
-    // Alt alone, an unset action's key and Ctrl+Alt+F7 (speed down is none) send nothing.
+    // Alt alone, an unset action's key and Ctrl+Alt+F7 (speed down is none) reach the program
+    // with the focus and send nothing.
     press("alt+F5");
+    EXPECT_EQ(editor.nextKeyPressBesidesModifiers(), kKeysymF5);
     press("ctrl+alt+F7");
-    QTest::qWait(300);
+    EXPECT_EQ(editor.nextKeyPressBesidesModifiers(), kKeysymF7);
     EXPECT_EQ(sent(), QStringList {});
 
     // Switched off by the settings: the keys are released at once.
@@ -103,7 +111,7 @@ TEST_F(StudioHotkeys, CtrlAltFunctionKeysDriveTheEngineWhileOn)
     panel::applyHotkeySettings(hotkeys, settings);
     EXPECT_EQ(hotkeys.Durum(), tessaris::HotkeyState::Off);
     press("ctrl+alt+F5");
-    QTest::qWait(300);
+    EXPECT_EQ(editor.nextKeyPressBesidesModifiers(), kKeysymF5);
     EXPECT_EQ(sent(), QStringList {});
 
     // On again with another key for play/stop: grabbed anew.
