@@ -72,10 +72,15 @@ struct Studio
     QString file;
 };
 
+// Made at the first benchmark that needs it and destroyed by main while the application still
+// exists: widgets outliving the QApplication crash at exit.
+std::unique_ptr<Studio> s_studio;
+
 Studio &studioPane()
 {
-    static Studio s;
-    return s;
+    if (!s_studio)
+        s_studio = std::make_unique<Studio>();
+    return *s_studio;
 }
 
 } // namespace
@@ -176,5 +181,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    s_studio.reset();
     return 0;
 }
