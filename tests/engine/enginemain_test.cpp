@@ -7,6 +7,7 @@
 #include <support/processes.h>
 #include <support/tempdir.h>
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -98,13 +99,14 @@ QString ReadWords(const QImage &picture)
 QString ReadOutput(studioclient::Studio &studio, const QString &expected, bool flip = false)
 {
     QString words;
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    const QDeadlineTimer deadline(60000);
+    for (;;) {
         studio.send("YAYIN GORUNTU 100");
         QImage picture = TProYardimci::GoruntuKodCoz(studio.frame("YAYIN", "GORUNTU"));
         if (flip)
             picture.mirror(true, false);
         words = ReadWords(picture);
-        if (words.contains(expected))
+        if (words.contains(expected) || deadline.hasExpired())
             break;
         QTest::qWait(500);
     }

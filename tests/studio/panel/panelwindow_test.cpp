@@ -10,6 +10,7 @@
 #include <studio/link/TIstemciYonetim.h>
 #include <studio/panel/enginepanel.h>
 #include <studio/panel/preview.h>
+#include <studio/panel/previewcapture.h>
 #include <studio/stories/storypanel.h>
 #include <tessaris/localipc.h>
 
@@ -65,16 +66,24 @@ protected:
         qunsetenv("QUILLON_ENGINE_INSTANCE");
     }
 
+    // What the studio sent besides its status poll, which comes every 500 ms whenever the
+    // event loop runs (on a busy machine, in the middle of any step).
     QStringList sent()
     {
         window->IstemciKomutGonder("END", "MARK", {});
-        return engine.linesUntil(paneltest::kEndMark);
+        QStringList lines = engine.linesUntil(paneltest::kEndMark);
+        lines.removeAll("DURUM BILGI \r\n");
+        return lines;
     }
 
-    // Closes the message box that the next step shows, once it is up.
+    // Once the message box that the next step shows is up, runs Meanwhile and closes the box.
     static void closeNextBox(std::function<void()> meanwhile = {})
     {
         QTimer::singleShot(50, [meanwhile] {
+            if (!QApplication::activeModalWidget()) {
+                closeNextBox(meanwhile);
+                return;
+            }
             if (meanwhile)
                 meanwhile();
             QTimer::singleShot(0, [] {
@@ -160,10 +169,11 @@ TEST_F(PanelWindow, ControlsSendTheirLinesThroughTheLink)
     QTest::keyClick(window->HizBar, Qt::Key_End);
     EXPECT_EQ(sent(), (QStringList {"PROMPT HIZ 15\r\n", "PROMPT HIZ -15\r\n"}));
 
-    // Disconnect: the device list stays, disabled.
+    // Disconnect: the device list stays, disabled (once the socket has sent what it still held).
     window->EngineBaglan->click();
     EXPECT_FALSE(window->IstemciYonetim->Bagli());
-    EXPECT_FALSE(window->CihazListe->isEnabled());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !window->CihazListe->isEnabled(); }, paneltest::kWaitMs));
     EXPECT_TRUE(window->EngineListe->isEnabled());
 }
 
@@ -175,12 +185,6 @@ TEST_F(PanelWindow, StoryListRebuildPushesTheScriptOnlyWithLiveUpdate)
     ASSERT_TRUE(window->IstemciYonetim->Bagli());
     engine.takeLines();
     QSignalSpy rebuilt(window->HaberPanel, &studio::StoryPanel::HaberListeYenilendi);
-    // What the studio sent besides its status poll.
-    const auto sent = [this] {
-        QStringList lines = PanelWindow::sent();
-        lines.removeAll("DURUM BILGI \r\n");
-        return lines;
-    };
 
     // Live update off: typing rebuilds the list a second later and nothing reaches the engine.
     QTextCursor end(window->Editor->document());
@@ -268,7 +272,12 @@ TEST_F(PanelWindow, PreviewShowsTheEngineWindowAndKeepsItsLastPicture)
     // The engine goes: the captures find no window and the last picture stays.
     engineWindow.kill();
     ASSERT_TRUE(engineWindow.waitForFinished(10000));
-    QTest::qWait(300); // several capture ticks
+    // Once a capture in work has ended, the next ticks start captures that find no window.
+    auto *capture = window->findChild<panel::PreviewCapture *>();
+    ASSERT_NE(capture, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->busy(); }, 20000));
+    QSignalSpy ticks(window->EkranYakalaSaat, &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2 && !capture->busy(); }, 20000));
     EXPECT_EQ(window->Onizle->picture(), last);
     EXPECT_GT(redShare(), 0.3);
 

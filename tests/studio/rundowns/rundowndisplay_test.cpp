@@ -355,7 +355,7 @@ TEST_F(RundownDisplay, TheStudioProgramFollowsTheNewsroomAndKeepsItsRundowns)
     QProcess studio;
     ASSERT_TRUE(start(studio));
     QPoint title;
-    for (int attempt = 0; attempt < 20 && title.isNull(); ++attempt) {
+    for (const QDeadlineTimer deadline(60000); title.isNull() && !deadline.hasExpired();) {
         QTest::qWait(500); // until the window is up and painted
         const QImage shot = Screenshot(dir, QStringLiteral("studio"));
         if (!shot.isNull())

@@ -88,7 +88,12 @@ TEST(StoryWindow, ThirtyStoriesBesideTheEditorScrolled)
     window.HaberPanel->HaberListeCellDblClick(13);
     window.HaberListeGuncelle(10);
     panel->HaberListe->selectRow(12);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor(
+        [&] {
+            return panel->HaberListe->topRow() == 10
+                && window.EditorAkis->Haberler[13]->NesneGorunuyor;
+        },
+        kWaitMs);
     EXPECT_EQ(panel->HaberListe->topRow(), 10);
     EXPECT_TRUE(window.EditorAkis->Haberler[13]->NesneGorunuyor);
 
@@ -163,7 +168,13 @@ TEST(StoryWindow, TheListFollowsTheRealEngine)
                                               QStringLiteral("story0000034")));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return window.EngineDurum.PrompterAktifHaber == u"story0000034"; }, kWaitMs));
-        QTest::qWait(50);
+        (void)QTest::qWaitFor(
+            [&] {
+                const int top = panel->HaberListe->topRow();
+                return top <= 34 && top + panel->HaberListe->visibleRows() > 34
+                    && BandRows(panel) == QList<int> {34};
+            },
+            kWaitMs);
         const int top = panel->HaberListe->topRow();
         EXPECT_LE(top, 34);
         EXPECT_GT(top + panel->HaberListe->visibleRows(), 34);
@@ -174,7 +185,9 @@ TEST(StoryWindow, TheListFollowsTheRealEngine)
                                               QStringLiteral("story0000003")));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return window.EngineDurum.PrompterAktifHaber == u"story0000003"; }, kWaitMs));
-        QTest::qWait(50);
+        (void)QTest::qWaitFor(
+            [&] { return panel->HaberListe->topRow() == 3 && BandRows(panel) == QList<int> {3}; },
+            kWaitMs);
         EXPECT_EQ(panel->HaberListe->topRow(), 3);
         EXPECT_EQ(BandRows(panel), QList<int> {3});
 
@@ -183,8 +196,7 @@ TEST(StoryWindow, TheListFollowsTheRealEngine)
              testsupport::processesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
             ::kill(pid, SIGTERM);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window.IstemciYonetim->Bagli(); }, kWaitMs));
-        QTest::qWait(50);
-        EXPECT_TRUE(BandRows(panel).isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return BandRows(panel).isEmpty(); }, kWaitMs));
     }
     for (const pid_t pid :
          testsupport::processesWith("QUILLON_ENGINE_INSTANCE=" + instance.toUtf8()))
