@@ -29,6 +29,12 @@ bool isPrivateUse(char16_t c)
     return c >= 0xE000 && c <= 0xF8FF;
 }
 
+// White space as HTML has it (no-break spaces are text).
+bool isHtmlBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
 bool oneOf(QStringView name, std::initializer_list<const char *> names)
 {
     for (const char *n : names)
@@ -122,6 +128,7 @@ private:
     void end(const HtmlToken &t);
     void text(QStringView raw);
     void closeTop();
+    void dropTrailingBlanks();
     void closeImplicitParagraph(QStringView newTag);
     void flushContent();
     void closeInline(int element);
@@ -238,8 +245,23 @@ bool Emitter::startsSkip(const HtmlToken &t, const QString &name, const ElementS
     return true;
 }
 
+void Emitter::dropTrailingBlanks()
+{
+    // Blanks at a block's end show nothing in HTML; Qt would keep them as text after an inline
+    // element. Inside pre they are the text.
+    for (const Open &o : m_stack)
+        if (o.name == u"pre")
+            return;
+    qsizetype end = m_out.size();
+    while (end > 0 && isHtmlBlank(m_out[end - 1]))
+        --end;
+    m_out.truncate(end);
+}
+
 void Emitter::closeTop()
 {
+    if (m_stack.back().kind == Kind::Block || m_stack.back().kind == Kind::Structural)
+        dropTrailingBlanks();
     const Open o = m_stack.back();
     m_stack.pop_back();
     switch (o.kind) {
@@ -333,6 +355,7 @@ void Emitter::start(const HtmlToken &t)
         const bool blockLevel = isRecordedBlock(name) || isStructural(name) || name == u"hr";
         if (blockLevel) {
             closeImplicitParagraph(name);
+            dropTrailingBlanks();
             m_blockBoundary = true;
         } else if (isVoid(name)) {
             flushContent(); // a line break or a picture is content; other inline tags are not
@@ -440,6 +463,7 @@ QString Emitter::run()
     }
     while (!m_stack.empty())
         closeTop();
+    dropTrailingBlanks();
     return m_out;
 }
 
@@ -621,6 +645,45 @@ void applyMarkers(QTextDocument *doc, const Emitter &em, const ScriptStyle &styl
     }
 }
 
+// Qt sizes headings, and the relative sizes inside them (big, small, font size, size keywords),
+// by an adjustment that wins over a pixel size: the heading's own size replaces the adjustment
+// on every fragment (a size in pixels or points of the fragment's own stays). The fragments are
+// collected first: a changed format can merge a fragment with its neighbour, which would leave a
+// walk over the fragments pointing at freed ones.
+void applyHeadingSize(QTextCursor &cursor, const QTextBlock &b, qreal fontPx)
+{
+    struct Change
+    {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    std::vector<Change> changes;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        QTextCharFormat cf = fragment.charFormat();
+        if (!cf.hasProperty(QTextFormat::FontSizeAdjustment))
+            continue;
+        cf.clearProperty(QTextFormat::FontSizeAdjustment);
+        if (!cf.hasProperty(QTextFormat::FontPixelSize)
+            && !cf.hasProperty(QTextFormat::FontPointSize))
+            cf.setProperty(QTextFormat::FontPixelSize, fontPx);
+        changes.push_back({fragment.position(), fragment.position() + fragment.length(), cf});
+    }
+    for (const Change &c : changes) {
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(c.format);
+    }
+    QTextCharFormat blockChar = b.charFormat();
+    if (blockChar.hasProperty(QTextFormat::FontSizeAdjustment)) {
+        blockChar.clearProperty(QTextFormat::FontSizeAdjustment);
+        blockChar.setProperty(QTextFormat::FontPixelSize, fontPx);
+        cursor.setPosition(b.position());
+        cursor.setBlockCharFormat(blockChar);
+    }
+}
+
 // What the style asks of blocks beyond Qt's import: bands, heading sizes, the end bar, line height.
 void applyBlockStyle(QTextDocument *doc, const ScriptStyle &style)
 {
@@ -663,27 +726,8 @@ void applyBlockStyle(QTextDocument *doc, const ScriptStyle &style)
                 bf.setBottomMargin(bf.bottomMargin() + p[3]);
                 changed = true;
             }
-            if (st.fontPx > 0 && bf.headingLevel() > 0) {
-                // Qt sizes headings by an adjustment that wins over a pixel size: clear it.
-                for (auto it = b.begin(); !it.atEnd(); ++it) {
-                    const QTextFragment fragment = it.fragment();
-                    QTextCharFormat cf = fragment.charFormat();
-                    if (!cf.hasProperty(QTextFormat::FontSizeAdjustment))
-                        continue;
-                    cf.clearProperty(QTextFormat::FontSizeAdjustment);
-                    cursor.setPosition(fragment.position());
-                    cursor.setPosition(fragment.position() + fragment.length(),
-                                       QTextCursor::KeepAnchor);
-                    cursor.setCharFormat(cf);
-                }
-                QTextCharFormat blockChar = b.charFormat();
-                if (blockChar.hasProperty(QTextFormat::FontSizeAdjustment)) {
-                    blockChar.clearProperty(QTextFormat::FontSizeAdjustment);
-                    blockChar.setProperty(QTextFormat::FontPixelSize, st.fontPx);
-                    cursor.setPosition(b.position());
-                    cursor.setBlockCharFormat(blockChar);
-                }
-            }
+            if (st.fontPx > 0 && bf.headingLevel() > 0)
+                applyHeadingSize(cursor, b, st.fontPx);
         }
         if (changed) {
             cursor.setPosition(b.position());
@@ -692,12 +736,30 @@ void applyBlockStyle(QTextDocument *doc, const ScriptStyle &style)
     }
 }
 
+// Line ends as an HTML parser takes them: CR LF and a lone CR become LF. Qt's importer would keep
+// the CR as text, a blank at the end of the block before it.
+QString normalizedLineEnds(const QString &html)
+{
+    if (!html.contains(u'\r'))
+        return html;
+    QString out;
+    out.reserve(html.size());
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        if (html[i] != u'\r')
+            out += html[i];
+        else if (i + 1 >= html.size() || html[i + 1] != u'\n')
+            out += u'\n';
+    }
+    return out;
+}
+
 } // namespace
 
 std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle &style,
                                           const ReadOptions &options)
 {
-    Emitter emitter(html, style, options);
+    const QString source = normalizedLineEnds(html);
+    Emitter emitter(source, style, options);
     const QString marked = emitter.run();
     std::unique_ptr<QTextDocument> doc = options.inlineResourcesOnly
         ? std::make_unique<InlineDocument>()

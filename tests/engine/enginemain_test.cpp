@@ -291,3 +291,38 @@ TEST_F(EngineProcessTest, AMirroredOutputReadsOnlyTurnedBack)
     engine.terminate();
     ASSERT_TRUE(engine.waitForFinished(30000));
 }
+
+// Relative font sizes inside headings (as word processors write them) under the studio's usual
+// heading style: the engine reads them, stays up and shows their words.
+TEST_F(EngineProcessTest, ShowsHeadingsHoldingRelativeFontSizes)
+{
+    QProcess engine;
+    std::unique_ptr<studioclient::Studio> connected = StartAndConnect(engine);
+    ASSERT_TRUE(connected);
+    studioclient::Studio &studio = *connected;
+    const QByteArray style
+        = QByteArray("body { font-family:'Liberation Sans'; font-size:60px; color:#ffffff } "
+                     "h1 { font-size: 100%; background-color: #FFFFFF; color: #000000; "
+                     "padding: 20px 10px;}")
+              .toBase64();
+    for (const char *heading : {"h1", "h2"}) {
+        SCOPED_TRACE(heading);
+        const QString html
+            = QStringLiteral("<html><body><%1 id=\"relativesize\">Alpha <big>Bravo</big> "
+                             "<small>Charlie</small> <font size=4>Delta</font> "
+                             "<font size=\"+1\">Echo</font> "
+                             "<span style=\"font-size:x-large\">Kilo</span></%1>"
+                             "<p>Lima</p></body></html>")
+                  .arg(QLatin1String(heading));
+        studio.send("ICERIK YAZI " + html.toUtf8().toBase64());
+        studio.send("ICERIK STIL " + style);
+        studio.send("ICERIK UYGULA ");
+        const QString words = ReadOutput(studio, QStringLiteral("Lima"));
+        for (const char *word : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Kilo", "Lima"})
+            EXPECT_TRUE(words.contains(QLatin1String(word), Qt::CaseInsensitive))
+                << word << ": " << words.toStdString();
+        ASSERT_EQ(engine.state(), QProcess::Running);
+    }
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(30000));
+}

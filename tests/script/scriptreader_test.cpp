@@ -212,3 +212,41 @@ TEST(ScriptReader, LaysOutTheBookmarkFlagWithItsSize)
                   lineWidth(QStringLiteral("<p>x</p>")) + 20);
     }
 }
+
+TEST(ScriptReader, RelativeSizesInsideAHeadingTakeTheHeadingsSize)
+{
+    const char *const sizes[]
+        = {"<big>b</big>", "<small>b</small>", "<font size=4>b</font>",
+           "<font size=\"+1\">b</font>", "<span style=\"font-size:x-large\">b</span>"};
+    for (const char *heading : {"h1", "h2"}) {
+        for (const char *inner : sizes) {
+            const QString html = QStringLiteral("<html><body><%1>a%2c</%1><p>t</p></body></html>")
+                                     .arg(QLatin1String(heading), QLatin1String(inner));
+            SCOPED_TRACE(html.toStdString());
+            const auto doc = readScript(html, prompterStyle());
+            EXPECT_EQ(doc->toPlainText(), QStringLiteral("abc\nt"));
+            if (QLatin1String(heading) != QLatin1String("h1"))
+                continue; // the style sizes only the story heading
+            for (auto it = doc->begin().begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                EXPECT_FALSE(f.hasProperty(QTextFormat::FontSizeAdjustment));
+                EXPECT_EQ(f.font().pixelSize(), 40) << it.fragment().text().toStdString();
+            }
+        }
+    }
+}
+
+TEST(ScriptReader, NoBlockEndsWithTheBlanksOfTheSource)
+{
+    const QString lf = QStringLiteral("<html>\n<body>\n<p>one\ntwo</p>\n<p><span>three</span>\n</p>"
+                                      "\n<h1 id=\"abcdefghijkl\">four</h1>\n<pre>five\nsix</pre>\n"
+                                      "</body>\n</html>\n");
+    const QString expected = readScript(lf, prompterStyle())->toPlainText();
+    ASSERT_EQ(expected, QStringLiteral("one two\nthree\nfour\nfive\nsix"));
+    for (const QString &ends : {QStringLiteral("\r\n"), QStringLiteral("\r")}) {
+        SCOPED_TRACE(ends == u"\r" ? "CR" : "CR LF");
+        QString html = lf;
+        html.replace(u'\n', ends);
+        EXPECT_EQ(readScript(html, prompterStyle())->toPlainText(), expected);
+    }
+}

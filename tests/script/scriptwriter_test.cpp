@@ -129,7 +129,7 @@ TEST(ScriptWriter, WritesImportedFormattingEquivalently)
         {"<p>a  b</p>", "<p>a b</p>"},
         {"<p><img src=\"a.png\" width=\"10\" height=\"20\"></p>",
          "<p><img src=\"a.png\" width=\"10\" height=\"20\"></p>"},
-        {"<div>\n  <p>\n    indented\n  </p>\n</div>", "<div><p>indented </p></div>"},
+        {"<div>\n  <p>\n    indented\n  </p>\n</div>", "<div><p>indented</p></div>"},
         {"<p>\n  <cc>x</cc> y</p>", "<p><cc>x</cc> y</p>"},
         {"<p>a&nbsp;&nbsp;b</p>", "<p>a&nbsp;&nbsp;b</p>"},
     };

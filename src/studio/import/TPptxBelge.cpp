@@ -6,7 +6,12 @@
 
 #include <tessaris/GenelYardimci.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <memory>
 
 namespace {
 
@@ -101,6 +106,55 @@ TPptxBelge::TSlaytBolum readShape(const pugi::xml_node &shape)
     return result;
 }
 
+// The entry's XML, or null when it is missing, cannot be read or is not well-formed.
+std::unique_ptr<pugi::xml_document> readPart(studio::ZipReader &archive, const QString &name)
+{
+    const qint64 index = archive.find(name);
+    if (index < 0)
+        return nullptr;
+    const auto bytes = archive.read(index);
+    if (!bytes)
+        return nullptr;
+    return studio::parseOfficeXml(*bytes);
+}
+
+// The slide numbers of the presentation's slide list, in its order: each slide id's relationship
+// names a slide entry. Empty when the list or its relationships are missing or broken, or when
+// an entry names no slide that was read, or one slide twice.
+QList<int> slideOrder(studio::ZipReader &archive, const TPptxBelge &belge, const QString &prefix,
+                      const QString &suffix)
+{
+    const auto presentation = readPart(archive, QStringLiteral("ppt/presentation.xml"));
+    const auto relations = readPart(archive, QStringLiteral("ppt/_rels/presentation.xml.rels"));
+    if (!presentation || !relations)
+        return {};
+    QHash<QString, QString> targets; // relationship id -> entry name
+    for (pugi::xml_node r = relations->first_child().first_child(); r; r = r.next_sibling()) {
+        const QString target = attribute(r, "Target");
+        const QString entry = target.startsWith(u'/')
+            ? target.mid(1)
+            : QDir::cleanPath(QStringLiteral("ppt/") + target);
+        targets.insert(attribute(r, "Id"), entry);
+    }
+    QList<int> order;
+    QSet<int> seen;
+    for (const pugi::xpath_node &id :
+         presentation->select_nodes("/p:presentation/p:sldIdLst/p:sldId")) {
+        const QString entry = targets.value(attribute(id.node(), "r:id"));
+        if (!entry.startsWith(prefix) || !entry.endsWith(suffix))
+            return {};
+        bool ok = false;
+        const int n
+            = entry.mid(prefix.size(), entry.size() - prefix.size() - suffix.size()).toInt(&ok);
+        if (!ok || n < 0 || n >= belge.Slaytlar.size() || belge.Slaytlar[n].Sayfa != n
+            || seen.contains(n))
+            return {};
+        seen.insert(n);
+        order.append(n);
+    }
+    return order;
+}
+
 } // namespace
 
 bool LoadPptx(TPptxBelge &Belge, const QString &Dosya)
@@ -128,6 +182,7 @@ bool LoadPptx(TPptxBelge &Belge, studio::ZipReader &Arsiv)
             return false;
         ParsePptxSlide(Belge, n, QString::fromUtf8(*bytes));
     }
+    Belge.SlaytSirasi = slideOrder(Arsiv, Belge, prefix, suffix);
     return true;
 }
 
@@ -148,9 +203,16 @@ void ParsePptxSlide(TPptxBelge &Belge, int N, const QString &Xml)
 
 QString PptxToHtml(const TPptxBelge &Belge)
 {
+    QList<int> order = Belge.SlaytSirasi;
+    const QSet<int> listed(order.cbegin(), order.cend());
+    for (int n = 0; n < Belge.Slaytlar.size(); ++n)
+        if (!listed.contains(n))
+            order.append(n);
     QString body;
-    for (const TPptxBelge::TSlayt &slide : Belge.Slaytlar) {
-        const QString s = PptxSlideToHtml(slide);
+    for (int n : std::as_const(order)) {
+        if (n < 0 || n >= Belge.Slaytlar.size())
+            continue;
+        const QString s = PptxSlideToHtml(Belge.Slaytlar[n]);
         if (!s.isEmpty())
             body += s + kCrLf + QStringLiteral("<p/>") + kCrLf;
     }

@@ -54,11 +54,16 @@ struct TPptxBelge
     };
 
     QList<TSlayt> Slaytlar; // indexed by slide number; missing numbers stay empty slides
+    // The slide numbers in the order the presentation shows them (its slide list); empty when the
+    // list is missing or broken, and the slides then go in number order.
+    QList<int> SlaytSirasi;
     QString DosyaKonum; // not filled by the reader
 };
 
 // Reads every slide entry ("ppt/slides/slide<N>.xml") of the PPTX file Dosya into Belge (empty on
-// entry), whatever the order of the entries in the archive. False when the file does not exist,
+// entry), whatever the order of the entries in the archive, and the order of the presentation's
+// slide list ("ppt/presentation.xml" through its relationships) when every entry of that list
+// names a slide that was read, once. False when the file does not exist,
 // is no ZIP archive, or an entry cannot be read within the reader's limits (an entry above 32 MiB
 // unpacked, an archive that claims more than it holds); True otherwise, also without slides.
 bool LoadPptx(TPptxBelge &Belge, const QString &Dosya);
@@ -69,7 +74,8 @@ bool LoadPptx(TPptxBelge &Belge, studio::ZipReader &Arsiv);
 // A later slide with the same number replaces an earlier one.
 void ParsePptxSlide(TPptxBelge &Belge, int N, const QString &Xml);
 
-// The presentation as an HTML document: slides in number order, titles as h1, subtitles as h2,
+// The presentation as an HTML document: slides in the presentation's order (then those it does not
+// list, in number order), else in number order, titles as h1, subtitles as h2,
 // other shapes as p, each followed by "<p/>". Texts and attribute values are escaped.
 QString PptxToHtml(const TPptxBelge &Belge);
 QString PptxSlideToHtml(const TPptxBelge::TSlayt &Slayt);

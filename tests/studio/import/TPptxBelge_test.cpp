@@ -1,6 +1,7 @@
 #include "importtesthelpers.h"
 
 #include <studio/import/TPptxBelge.h>
+#include <studio/import/zipreader.h>
 
 #include <gtest/gtest.h>
 
@@ -182,4 +183,73 @@ TEST(Pptx, MissingFilesArchivesThatAreNoZipAndZipBombsAreRefused)
         TPptxBelge belge;
         EXPECT_FALSE(LoadPptx(belge, dataFile(QString::fromLatin1(file))));
     }
+}
+
+TEST(Pptx, SlidesFollowThePresentationsListElseTheirNumbers)
+{
+    const auto titled = [](const char *title) {
+        return slideXml(shape(QStringLiteral("<p:ph type=\"title\"/>"),
+                              QStringLiteral("<a:p><a:r><a:t>%1</a:t></a:r></a:p>")
+                                  .arg(QLatin1String(title))))
+            .toUtf8();
+    };
+    const auto presentation = [](const QByteArray &ids) {
+        return "<p:presentation xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/"
+               "main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+               "relationships\"><p:sldIdLst>"
+            + ids + "</p:sldIdLst></p:presentation>";
+    };
+    const QByteArray relations
+        = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Target=\"slides/slide1.xml\"/>"
+          "<Relationship Id=\"rId2\" Target=\"/ppt/slides/slide2.xml\"/>"
+          "<Relationship Id=\"rId3\" Target=\"./slides/../slides/slide3.xml\"/>"
+          "<Relationship Id=\"rId9\" Target=\"slides/slide9.xml\"/></Relationships>";
+    struct Case
+    {
+        const char *what;
+        QByteArray ids; // empty: no presentation part
+        QString words;
+    };
+    const Case cases[] = {
+        {"the list's order",
+         "<p:sldId r:id=\"rId3\"/><p:sldId r:id=\"rId1\"/><p:sldId r:id=\"rId2\"/>",
+         "Three One Two"},
+        {"slides the list leaves out come after it", "<p:sldId r:id=\"rId2\"/>", "Two One Three"},
+        {"no presentation part: number order", {}, "One Two Three"},
+        {"an id without relationship: number order",
+         "<p:sldId r:id=\"rId3\"/><p:sldId r:id=\"rId7\"/>", "One Two Three"},
+        {"a relationship to a slide not in the file: number order",
+         "<p:sldId r:id=\"rId3\"/><p:sldId r:id=\"rId9\"/>", "One Two Three"},
+        {"one slide twice: number order", "<p:sldId r:id=\"rId3\"/><p:sldId r:id=\"rId3\"/>",
+         "One Two Three"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QPair<QString, QByteArray>> entries
+            = {{QStringLiteral("ppt/slides/slide2.xml"), titled("Two")},
+               {QStringLiteral("ppt/slides/slide1.xml"), titled("One")},
+               {QStringLiteral("ppt/slides/slide3.xml"), titled("Three")},
+               {QStringLiteral("ppt/_rels/presentation.xml.rels"), relations}};
+        if (!c.ids.isEmpty())
+            entries.append({QStringLiteral("ppt/presentation.xml"), presentation(c.ids)});
+        auto archive = studio::ZipReader::openData(importtest::makeZip(entries));
+        ASSERT_TRUE(archive);
+        TPptxBelge belge;
+        ASSERT_TRUE(LoadPptx(belge, *archive));
+        EXPECT_EQ(importtest::htmlWords(PptxToHtml(belge)).join(u' '), c.words);
+    }
+}
+
+TEST(Pptx, ABrokenSlideListFallsBackToNumberOrder)
+{
+    TPptxBelge moved;
+    TPptxBelge broken;
+    ASSERT_TRUE(LoadPptx(moved, dataFile(QStringLiteral("moved.pptx"))));
+    ASSERT_TRUE(LoadPptx(broken, dataFile(QStringLiteral("broken.pptx"))));
+    EXPECT_EQ(moved.SlaytSirasi, (QList<int> {3, 1, 4, 2}));
+    EXPECT_TRUE(broken.SlaytSirasi.isEmpty());
+    TPptxBelge numbered;
+    ASSERT_TRUE(LoadPptx(numbered, dataFile(QStringLiteral("pandoc.pptx"))));
+    EXPECT_EQ(PptxToHtml(broken), PptxToHtml(numbered));
 }

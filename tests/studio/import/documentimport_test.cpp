@@ -63,6 +63,8 @@ const WordsCase kWordsCases[] = {
     // pandoc reads no PPTX: LibreOffice's PDF of each presentation is read instead
     {"pandoc.pptx", Kind::Pptx, "pandoc-pptx.pdf", Reader::PdfToText},
     {"libreoffice.pptx", Kind::Pptx, "libreoffice-pptx.pdf", Reader::PdfToText},
+    // slides moved in the presentation: the deck's order, not the file numbers
+    {"moved.pptx", Kind::Pptx, "libreoffice-moved.pdf", Reader::PdfToText},
 };
 
 // The studio's language texts come through the global settings record.

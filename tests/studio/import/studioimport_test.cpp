@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -181,4 +183,26 @@ TEST_F(StudioImport, PastedRtfAndHtmlAreCleaned)
     const QString text = window->Editor->plainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Pasted words"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("alert"))) << text.toStdString();
+}
+
+TEST_F(StudioImport, NoParagraphOfAnImportEndsWithABlank)
+{
+    testsupport::TempDir dir;
+    QByteArray crlf = testsupport::TempDir::read(dataFile(QStringLiteral("sample.html")));
+    crlf.replace("\r\n", "\n").replace("\n", "\r\n");
+    const QString crlfHtml = dir.write(QStringLiteral("crlf.html"), crlf);
+    for (const QString &file :
+         {dataFile(QStringLiteral("libreoffice.docx")), dataFile(QStringLiteral("pandoc.docx")),
+          dataFile(QStringLiteral("libreoffice.rtf")), dataFile(QStringLiteral("pandoc.rtf")),
+          crlfHtml}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(window->EditorDosyaAc(file));
+        int blocks = 0;
+        for (QTextBlock b = window->Editor->document()->begin(); b.isValid(); b = b.next()) {
+            ++blocks;
+            EXPECT_FALSE(b.text().endsWith(u' ')) << b.text().toStdString();
+        }
+        EXPECT_GT(blocks, 3);
+        EXPECT_FALSE(window->Editor->scriptHtml().contains(QStringLiteral(" </p>")));
+    }
 }

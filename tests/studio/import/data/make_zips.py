@@ -5,6 +5,8 @@ order.pptx      slide entries stored in the order 10, 2, 1, then slideA.xml and 
 prefixes.pptx   pandoc.pptx with the slides' namespace prefixes renamed (p -> pml, a -> dml, r -> rel)
 bomb.pptx       a slide entry of 40 MiB of blanks (about 40 KiB packed)
 liar.pptx       a slide entry whose directory claims more bytes than the entry holds
+moved.pptx      pandoc.pptx with its slides moved in the presentation: the deck shows slide 3, 1, 4, 2
+broken.pptx     moved.pptx with one entry of the slide list naming no relationship
 bomb.docx       word/document.xml of 40 MiB
 """
 import re
@@ -76,7 +78,24 @@ def write_liar():
     open('liar.pptx', 'wb').write(bytes(data))
 
 
+def write_moved():
+    def moved(xml, first_id):
+        order = [first_id, 'rId2', 'rId5', 'rId3']
+        ids = ''.join(f'<p:sldId id="{256 + i}" r:id="{r}" />' for i, r in enumerate(order))
+        return re.sub(r'<p:sldIdLst>.*</p:sldIdLst>', f'<p:sldIdLst>{ids}</p:sldIdLst>', xml)
+
+    for name, first_id in (('moved.pptx', 'rId4'), ('broken.pptx', 'rId99')):
+        with zipfile.ZipFile('pandoc.pptx') as source, \
+                zipfile.ZipFile(name, 'w', zipfile.ZIP_DEFLATED) as z:
+            for info in source.infolist():
+                data = source.read(info)
+                if info.filename == 'ppt/presentation.xml':
+                    data = moved(data.decode('utf-8'), first_id).encode('utf-8')
+                z.writestr(info, data)
+
+
 write_order()
 write_prefixes()
 write_bombs()
 write_liar()
+write_moved()
