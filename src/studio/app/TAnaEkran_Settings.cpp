@@ -153,6 +153,7 @@ void TAnaEkran::AyarlarKur()
     connect(MenuAyarAc, &QToolButton::clicked, this, &TAnaEkran::MenuAyarAcClick);
     connect(MenuHakkinda, &QToolButton::clicked, this, &TAnaEkran::MenuHakkindaClick);
     connect(DurumBaglanti, &QToolButton::clicked, this, &TAnaEkran::DurumBaglantiClick);
+    connect(DurumBaglantiAdres, &QPushButton::clicked, this, &TAnaEkran::DurumBaglantiClick);
     DurumSurumDenetle->setCursor(Qt::PointingHandCursor);
     DurumSurumDenetle->installEventFilter(
         new TiklamaFiltre(DurumSurumDenetle, [this] { DurumSurumDenetleClick(); }));

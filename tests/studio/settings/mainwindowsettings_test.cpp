@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -57,4 +59,30 @@ TEST(MainWindowSettings, ApplySwitchesTheLogAndTheLanguageAtOnce)
     QFile global(bed.ayar.AyarDosyaGlobal);
     ASSERT_TRUE(global.open(QIODevice::ReadOnly));
     EXPECT_TRUE(global.readAll().contains("Language=TR"));
+}
+
+TEST(MainWindowSettings, TheStatusBarsEngineAddressAndLightOpenTheEnginePage)
+{
+    studiotest::StudioTestBed bed;
+    bed.Settings({});
+    TAnaEkran &window = bed.Open();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QWidget *link : {static_cast<QWidget *>(window.DurumBaglantiAdres),
+                          static_cast<QWidget *>(window.DurumBaglanti)}) {
+        SCOPED_TRACE(link->objectName().toStdString());
+        int page = -1;
+        studiotest::DialogAnswerer answer([&page](QWidget *dialog) {
+            if (TAyarEkran *w = TAyarEkran::AyarEkran(); w == dialog) {
+                page = w->Sayfalar->currentIndex();
+                w->KomutVazgec->click();
+            } else {
+                dialog->close();
+            }
+        });
+        // A click as the window system delivers it, at the control's place in the window.
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          link->mapTo(&window, link->rect().center()));
+        EXPECT_EQ(page, 3);
+    }
 }
