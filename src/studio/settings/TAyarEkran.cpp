@@ -264,6 +264,8 @@ void TAyarEkran::SayfaEditorKur()
     EditorDefaultFont->view()->setMaximumHeight(300);
     EditorDefaultFont->setAccessibleName(QStringLiteral("Default Font Name"));
     EditorDefaultFont->installEventFilter(this);
+    connect(EditorDefaultFont, &QFontComboBox::currentFontChanged, this,
+            [this] { FFontSecildi = true; });
     form->addRow(
         Etiket("EditorDefaultFontBaslik", QStringLiteral("Default Font Name"), Sayfa_Editor),
         EditorDefaultFont);
@@ -626,7 +628,12 @@ void TAyarEkran::LoadSettingsToControls()
 {
     GenelLog->setChecked(Ayar.LogAktif);
 
-    EditorDefaultFont->setCurrentFont(QFont(Ayar.Editor_DefaultFont));
+    // No stored font (the style sheet's own family) shows an empty box.
+    if (Ayar.Editor_DefaultFont.isEmpty())
+        EditorDefaultFont->setCurrentIndex(-1);
+    else
+        EditorDefaultFont->setCurrentFont(QFont(Ayar.Editor_DefaultFont));
+    FFontSecildi = false;
     EditorDefaultFontSize->setValue(Ayar.Editor_DefaultFontSize);
     EditorDefaultMarjin->setValue(Ayar.Editor_DefaultMarjin);
     EditorDefaultHizala->setToolTip(Ayar.Editor_DefaultFontAlign);
@@ -700,7 +707,10 @@ void TAyarEkran::SaveControlsToSettings()
 {
     Ayar.LogAktif = GenelLog->isChecked();
 
-    Ayar.Editor_DefaultFont = EditorDefaultFont->currentFont().family();
+    // The box holds installed fonts only: a font the user picked replaces the stored family,
+    // otherwise it stays as it is (empty, or a family this machine lacks).
+    if (FFontSecildi)
+        Ayar.Editor_DefaultFont = EditorDefaultFont->currentFont().family();
     Ayar.Editor_DefaultFontSize = EditorDefaultFontSize->value();
     Ayar.Editor_DefaultMarjin = EditorDefaultMarjin->value();
     Ayar.Editor_DefaultFontAlign = EditorDefaultHizala->toolTip();

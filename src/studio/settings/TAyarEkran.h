@@ -184,6 +184,7 @@ private:
     studio::AyarUygulamaHedef &Hedef;
     TMosYonetim *Mos;
     bool FParolaDegisti = false; // the user typed into the password box
+    bool FFontSecildi = false; // the user picked a default font
 };
 
 // Opens the settings window modally on tab Sayfa (-1: the tab last shown, kept in Durum); true

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -282,4 +283,43 @@ TEST_F(SettingsWindow, MosStartAndStopShowTheirState)
     EXPECT_EQ(w.MosDurumEtiket->text(), QStringLiteral("MOS Stopped"));
     // The ports reach the settings only through Apply.
     EXPECT_NE(ayar.Mos_PortLower, free[0]);
+}
+
+TEST_F(SettingsWindow, TheDefaultFontChangesOnlyWhenTheUserPicksOne)
+{
+    // None stored (the style sheet's own family): the box is empty and OK keeps it so.
+    ayar.Editor_DefaultFont.clear();
+    {
+        TAyarEkran w(ayar, hedef, nullptr);
+        w.show();
+        EXPECT_EQ(w.EditorDefaultFont->currentText(), QString());
+        w.KomutUygulaClick();
+        EXPECT_EQ(ayar.Editor_DefaultFont, QString());
+        w.KomutTamamClick();
+    }
+    QFile file(dir.filePath(QStringLiteral("data/QN Studio Settings.ini")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.contains("DefaultFont=\r\n")) << written.toStdString();
+
+    // A family this machine lacks stays as stored.
+    ayar.Editor_DefaultFont = QStringLiteral("Quillon No Such Family");
+    {
+        TAyarEkran w(ayar, hedef, nullptr);
+        w.KomutUygulaClick();
+        EXPECT_EQ(ayar.Editor_DefaultFont, QStringLiteral("Quillon No Such Family"));
+    }
+
+    // A font picked with the keyboard in the focused box is stored.
+    ayar.Editor_DefaultFont.clear();
+    TAyarEkran w(ayar, hedef, nullptr);
+    w.Sayfalar->setCurrentWidget(w.Sayfa_Editor);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.EditorDefaultFont->setFocus();
+    QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+    ASSERT_GE(w.EditorDefaultFont->currentIndex(), 0);
+    w.KomutUygulaClick();
+    EXPECT_EQ(ayar.Editor_DefaultFont, w.EditorDefaultFont->currentFont().family());
+    EXPECT_FALSE(ayar.Editor_DefaultFont.isEmpty());
 }
