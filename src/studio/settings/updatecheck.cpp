@@ -199,14 +199,22 @@ void SonSurumDenetle(SurumDenetleyici &Denetleyici, bool Sessiz, QWidget *Ust, c
                      const QString &SistemDil, std::function<void(bool, bool)> Sonuc,
                      SurumArayuz &Arayuz)
 {
-    if (!Sessiz)
-        Arayuz.BeklemeBasla();
     auto baglanti = std::make_shared<QMetaObject::Connection>();
+    auto gitti = std::make_shared<QMetaObject::Connection>();
+    if (!Sessiz) {
+        Arayuz.BeklemeBasla();
+        // A checker that goes away before its answer ends the wait as well: a closed about box
+        // takes its checker and the request with it.
+        *gitti = QObject::connect(&Denetleyici, &QObject::destroyed,
+                                  [&Arayuz] { Arayuz.BeklemeBitti(); });
+    }
     QPointer<QWidget> ust(Ust);
     *baglanti = QObject::connect(
         &Denetleyici, &SurumDenetleyici::Bitti, &Denetleyici,
-        [baglanti, Sessiz, ust, Sonuc, &Arayuz](const QString &Release, const QString &Hata) {
+        [baglanti, gitti, Sessiz, ust, Sonuc, &Arayuz](const QString &Release,
+                                                       const QString &Hata) {
             QObject::disconnect(*baglanti);
+            QObject::disconnect(*gitti);
             if (!Sessiz)
                 Arayuz.BeklemeBitti();
             auto bitir = [&](bool Yeni) {

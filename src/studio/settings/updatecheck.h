@@ -103,8 +103,9 @@ SurumArayuz &VarsayilanSurumArayuz();
 
 // SonSurumDenetle: runs the check with Denetleyici; Sonuc gets whether a newer release exists and
 // whether the request failed.
-// Sessiz shows nothing; otherwise the result is reported through Arayuz and a newer release's
-// home page is opened when the user agrees and it is an http or https address.
+// Sessiz shows nothing; otherwise the hourglass shows until the answer (or until Denetleyici
+// goes away without one), the result is reported through Arayuz and a newer release's home page
+// is opened when the user agrees and it is an http or https address.
 void SonSurumDenetle(SurumDenetleyici &Denetleyici, bool Sessiz, QWidget *Ust, const QString &Dil,
                      const QString &SistemDil, std::function<void(bool Yeni, bool Hata)> Sonuc = {},
                      SurumArayuz &Arayuz = VarsayilanSurumArayuz());

@@ -3,15 +3,18 @@
 // a missing server and a certificate the check must not trust.
 
 #include <common/TAyarStudio.h>
+#include <studio/settings/THakkindaEkran.h>
 #include <studio/settings/updatecheck.h>
 
 #include <support/tempdir.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QTcpServer>
@@ -296,6 +299,47 @@ TEST_F(UpdateCheck, NoServerAndAStrangeCertificateFail)
     EXPECT_FALSE(o.newer);
     EXPECT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.questions.isEmpty());
+}
+
+TEST_F(UpdateCheck, ACheckerThatGoesAwayBeforeItsAnswerEndsTheWait)
+{
+    // A feed that takes the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    Recorder ui;
+    bool answered = false;
+    {
+        SurumDenetleyici checker(
+            QUrl(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort())));
+        SonSurumDenetle(
+            checker, false, nullptr, QStringLiteral("EN"), QStringLiteral("TR"),
+            [&answered](bool, bool) { answered = true; }, ui);
+        EXPECT_EQ(ui.waiting, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 20000));
+    }
+    EXPECT_EQ(ui.waiting, 0);
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(ui.errors.isEmpty());
+}
+
+// The about box closed while its check runs: the whole studio gets its cursor back.
+TEST(AboutBox, ClosingItWhileItChecksGivesTheCursorBack)
+{
+    TAyarStudio ayar;
+    TAyar::SetGlobal(&ayar);
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        THakkindaEkran box;
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {},
+                          box.SonSurumDenetle->mapTo(&box, box.SonSurumDenetle->rect().center()));
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        box.close();
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    TAyar::SetGlobal(nullptr);
 }
 
 TEST(UpdateCheckRules, ReleaseBlockAndFields)
