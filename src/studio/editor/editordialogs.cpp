@@ -61,9 +61,9 @@ QString EditorDialogs::openFileName(QWidget *parent)
     return dialog.selectedFiles().first();
 }
 
-QString EditorDialogs::saveFileName(QWidget *parent, bool pdf)
+QString EditorDialogs::saveFileName(QWidget *parent, bool pdf, const QString &folder)
 {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(parent, QString(), folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("quillon"));
     dialog.setNameFilters(

@@ -31,8 +31,9 @@ public:
     virtual void showError(QWidget *parent, const QString &text);
     // The file to open, empty when cancelled.
     virtual QString openFileName(QWidget *parent);
-    // The file to save to (Pdf: the PDF export's), empty when cancelled.
-    virtual QString saveFileName(QWidget *parent, bool pdf);
+    // The file to save to (Pdf: the PDF export's), chosen in a dialog that opens in Folder;
+    // empty when cancelled.
+    virtual QString saveFileName(QWidget *parent, bool pdf, const QString &folder);
     // Shows the print dialog for the document and prints it when accepted.
     virtual void print(QWidget *parent, QTextDocument *doc);
 };

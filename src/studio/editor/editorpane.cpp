@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolBar>
@@ -32,6 +33,19 @@
 namespace studio {
 
 namespace {
+
+// Where the save dialogs open: the current file's folder, else the user's documents (their
+// home when they have no documents folder).
+QString SaveDialogFolder(const QString &currentFile)
+{
+    if (!currentFile.isEmpty()) {
+        const QFileInfo file(currentFile);
+        if (file.absoluteDir().exists())
+            return file.absolutePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 QToolButton *Button(QWidget *parent, const QString &text, const QString &hint,
                     bool checkable = false)
@@ -513,7 +527,7 @@ bool EditorPane::MenuDosyaKaydetClick()
 
 bool EditorPane::MenuDosyaYeniAdlaKaydetClick()
 {
-    const QString file = m_dialogs->saveFileName(this, false);
+    const QString file = m_dialogs->saveFileName(this, false, SaveDialogFolder(m_currentFile));
     if (file.isEmpty())
         return false;
     const tessaris::Result<> saved = writeQuillonFile(file, Editor->scriptHtml());
@@ -542,7 +556,7 @@ void EditorPane::MenuDosyaYazdirClick()
 
 void EditorPane::PopMenuPrintPdfClick()
 {
-    const QString file = m_dialogs->saveFileName(this, true);
+    const QString file = m_dialogs->saveFileName(this, true, SaveDialogFolder(m_currentFile));
     if (file.isEmpty())
         return;
     const tessaris::Result<> written = exportPdf(file, Editor->scriptHtml());
@@ -667,11 +681,16 @@ void EditorPane::SelectPickerColor(ColorGridPicker *Picker, quint32 Color)
     Picker->selectColour(Color);
 }
 
-void EditorPane::ApplyCharFormat(const QTextCharFormat &format)
+void EditorPane::MergeCharFormat(const QTextCharFormat &format)
 {
     QTextCursor cursor = Editor->textCursor();
     cursor.mergeCharFormat(format);
     Editor->setTextCursor(cursor);
+}
+
+void EditorPane::ApplyCharFormat(const QTextCharFormat &format)
+{
+    MergeCharFormat(format);
     Editor->setFocus();
 }
 
@@ -902,7 +921,8 @@ void EditorPane::MenuFontListeFontNameSelected(const QString &AFontName)
         return;
     QTextCharFormat f;
     f.setFontFamilies({AFontName});
-    ApplyCharFormat(f);
+    // The focus stays in the box, so its keys go on choosing fonts.
+    MergeCharFormat(f);
 }
 
 bool EditorPane::MenuFontListeKeyDown(int Key)

@@ -184,6 +184,9 @@ protected:
 private:
     void BuildToolbars();
     void BuildPopMenu();
+    // Merges Format into the selection (or the caret's format).
+    void MergeCharFormat(const QTextCharFormat &format);
+    // The same, then the editor takes the focus back from the toolbar.
     void ApplyCharFormat(const QTextCharFormat &format);
     void ToggleCharFormat(int property);
     void SetAlignment(Qt::Alignment alignment);

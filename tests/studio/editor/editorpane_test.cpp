@@ -11,6 +11,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -63,7 +66,7 @@ public:
         asked.append(QStringLiteral("open dialog"));
         return openFile;
     }
-    QString saveFileName(QWidget *, bool pdf) override
+    QString saveFileName(QWidget *, bool pdf, const QString &) override
     {
         asked.append(pdf ? QStringLiteral("pdf dialog") : QStringLiteral("save dialog"));
         return saveFile;
@@ -186,6 +189,48 @@ TEST(EditorPane, QuillonOpensAsTheCurrentFileAndNewClearsIt)
     EXPECT_EQ(titles.last(), QStringLiteral("Quillon Studio"));
     EXPECT_TRUE(b.pane->CurrentFile().isEmpty());
     EXPECT_TRUE(b.pane->Editor->plainText().isEmpty());
+}
+
+// The save dialogs themselves: where they open. Each dialog is read and cancelled.
+TEST(EditorPane, SaveDialogsOpenInTheCurrentFilesFolderElseInTheDocuments)
+{
+    Bench b;
+    b.pane->SetDialogs(std::make_unique<EditorDialogs>());
+    const QString home = b.dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents")));
+    // A home of the test's own, without a configuration that names another documents folder.
+    struct Environment
+    {
+        QByteArray home = qgetenv("HOME");
+        QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        ~Environment()
+        {
+            qputenv("HOME", home);
+            if (!config.isEmpty())
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } restore;
+    qputenv("HOME", home.toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    QStringList shown;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&shown] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            shown << dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    reader.start(20);
+
+    EXPECT_FALSE(b.pane->MenuDosyaYeniAdlaKaydetClick());
+    const QString file = b.dir.write(QStringLiteral("Shows/Evening.quillon"),
+                                     "<html><h1 id=\"abcdefghijkl\">{One}</h1></html>");
+    ASSERT_TRUE(b.pane->EditorDosyaAc(file));
+    EXPECT_FALSE(b.pane->MenuDosyaYeniAdlaKaydetClick());
+    b.pane->PopMenuPrintPdfClick();
+
+    const QString shows = QFileInfo(file).absolutePath();
+    EXPECT_EQ(shown, (QStringList {home + QStringLiteral("/Documents"), shows, shows}));
 }
 
 TEST(EditorPane, TooBigAFileLeavesTheDocumentAlone)
@@ -486,6 +531,28 @@ TEST(EditorPane, FontBoxesApplyToTheSelectionAndFollowTheCaret)
     EXPECT_EQ(b.pane->MenuFontListe->currentIndex(), 0);
     b.pane->MenuFontListeKeyDown(Qt::Key_End);
     EXPECT_EQ(b.pane->MenuFontListe->currentIndex(), b.pane->MenuFontListe->count() - 1);
+}
+
+TEST(EditorPane, TheFontNameBoxKeepsTheFocusWhileItsKeysChooseFonts)
+{
+    Bench b;
+    b.pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b.pane.get()));
+    ASSERT_GE(b.pane->MenuFontListe->count(), 3);
+    b.pane->Editor->setScriptHtml(QStringLiteral("<p>plain words</p>"));
+    b.at(QStringLiteral("plain"), 5);
+    const int caret = b.pane->Editor->textCursor().position();
+    b.pane->MenuFontListe->setCurrentIndex(0);
+    b.pane->MenuFontListe->setFocus();
+    // Keys as the window system delivers them, to whatever has the focus.
+    QTest::keyClick(b.pane->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(b.pane->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(b.pane->MenuFontListe->currentIndex(), 2);
+    EXPECT_EQ(b.pane->focusWidget(), b.pane->MenuFontListe);
+    EXPECT_EQ(b.pane->Editor->textCursor().position(), caret);
+    b.at(QStringLiteral("lain"));
+    EXPECT_EQ(b.pane->Editor->textCursor().charFormat().fontFamilies().toStringList().value(0),
+              b.pane->MenuFontListe->itemText(2));
 }
 
 TEST(EditorPane, ZoomStepsByFiveBetweenTenAndHundred)
