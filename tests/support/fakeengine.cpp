@@ -19,6 +19,12 @@ FakeEngine::FakeEngine()
     });
 }
 
+void FakeEngine::dropClients()
+{
+    for (QTcpSocket *client : m_server.findChildren<QTcpSocket *>())
+        client->abort();
+}
+
 QStringList FakeEngine::takeLines()
 {
     QStringList lines;

@@ -17,6 +17,8 @@ public:
     quint16 port() const { return m_port; }
     void close() { m_server.close(); }
     bool listenAgain(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
+    // Closes the connection of every client it has taken, as an engine that drops its studios.
+    void dropClients();
 
     // Every whole line received so far, each with its CR LF, and forgets them.
     QStringList takeLines();

@@ -32,6 +32,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMessageBox;
 class QTabWidget;
 class QLineEdit;
 class QTableWidget;
@@ -55,6 +56,7 @@ class StoryPanel;
 } // namespace studio
 namespace panel {
 class EnginePanel;
+class EngineStartWait;
 class PanelHost;
 class PreviewCapture;
 class PreviewDecoder;
@@ -190,11 +192,11 @@ public:
     TGlobalTuslar *GlobalHotkeys = nullptr;
     void EngineListeDoldur();
     void EngineBaglanClick();
-    // The push of the script, its style and the page settings; Buton tells the push button's
-    // own click from a push the studio starts itself.
-    void PromptGuncelleClick(bool Buton = false);
+    // The push of the script, its style and the page settings.
+    void PromptGuncelleClick();
     void PromptVerClick();
-    // The engine's notice that its command server listens: a pending push and reset follows.
+    // The engine's notice that its command server listens: the wait for an engine the studio
+    // started ends, or a pending push and reset follows.
     void EngineDinliyor();
     void SetLiveUpdate(bool Aktif);
     // A style change of the editor: pushed at once while the live update is on.
@@ -364,6 +366,9 @@ private:
     void PanelLinkBagla();
     void PanelMesajGeldi(const QString &Komut, const QString &Param, const QString &Mesaj);
     void PanelBaglandi(bool Bagli);
+    // The connect button released, the engine list enabled again and the status poll stopped:
+    // the panel as it is while not connected.
+    void EngineBaglanBirak();
     void HizBarValueChanged(int Deger);
     void EkranYakalaSaatTimer();
     void OnizleCerceveResize();
@@ -383,6 +388,15 @@ private:
     panel::PreviewDecoder *FOnizleCozucu = nullptr;
     panel::PreviewCapture *FOnizleYakalayici = nullptr; // the capture's own thread
     bool FBaglantiIsaret = false; // EngineBaglan's mark: connected through it
+    // Connects to Host:Port (blocking, at most the link's time-out) and sets the panel by the
+    // outcome; a failure shows "Can not connected!".
+    void EngineBagla(const QString &Host, int Port);
+    // The wait for the local engine the studio started is over: the connect and what waited.
+    void EngineBaslatildi();
+    // Takes "Starting the prompter engine..." from the status bar, when it still shows there.
+    void EngineBaslatmaYazisiKaldir();
+    panel::EngineStartWait *FEngineBekle = nullptr;
+    QPointer<QMessageBox> FBaglanamadiKutu; // "Can not connected!" while it is open
 
     bool FKapanisSoruldu = false; // the close question was answered for this close
 

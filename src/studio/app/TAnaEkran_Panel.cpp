@@ -16,6 +16,7 @@
 #include <studio/link/statusframe.h>
 #include <studio/panel/devicegrid.h>
 #include <studio/panel/enginepanel.h>
+#include <studio/panel/enginestartwait.h>
 #include <studio/panel/panelfold.h>
 #include <studio/panel/preview.h>
 #include <studio/panel/previewcapture.h>
@@ -39,7 +40,6 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,6 +50,7 @@ namespace {
 constexpr char kAktifRenk[] = "#7FFFD4"; // aquamarine: connected, live update, pass-through
 constexpr int kEkranYakalaIlkAralik = 50;
 constexpr int kPanelSagGenislik = 451; // the engine panel's design width
+constexpr char kEngineBaslatiliyor[] = "Starting the prompter engine...";
 
 QPushButton *Dugme(const QString &Yazi, const char *Ad, QWidget *Ust, bool Secmeli = false)
 {
@@ -144,14 +145,12 @@ public:
             E.EngineListe->setCurrentIndex(0);
         return E.EngineListe->currentIndex() == 0;
     }
-    void startLocalEngine() override { TProYardimci::EngineAc(); }
-    bool localEngineRunning() override { return TProYardimci::EngineAcikKontrol(false); }
-    void pauseBeforeProbe() override { QThread::msleep(200); }
     void connectEngine() override
     {
         E.EngineBaglan->setChecked(true);
         E.EngineBaglanClick();
     }
+    bool engineStarting() const override { return E.FEngineBekle->waiting(); }
     panel::PushContent pushContent() override
     {
         panel::PushContent content;
@@ -225,7 +224,7 @@ void TAnaEkran::PanelKur()
     PromptGitSonraki = kontrolDugme(QStringLiteral("Next"), "PromptGitSonraki", 1, 3);
     PromptGitSonraki->setAutoRepeat(true);
     PromptGitSon = kontrolDugme(QStringLiteral("End"), "PromptGitSon", 1, 4);
-    connect(PromptGuncelle, &QPushButton::clicked, this, [this] { PromptGuncelleClick(true); });
+    connect(PromptGuncelle, &QPushButton::clicked, this, &TAnaEkran::PromptGuncelleClick);
     connect(PromptVer, &QPushButton::clicked, this, &TAnaEkran::PromptVerClick);
     connect(PromptBaslat, &QPushButton::clicked, this,
             [this] { FPanel->PromptBaslatClick(HizBar->value()); });
@@ -316,7 +315,9 @@ void TAnaEkran::PanelKur()
     SpotYazi->setMaxVisibleItems(12);
     // Typing stops at 50 characters (a pasted text is cut there).
     SpotYazi->lineEdit()->setMaxLength(panel::SpotHistory::kMaxTextLength);
-    SpotYazi->lineEdit()->installEventFilter(FPanelSuzgec.get()); // Enter sends
+    // Enter sends. The box has the focus and hands its keys to its line edit itself, past any
+    // filter there: the box's own events are the ones to watch.
+    SpotYazi->installEventFilter(FPanelSuzgec.get());
     spotSatir1->layout()->addWidget(SpotYazi);
     static_cast<QHBoxLayout *>(spotSatir1->layout())->setStretch(0, 1);
     SpotYaziGonder = Dugme(QStringLiteral("Text"), "SpotYaziGonder", spotSatir1);
@@ -428,6 +429,10 @@ void TAnaEkran::PanelKur()
     CihazListe->setEnabled(false);
     PanelCihazlar->layout()->addWidget(CihazListe);
 
+    // A local engine the studio has just started: the connect waits until it listens.
+    FEngineBekle = new panel::EngineStartWait(this);
+    connect(FEngineBekle, &panel::EngineStartWait::finished, this, &TAnaEkran::EngineBaslatildi);
+
     // Timers.
     DurumSaat = new QTimer(this);
     DurumSaat->setObjectName(QStringLiteral("DurumSaat"));
@@ -490,6 +495,17 @@ void TAnaEkran::PanelBaglandi(bool Bagli)
     CihazListe->setEnabled(Bagli);
     if (Bagli)
         HizBarResize();
+    else
+        EngineBaglanBirak(); // the engine may have dropped the link itself
+}
+
+void TAnaEkran::EngineBaglanBirak()
+{
+    FBaglantiIsaret = false;
+    YaziRengi(EngineBaglan, QStringLiteral("#DCDCDC"));
+    EngineListe->setEnabled(true);
+    DurumSaat->stop();
+    EngineBaglan->setChecked(false);
 }
 
 void TAnaEkran::PanelMesajGeldi(const QString &Komut, const QString &Param, const QString &Mesaj)
@@ -523,15 +539,16 @@ void TAnaEkran::EngineListeDoldur()
 void TAnaEkran::EngineBaglanClick()
 {
     DurumBaglantiYaz();
-    if (IstemciYonetim->Bagli() || FBaglantiIsaret) {
-        FBaglantiIsaret = false;
-        YaziRengi(EngineBaglan, QStringLiteral("#DCDCDC"));
-        EngineListe->setEnabled(true);
-        if (IstemciYonetim->Bagli()) {
-            DurumSaat->stop();
-            IstemciYonetim->BaglantiKes();
+    if (IstemciYonetim->Bagli() || FBaglantiIsaret || FEngineBekle->waiting()) {
+        if (FEngineBekle->waiting()) {
+            FEngineBekle->cancel();
+            EngineBaslatmaYazisiKaldir();
+            FPanel->EngineWaitCancelled();
         }
-        EngineBaglan->setChecked(false);
+        // The panel shows the link closed at once, while its last bytes may still go out.
+        if (IstemciYonetim->Bagli())
+            IstemciYonetim->BaglantiKes();
+        PanelBaglandi(false);
         DurumBaglantiYaz(false);
         return;
     }
@@ -545,29 +562,61 @@ void TAnaEkran::EngineBaglanClick()
         port = Ayar.Engine_Liste[sira - 1].Port;
     } else {
         OnizleKomutAktif->setChecked(true);
-        TProYardimci::EngineAc();
+        // An engine started just now listens only after a while: the connect waits for it,
+        // with the connect button held down meanwhile.
+        if (port > 0 && port <= 65535 && !TProYardimci::EngineAcikKontrol(true)) {
+            SetStatusText(QLatin1String(kEngineBaslatiliyor));
+            EngineBaglan->setChecked(true);
+            FEngineBekle->start(quint16(port));
+            return;
+        }
     }
+    EngineBagla(host, port);
+}
+
+void TAnaEkran::EngineBagla(const QString &Host, int Port)
+{
     SetOverrideCursor(Qt::WaitCursor);
-    const bool bagli = port > 0 && port <= 65535 && IstemciYonetim->Baglan(host, quint16(port));
+    const bool bagli = Port > 0 && Port <= 65535 && IstemciYonetim->Baglan(Host, quint16(Port));
     FBaglantiIsaret = bagli;
     SetOverrideCursor(std::nullopt);
-    if (!bagli && !IstemciYonetim->Bagli())
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Can not connected!"));
     DurumBaglantiYaz();
     OnizleKomutAktifClick();
     if (IstemciYonetim->Bagli()) {
+        EngineBaglan->setChecked(true);
         YaziRengi(EngineBaglan, QLatin1String(kAktifRenk));
         EngineListe->setEnabled(false);
         DurumSaat->start();
-    } else {
-        EngineBaglan->setChecked(false);
+        return;
+    }
+    EngineBaglan->setChecked(false);
+    // The box does not hold anything up: an engine that announces itself while it is open gets
+    // the pending push and reset at once.
+    if (!FBaglanamadiKutu) {
+        FBaglanamadiKutu
+            = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                              QStringLiteral("Can not connected!"), QMessageBox::Ok, this);
+        FBaglanamadiKutu->setAttribute(Qt::WA_DeleteOnClose);
+        FBaglanamadiKutu->open();
     }
 }
 
-void TAnaEkran::PromptGuncelleClick(bool Buton)
+void TAnaEkran::EngineBaslatildi()
 {
-    FPanel->PromptGuncelleClick(Buton ? panel::PushOrigin::PushButton
-                                      : panel::PushOrigin::StoryList);
+    EngineBaslatmaYazisiKaldir();
+    EngineBagla(QStringLiteral("127.0.0.1"), FEngineBekle->port());
+    FPanel->EngineWaitOver();
+}
+
+void TAnaEkran::EngineBaslatmaYazisiKaldir()
+{
+    if (DurumPanelYazi->text() == QLatin1String(kEngineBaslatiliyor))
+        SetStatusText(QString());
+}
+
+void TAnaEkran::PromptGuncelleClick()
+{
+    FPanel->PromptGuncelleClick();
 }
 
 void TAnaEkran::PromptVerClick()
@@ -577,7 +626,12 @@ void TAnaEkran::PromptVerClick()
 
 void TAnaEkran::EngineDinliyor()
 {
-    FPanel->EngineListening();
+    // The wait for an engine the studio started ends here; otherwise a pending push and reset
+    // follows.
+    if (FEngineBekle->waiting())
+        FEngineBekle->engineListening();
+    else
+        FPanel->EngineListening();
 }
 
 void TAnaEkran::SetLiveUpdate(bool Aktif)
@@ -833,7 +887,7 @@ bool TAnaEkran::PanelOlay(QObject *Watched, QEvent *Event)
             SetLiveUpdate(!FPanel->liveUpdate());
             return true;
         }
-    } else if (Watched == SpotYazi->lineEdit() && Event->type() == QEvent::KeyPress) {
+    } else if (Watched == SpotYazi && Event->type() == QEvent::KeyPress) {
         const int tus = static_cast<QKeyEvent *>(Event)->key();
         if (tus == Qt::Key_Return || tus == Qt::Key_Enter) {
             SpotYaziGonder->click();

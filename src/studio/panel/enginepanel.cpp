@@ -2,11 +2,12 @@
 
 #include <tessaris/TGlobalTuslar.h>
 
+#include <utility>
+
 namespace panel {
 
 namespace {
 
-constexpr int kEngineProbes = 20;
 constexpr int kVkF1 = 112;
 constexpr int kVkF12 = 123;
 
@@ -33,19 +34,16 @@ void EnginePanel::send(const char *komut, const char *par1, const QString &par2)
     m_host.IstemciKomutGonder(QLatin1String(komut), QLatin1String(par1), par2);
 }
 
-void EnginePanel::PromptGuncelleClick(PushOrigin origin)
+void EnginePanel::PromptGuncelleClick()
 {
     pushing([&] {
         if (!m_host.engineConnected()) {
-            const bool local = m_host.localEngineChosen();
-            if (origin != PushOrigin::PushButton && local) {
-                m_host.startLocalEngine();
-                for (int probe = 0; probe < kEngineProbes && !m_host.localEngineRunning(); ++probe)
-                    m_host.pauseBeforeProbe();
+            if (!m_host.engineStarting())
+                m_host.connectEngine();
+            if (m_host.engineStarting()) {
+                m_pushPending = true;
+                return;
             }
-            // The connect may show "Can not connected!"; the announcement of the engine that
-            // arrives meanwhile is deferred by pushing().
-            m_host.connectEngine();
         }
         sendPush(m_host, m_host.pushContent());
         m_host.previewFollowsButton();
@@ -56,10 +54,32 @@ void EnginePanel::PromptVerClick()
 {
     pushing([&] {
         SunucuBaslatGonderilecek = m_host.localEngineChosen();
-        PromptGuncelleClick(PushOrigin::PushAndReset);
-        if (m_host.IstemciKomutGonder(QStringLiteral("PROMPT"), QStringLiteral("SIFIRLA"), {}))
+        PromptGuncelleClick();
+        // While the local engine starts, the reset waits with the push.
+        if (!m_host.engineStarting()
+            && m_host.IstemciKomutGonder(QStringLiteral("PROMPT"), QStringLiteral("SIFIRLA"), {}))
             SunucuBaslatGonderilecek = false;
     });
+}
+
+void EnginePanel::EngineWaitOver()
+{
+    const bool push = std::exchange(m_pushPending, false);
+    if (!m_host.engineConnected())
+        return;
+    pushing([&] {
+        if (push || SunucuBaslatGonderilecek)
+            PromptGuncelleClick();
+        if (SunucuBaslatGonderilecek
+            && m_host.IstemciKomutGonder(QStringLiteral("PROMPT"), QStringLiteral("SIFIRLA"), {}))
+            SunucuBaslatGonderilecek = false;
+    });
+}
+
+void EnginePanel::EngineWaitCancelled()
+{
+    m_pushPending = false;
+    SunucuBaslatGonderilecek = false;
 }
 
 void EnginePanel::EngineListening()
@@ -71,7 +91,7 @@ void EnginePanel::EngineListening()
         return;
     }
     pushing([&] {
-        PromptGuncelleClick(PushOrigin::EngineListening);
+        PromptGuncelleClick();
         if (m_host.IstemciKomutGonder(QStringLiteral("PROMPT"), QStringLiteral("SIFIRLA"), {}))
             SunucuBaslatGonderilecek = false;
     });
@@ -201,7 +221,7 @@ void EnginePanel::SetLiveUpdate(bool Aktif)
 {
     m_liveUpdate = Aktif;
     if (Aktif)
-        PromptGuncelleClick(PushOrigin::PushButton);
+        PromptGuncelleClick();
 }
 
 void EnginePanel::YayinStilGuncelle(bool pageColour)
@@ -223,7 +243,7 @@ void EnginePanel::ZeminRenkDegisti(const QColor &colour)
 void EnginePanel::HaberListeGuncellendi()
 {
     if (m_liveUpdate)
-        PromptGuncelleClick(PushOrigin::StoryList);
+        PromptGuncelleClick();
 }
 
 bool EnginePanel::GlobalTus(const TAyarStudio &settings, int tus, bool basili)

@@ -10,16 +10,6 @@ class TGlobalTuslar;
 
 namespace panel {
 
-// Which control started a push. Only the push button itself (and the live update, which acts in
-// its name) connects at once; every other origin starts a stopped local engine and waits for it
-// before connecting.
-enum class PushOrigin {
-    PushButton, // PromptGuncelle, the live update
-    PushAndReset, // PromptVer
-    EngineListening, // the local engine announced that its command server listens
-    StoryList, // the story list was rebuilt while the live update is on
-};
-
 // The main window's side of the panel: the controls and services the triggers read and drive.
 // Sends go through IstemciKomutGonder (CommandSink). Main thread.
 class PanelHost : public CommandSink
@@ -29,14 +19,11 @@ public:
     virtual bool engineConnected() const = 0;
     // Selects the local engine when no engine is selected; tells whether the local one is.
     virtual bool localEngineChosen() = 0;
-    // Starts the local engine when it does not run (TProYardimci::EngineAc).
-    virtual void startLocalEngine() = 0;
-    // Whether the local engine's single-instance name exists (TProYardimci::EngineAcikKontrol).
-    virtual bool localEngineRunning() = 0;
-    // Waits 200 ms before the next probe.
-    virtual void pauseBeforeProbe() = 0;
-    // Presses the connect button and runs its click (connect, or reset a dropped connection).
+    // Presses the connect button and runs its click: connects, or, when that click has just
+    // started the local engine, begins to wait for it (EngineWaitOver follows).
     virtual void connectEngine() = 0;
+    // The connect waits for the local engine the studio has just started.
+    virtual bool engineStarting() const = 0;
     // The script, style, page colour and marker as they are now.
     virtual PushContent pushContent() = 0;
     // The marker buttons as they are now.
@@ -58,20 +45,28 @@ enum class SpotKind { None, Text, Clock, Date, Countdown };
 
 // The studio's engine control panel without its widgets: which trigger sends which commands in
 // which order, the push and its connection step, the pending push-and-reset, the live update, the
-// spot box and its history, and the global hotkeys. A push that is under way (for instance
-// showing "Can not connected!") defers the engine's announcement until it has finished, so one
-// push never runs inside another. Main thread.
+// spot box and its history, and the global hotkeys. A push whose connect has started the local
+// engine is held until the engine listens (EngineWaitOver). A push that is under way defers the
+// engine's announcement until it has finished, so one push never runs inside another. Main
+// thread.
 class EnginePanel
 {
 public:
     // PendingReset is the window's flag of a push and reset waiting for the local engine.
     EnginePanel(PanelHost &host, bool &pendingReset);
 
-    // The push (PromptGuncelleClick): the connection step when not connected, then content,
-    // page colour, preview, marker.
-    void PromptGuncelleClick(PushOrigin origin);
+    // The push (PromptGuncelleClick) of the push button, the live update and the story list:
+    // the connection step when not connected, then content, page colour, preview, marker. While
+    // the local engine starts, the push waits for it.
+    void PromptGuncelleClick();
     // Push and reset (PromptVerClick): a local engine's reset stays pending until it was sent.
     void PromptVerClick();
+    // The wait for the local engine is over (connected or not): the pushes and the reset it
+    // held follow now when connected; a push that cannot reach the engine is dropped, while a
+    // pending reset keeps waiting for the engine's announcement.
+    void EngineWaitOver();
+    // The user ended the wait (the connect button): nothing it held is sent.
+    void EngineWaitCancelled();
     // The local engine announced that its command server listens: a pending push and reset is
     // done now, or, while a push runs, once it has finished.
     void EngineListening();
@@ -132,6 +127,7 @@ private:
     PanelHost &m_host;
     bool &SunucuBaslatGonderilecek;
     int m_pushDepth = 0;
+    bool m_pushPending = false; // a push waits for the local engine to listen
     bool m_listeningDeferred = false;
     bool m_liveUpdate = false;
     SpotKind m_spotShown = SpotKind::None;

@@ -71,15 +71,14 @@ TEST_F(EnginePanelTest, EveryTriggerSendsItsLinesInOrder)
 {
     const QString withCursor = kScript.left(10) + "<promptercursor/>" + kScript.mid(10);
     const QList<TriggerCase> cases = {
-        {"push",
-         [](auto &p, auto &, auto &) { p.PromptGuncelleClick(panel::PushOrigin::PushButton); },
+        {"push", [](auto &p, auto &, auto &) { p.PromptGuncelleClick(); },
          pushLines(kScript, "0", "1")},
         {"push and reset", [](auto &p, auto &, auto &) { p.PromptVerClick(); },
          pushLines(kScript, "0", "1") + QStringList {"PROMPT SIFIRLA \r\n"}},
         {"push with the margin button and right to left",
          [](auto &p, auto &h, auto &) {
              h.content.marker = {true, 40, true, true};
-             p.PromptGuncelleClick(panel::PushOrigin::PushButton);
+             p.PromptGuncelleClick();
              h.content.marker = {false, 40, true, false};
          },
          pushLines(kScript, "40", "2")},
@@ -222,42 +221,82 @@ TEST_F(EnginePanelTest, HotkeysOffOrUnsetNeverMatch)
     EXPECT_EQ(panel::hotkeyKeys(settings), (QList<int> {116, 117, 118, 119, 120}));
 }
 
-TEST_F(EnginePanelTest, PushButtonConnectsAtOnceWithoutWaitingForTheEngine)
+TEST_F(EnginePanelTest, ARunningEngineIsConnectedAndPushedAtOnce)
 {
-    host.probesUntilRunning = 100;
-    panel.PromptGuncelleClick(panel::PushOrigin::PushButton);
-    EXPECT_EQ(host.starts, 0);
-    EXPECT_EQ(host.probes, 0);
+    panel.PromptGuncelleClick();
     EXPECT_EQ(host.connects, 1);
     EXPECT_EQ(sent(), pushLines(kScript, "0", "1"));
 }
 
-TEST_F(EnginePanelTest, PushAndResetStartsTheLocalEngineAndWaitsAtMostTwentyProbes)
+// The connect started the local engine: the push and the reset wait until it listens, however
+// often the user presses meanwhile, and then go once.
+TEST_F(EnginePanelTest, AStartingEngineGetsThePushAndResetOnceItListens)
 {
-    host.probesUntilRunning = 100; // never appears
+    host.startsEngine = true;
     panel.PromptVerClick();
-    EXPECT_EQ(host.starts, 1);
-    EXPECT_EQ(host.probes, 20);
-    EXPECT_EQ(host.pauses, 20);
-    EXPECT_EQ(sent(), pushLines(kScript, "0", "1") + QStringList {"PROMPT SIFIRLA \r\n"});
+    EXPECT_EQ(host.connects, 1);
+    EXPECT_FALSE(host.engineConnected());
+    EXPECT_TRUE(panel.resetPending());
+    panel.PromptVerClick();
+    panel.PromptGuncelleClick();
+    EXPECT_EQ(host.connects, 1) << "no second connect while the engine starts";
+    host.content.html = kScript + "<p>Typed meanwhile</p>";
+
+    host.engineStarted(true);
+    panel.EngineWaitOver();
     EXPECT_FALSE(panel.resetPending());
+    EXPECT_EQ(sent(), pushLines(host.content.html, "0", "1") + QStringList {"PROMPT SIFIRLA \r\n"});
+    // The engine's announcement that follows finds nothing left to do.
+    panel.EngineListening();
+    EXPECT_EQ(sent(), QStringList {});
 }
 
-TEST_F(EnginePanelTest, PushAndResetStopsProbingOnceTheEngineRuns)
+TEST_F(EnginePanelTest, TheLiveUpdateAndThePushButtonWaitForAStartingEngineToo)
 {
-    host.probesUntilRunning = 3;
-    panel.PromptVerClick();
-    EXPECT_EQ(host.probes, 4);
-    EXPECT_EQ(host.pauses, 3);
+    host.startsEngine = true;
+    panel.SetLiveUpdate(true);
+    panel.HaberListeGuncellendi();
+    EXPECT_EQ(host.connects, 1);
+    EXPECT_FALSE(panel.resetPending());
+    host.engineStarted(true);
+    panel.EngineWaitOver();
+    EXPECT_EQ(sent(), pushLines(kScript, "0", "1")) << "one push, no reset";
 }
 
-TEST_F(EnginePanelTest, RemoteEngineIsNeitherStartedNorAwaitedAndItsResetIsNotKept)
+// The time ran out and the connect failed: the push is dropped, the reset waits for the
+// engine's announcement.
+TEST_F(EnginePanelTest, AnEngineThatNeverListensInTimeGetsItsResetWhenItAnnouncesItself)
+{
+    host.startsEngine = true;
+    panel.PromptVerClick();
+    host.engineStarted(false);
+    panel.EngineWaitOver();
+    EXPECT_TRUE(panel.resetPending());
+    host.connectNow();
+    EXPECT_EQ(sent(), QStringList {});
+    panel.EngineListening();
+    EXPECT_FALSE(panel.resetPending());
+    EXPECT_EQ(sent(), pushLines(kScript, "0", "1") + QStringList {"PROMPT SIFIRLA \r\n"});
+}
+
+TEST_F(EnginePanelTest, ACancelledWaitSendsNothingItHeld)
+{
+    host.startsEngine = true;
+    panel.PromptVerClick();
+    panel.EngineWaitCancelled();
+    EXPECT_FALSE(panel.resetPending());
+    host.engineStarted(true);
+    panel.EngineWaitOver();
+    panel.EngineListening();
+    EXPECT_EQ(sent(), QStringList {});
+}
+
+TEST_F(EnginePanelTest, RemoteEngineIsNeitherAwaitedNorIsItsResetKept)
 {
     host.local = false;
     host.connectFails = 1;
     panel.PromptVerClick();
-    EXPECT_EQ(host.starts, 0);
-    EXPECT_EQ(host.probes, 0);
+    EXPECT_EQ(host.connects, 1);
     EXPECT_FALSE(panel.resetPending());
 }
 

@@ -22,6 +22,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -76,23 +78,6 @@ protected:
         return lines;
     }
 
-    // Once the message box that the next step shows is up, runs Meanwhile and closes the box.
-    static void closeNextBox(std::function<void()> meanwhile = {})
-    {
-        QTimer::singleShot(50, [meanwhile] {
-            if (!QApplication::activeModalWidget()) {
-                closeNextBox(meanwhile);
-                return;
-            }
-            if (meanwhile)
-                meanwhile();
-            QTimer::singleShot(0, [] {
-                if (QWidget *box = QApplication::activeModalWidget())
-                    box->close();
-            });
-        });
-    }
-
     testsupport::TempDir dir;
     QString instance = Unique("QuillonEnginePanelTest_");
     tessaris::SingleInstanceGuard localEngine; // the local engine "runs" once claimed
@@ -140,11 +125,13 @@ TEST_F(PanelWindow, ControlsSendTheirLinesThroughTheLink)
     EXPECT_EQ(sent(), (QStringList {"TUS 32 CTRL\r\n", "TUS 36 SHIFT\r\n"}));
     EXPECT_TRUE(window->OnizleKlavye->isChecked());
 
-    // Typing stops at 50 characters; the text goes trimmed.
+    // Typing stops at 50 characters; Enter sends the text trimmed. The keys go as the window
+    // system delivers them, to the focused control.
     window->SpotYazi->setFocus();
     window->SpotYazi->lineEdit()->clear();
-    QTest::keyClicks(window->SpotYazi->lineEdit(), "  " + QString(58, 'x'));
-    QTest::keyClick(window->SpotYazi->lineEdit(), Qt::Key_Return);
+    for (const char c : QByteArray("  ") + QByteArray(58, 'x'))
+        QTest::keyClick(window->windowHandle(), c);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
     EXPECT_EQ(sent(), QStringList {"SPOT YAZI " + QString(48, 'x') + "\r\n"});
     EXPECT_EQ(window->SpotYazi->count(), 2);
     EXPECT_EQ(settings.Spot_Text[0], QString(48, 'x'));
@@ -285,23 +272,57 @@ TEST_F(PanelWindow, PreviewShowsTheEngineWindowAndKeepsItsLastPicture)
     EXPECT_FALSE(window->Onizle->isVisible());
 }
 
-TEST_F(PanelWindow, EngineAnnouncementDuringTheConnectFailureBoxPushesOnce)
+// The engine runs but does not listen yet: "Can not connected!" shows, and the engine that
+// announces itself while the box is open gets the push and reset at once.
+TEST_F(PanelWindow, APendingResetCompletesWhileTheConnectFailureBoxIsOpen)
 {
     ASSERT_TRUE(localEngine.claim(instance));
     const quint16 port = engine.port();
-    engine.close(); // the engine does not listen yet
-    closeNextBox([&] {
-        // The engine comes up while "Can not connected!" is shown, and announces itself.
-        ASSERT_TRUE(engine.listenAgain(port));
-        window->StudioNotifyMessage(tessaris::EngineMsgListening);
-    });
+    engine.close();
     window->PromptVer->click();
+    QPointer<QMessageBox> box;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+        paneltest::kWaitMs));
+    EXPECT_EQ(box->text(), "Can not connected!");
+    EXPECT_TRUE(window->SunucuBaslatGonderilecek);
+    EXPECT_FALSE(window->EngineBaglan->isChecked());
+
+    ASSERT_TRUE(engine.listenAgain(port));
+    window->StudioNotifyMessage(tessaris::EngineMsgListening);
     EXPECT_FALSE(window->SunucuBaslatGonderilecek);
     ASSERT_TRUE(window->IstemciYonetim->Bagli());
+    EXPECT_TRUE(box) << "the box is still open";
     const QStringList lines = sent();
     ASSERT_EQ(lines.size(), 7) << lines.join("|").toStdString();
     EXPECT_TRUE(lines[0].startsWith("ICERIK YAZI "));
     EXPECT_EQ(lines[6], "PROMPT SIFIRLA \r\n");
+    box->close();
+}
+
+TEST_F(PanelWindow, AnEngineThatDropsTheLinkLeavesThePanelReadyToConnect)
+{
+    ASSERT_TRUE(localEngine.claim(instance));
+    window->EngineBaglan->click();
+    ASSERT_TRUE(window->IstemciYonetim->Bagli());
+    ASSERT_TRUE(window->EngineBaglan->isChecked());
+    ASSERT_FALSE(window->EngineListe->isEnabled());
+
+    (void)sent(); // the engine has taken the connection
+    engine.dropClients();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window->IstemciYonetim->Bagli(); }, paneltest::kWaitMs));
+    EXPECT_FALSE(window->EngineBaglan->isChecked());
+    EXPECT_FALSE(window->EngineBaglan->styleSheet().contains("7FFFD4", Qt::CaseInsensitive));
+    EXPECT_TRUE(window->EngineListe->isEnabled());
+    EXPECT_FALSE(window->DurumSaat->isActive());
+    EXPECT_EQ(window->DurumBaglantiAdres->text(), "(Not connected)");
+
+    // One click connects again.
+    window->EngineBaglan->click();
+    EXPECT_TRUE(window->IstemciYonetim->Bagli());
+    EXPECT_TRUE(window->EngineBaglan->isChecked());
+    EXPECT_FALSE(window->EngineListe->isEnabled());
 }
 
 TEST_F(PanelWindow, UnreachableEngineFailsWithItsMessage)
@@ -309,12 +330,18 @@ TEST_F(PanelWindow, UnreachableEngineFailsWithItsMessage)
     settings.Engine_Liste = {{"Nowhere", "192.0.2.1", 6710}};
     window->EngineListeDoldur();
     window->EngineListe->setCurrentIndex(1);
-    bool boxShown = false;
-    closeNextBox([&] { boxShown = QApplication::activeModalWidget() != nullptr; });
     window->EngineBaglan->click();
-    EXPECT_TRUE(boxShown);
+    QPointer<QMessageBox> box;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+        paneltest::kWaitMs));
+    EXPECT_EQ(box->text(), "Can not connected!");
     EXPECT_FALSE(window->IstemciYonetim->Bagli());
     EXPECT_FALSE(window->EngineBaglan->isChecked());
+    // A second failure while the box is open shows no second box.
+    window->EngineBaglan->click();
+    EXPECT_EQ(window->findChildren<QMessageBox *>().size(), 1);
+    box->close();
 }
 
 TEST_F(PanelWindow, RealEngineFollowsTheSpeedBarAndMovesThePositionMarker)

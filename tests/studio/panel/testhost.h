@@ -17,7 +17,7 @@ namespace paneltest {
 inline constexpr int kWaitMs = 20000;
 
 // The main window's side as the tests need it: a TCP client writing command lines as the
-// link does, the engine choice, the local engine's start and probes, the content.
+// link does, the engine choice, a connect that starts the local engine and waits, the content.
 class TestHost : public panel::PanelHost
 {
 public:
@@ -33,16 +33,15 @@ public:
         return m_socket.state() == QAbstractSocket::ConnectedState;
     }
     bool localEngineChosen() override { return local; }
-    void startLocalEngine() override { ++starts; }
-    bool localEngineRunning() override
-    {
-        ++probes;
-        return probes > probesUntilRunning;
-    }
-    void pauseBeforeProbe() override { ++pauses; }
     void connectEngine() override
     {
         ++connects;
+        if (startsEngine) {
+            // The local engine did not run: the window started it and waits for it.
+            startsEngine = false;
+            starting = true;
+            return;
+        }
         if (connectFails > 0) {
             --connectFails;
             if (whileConnectFails)
@@ -51,6 +50,7 @@ public:
         }
         connectNow();
     }
+    bool engineStarting() const override { return starting; }
     panel::PushContent pushContent() override { return content; }
     panel::MarkerState markerState() override { return content.marker; }
     void insertCursorMarker() override
@@ -81,17 +81,26 @@ public:
         EXPECT_TRUE(m_socket.waitForConnected(kWaitMs));
     }
     void disconnect() { m_socket.disconnectFromHost(); }
+    // The wait for the started engine is over, as the window ends it: connected when the
+    // engine listens.
+    void engineStarted(bool listening)
+    {
+        starting = false;
+        if (listening)
+            connectNow();
+    }
     // A line that marks the end of what a trigger sent.
     void sendEndMark() { IstemciKomutGonder(QStringLiteral("END"), QStringLiteral("MARK"), {}); }
 
     quint16 port = 0;
     bool local = true;
-    int probesUntilRunning = 0;
+    bool startsEngine = false; // the next connect starts the local engine
+    bool starting = false;
     int connectFails = 0;
     std::function<void()> whileConnectFails;
     std::function<void(int)> onSpeed;
     std::function<void(bool)> onBlank;
-    int starts = 0, probes = 0, pauses = 0, connects = 0, previews = 0, rundownReloads = 0;
+    int connects = 0, previews = 0, rundownReloads = 0;
     int speed = 0;
     bool blank = false;
     int cursorAt = 0;
