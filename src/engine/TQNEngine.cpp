@@ -574,7 +574,9 @@ void TQNEngine::RenderOutputPicture(bool Zorla)
         if (mod.Width > 0 && mod.Height > 0)
             boyut = QSize(mod.Width, mod.Height);
     }
-    if (FYayinGoruntu.size() != boyut)
+    // A picture still shared with a worker making a studio's picture is left to it: a new one
+    // costs less than copying pixels that are painted over at once.
+    if (FYayinGoruntu.size() != boyut || !FYayinGoruntu.isDetached())
         FYayinGoruntu = QImage(boyut, QImage::Format_ARGB32_Premultiplied);
     FYayinGoruntu.fill(Qt::transparent);
     engine::Scene sahne = Sahne();

@@ -5,7 +5,6 @@
 #include "commandtarget.h"
 #include "numberparsers.h"
 
-#include <common/TProYardimci_Goruntu.h>
 #include <tessaris/GenelYardimci.h>
 
 #include <algorithm>
@@ -199,16 +198,8 @@ tessaris::Result<> SunucuKomutIsle_Yayin(const CommandContext &Context, const QS
 {
     CommandTarget &target = Context.target;
     if (AltKomut == u"GORUNTU") {
-        const int quality = pictureQuality(Veri);
-        target.RenderOutputPicture(false);
-        // Setting the position again refreshes the visible pages.
-        target.SetPrompterKonum(target.PrompterKonum());
-        const tessaris::Result<QByteArray> picture
-            = TProYardimci::GoruntuKodla(target.YayinGoruntu(), quality / 100.0);
-        if (!picture)
-            return tessaris::failure(picture.error());
-        Context.server.ReplyToClient(Context.client, QStringLiteral("YAYIN"),
-                                     QStringLiteral("GORUNTU"), QString::fromLatin1(*picture));
+        // The frame is taken when a worker is free for it, and the picture made there.
+        Context.server.RequestPicture(Context.client, pictureQuality(Veri));
     } else if (AltKomut == u"MONITOR") {
         target.EkranMonitorTasi();
     } else if (AltKomut == u"EKRANBOS") {

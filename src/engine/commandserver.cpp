@@ -4,6 +4,7 @@
 #include "commandhandlers.h"
 #include "commandline.h"
 #include "commandtarget.h"
+#include "pictureencoder.h"
 #include "statusblock.h"
 
 #include <common/TProYardimci_Gunluk.h>
@@ -11,8 +12,15 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <algorithm>
 #include <exception>
+#include <utility>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace engine {
 
@@ -21,6 +29,16 @@ namespace {
 // What a client socket may hold of received bytes before the server takes them; beyond it the
 // kernel holds the rest and the sender waits.
 constexpr qint64 kSocketReadBuffer = 1 << 20;
+
+// One client's slice of a turn: at most this many lines, this much time, one read of at most
+// kSocketReadBuffer bytes. A turn ends once it has run this long, the rest go first next turn.
+constexpr int kSliceLines = 32;
+constexpr qint64 kSliceNs = 2'000'000;
+constexpr qint64 kTurnNs = 4'000'000;
+
+// A status frame is not written to a client holding more than this unsent: it waits, and the
+// client gets the status as it stands once it has caught up.
+constexpr qint64 kStatusBacklog = 64 * 1024;
 
 void Log(const QString &message)
 {
@@ -39,15 +57,32 @@ QString LogSafe(const QString &text)
     return out;
 }
 
+// Whether the peer has closed its side of the connection. The kernel knows once the peer's FIN
+// has arrived, also while bytes sent before it are still waiting to be read, which the socket
+// itself reports only after reading them all.
+bool peerHasClosed(const QTcpSocket *socket)
+{
+    const int fd = int(socket->socketDescriptor());
+    if (fd < 0)
+        return true;
+    tcp_info info {};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return false;
+    return info.tcpi_state == TCP_CLOSE_WAIT || info.tcpi_state == TCP_LAST_ACK
+        || info.tcpi_state == TCP_CLOSE;
+}
+
 } // namespace
 
 // One accepted connection: its socket, its line reader and where its lines stand.
 class CommandClient : public QObject
 {
 public:
-    CommandClient(QTcpSocket *socket, const QString &address, qsizetype maxLineBytes,
+    CommandClient(quint64 id, QTcpSocket *socket, const QString &address, qsizetype maxLineBytes,
                   QObject *parent)
         : QObject(parent)
+        , id(id)
         , socket(socket)
         , address(address)
         , reader(maxLineBytes)
@@ -55,11 +90,20 @@ public:
         socket->setParent(this);
     }
 
+    // Received bytes not yet carried out and replies not yet taken.
+    qint64 held() const
+    {
+        return reader.pending() + socket->bytesAvailable() + socket->bytesToWrite();
+    }
+
+    quint64 id; // never used again, so a late picture finds no other client under it
     QTcpSocket *socket;
     QString address;
     LineReader reader;
     bool busy = false; // one of its lines is being carried out
     bool ended = false; // closed; freed once no line of it is being carried out
+    bool queued = false; // in the run queue
+    bool statusDue = false; // a status frame is to be written to it
 };
 
 ConnectionVerdict connectionPolicy(const QString &ip, bool NetAktif, bool NetAdresKisitla,
@@ -88,8 +132,25 @@ CommandServer::CommandServer(TAyarEngine &Ayar, CommandTarget &target, ServerLim
     , m_target(target)
     , m_limits(limits)
     , m_server(new QTcpServer(this))
+    , m_turnTimer(new QTimer(this))
+    , m_statusTimer(new QTimer(this))
+    , m_pictures(new PictureEncoder(
+          [this] {
+              m_target.RenderOutputPicture(false);
+              // Setting the position again refreshes the visible pages.
+              m_target.SetPrompterKonum(m_target.PrompterKonum());
+              return m_target.YayinGoruntu();
+          },
+          limits.pictureWorkers, this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &CommandServer::SunucuConnect);
+    m_turnTimer->setSingleShot(true);
+    m_turnTimer->setInterval(0);
+    connect(m_turnTimer, &QTimer::timeout, this, &CommandServer::runTurn);
+    m_statusTimer->setSingleShot(true);
+    m_statusTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_statusTimer, &QTimer::timeout, this, &CommandServer::writeStatus);
+    connect(m_pictures, &PictureEncoder::pictureReady, this, &CommandServer::pictureReady);
 }
 
 CommandServer::~CommandServer()
@@ -117,6 +178,8 @@ void CommandServer::close()
 {
     m_closed = true;
     m_server->close();
+    m_turnTimer->stop();
+    m_statusTimer->stop();
     const QList<CommandClient *> clients = m_clients;
     for (CommandClient *client : clients)
         dropClient(client);
@@ -154,11 +217,16 @@ void CommandServer::SunucuConnect()
         socket->setReadBufferSize(kSocketReadBuffer);
         // Every frame goes out in one write, complete: holding it back for more only delays it.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        auto *client = new CommandClient(socket, ip, m_limits.maxLineBytes, this);
+        auto *client = new CommandClient(m_nextClientId++, socket, ip, m_limits.maxLineBytes, this);
         m_clients.append(client);
-        connect(socket, &QTcpSocket::readyRead, client, [this, client] { SunucuExecute(client); });
+        connect(socket, &QTcpSocket::readyRead, client, [this, client] { schedule(client); });
         connect(socket, &QTcpSocket::disconnected, client,
                 [this, client] { SunucuDisconnect(client); });
+        // A client that has caught up gets the status frame it was owed.
+        connect(socket, &QTcpSocket::bytesWritten, client, [this, client] {
+            if (client->statusDue && client->socket->bytesToWrite() <= kStatusBacklog)
+                scheduleStatus();
+        });
         Log(QStringLiteral("Client Connected: ") + ip);
         Q_EMIT clientsChanged();
     }
@@ -170,6 +238,9 @@ void CommandServer::SunucuDisconnect(CommandClient *Client)
         return;
     Client->ended = true;
     m_clients.removeOne(Client);
+    // Its lines still waiting are not carried out, nor its picture delivered.
+    m_runQueue.removeOne(Client);
+    m_pictures->forget(Client->id);
     Log(QStringLiteral("Client Disconnected: ") + Client->address);
     Q_EMIT clientsChanged();
     if (!Client->busy)
@@ -184,32 +255,89 @@ void CommandServer::dropClient(CommandClient *client)
     SunucuDisconnect(client);
 }
 
+void CommandServer::schedule(CommandClient *client)
+{
+    if (client->ended || client->queued)
+        return;
+    client->queued = true;
+    m_runQueue.append(client);
+    if (!m_turnTimer->isActive())
+        m_turnTimer->start();
+}
+
+void CommandServer::runTurn()
+{
+    QElapsedTimer turn;
+    turn.start();
+    // Each client queued when the turn starts gets one slice at most; the queue may change
+    // meanwhile (a nested event loop runs turns of its own, clients leave).
+    for (qsizetype visits = m_runQueue.size(); visits > 0 && !m_runQueue.isEmpty(); --visits) {
+        CommandClient *client = m_runQueue.takeFirst();
+        client->queued = false;
+        SunucuExecute(client);
+        if (turn.nsecsElapsed() >= kTurnNs)
+            break;
+    }
+    enforceHeldBytes();
+    if (!m_runQueue.isEmpty() && !m_turnTimer->isActive())
+        m_turnTimer->start();
+}
+
 void CommandServer::SunucuExecute(CommandClient *Client)
 {
-    // A line of this client is being carried out further up (inside a nested event loop): the
-    // bytes wait, and that run takes them in order when its line is done.
-    if (Client->busy || Client->ended)
+    // A line of this client is being carried out further up (inside a nested event loop): its
+    // bytes wait, and that run queues it again when its line is done.
+    if (Client->busy || Client->ended || m_closed)
         return;
+    if (peerHasClosed(Client->socket)) {
+        dropClient(Client);
+        return;
+    }
     Client->busy = true;
-    while (!Client->ended && !m_closed) {
+    const bool more = runSlice(Client);
+    Client->busy = false;
+    if (Client->ended) {
+        Client->deleteLater();
+        return;
+    }
+    if (more)
+        schedule(Client);
+}
+
+bool CommandServer::runSlice(CommandClient *client)
+{
+    QElapsedTimer slice;
+    slice.start();
+    int lines = 0;
+    bool read = false;
+    while (!client->ended && !m_closed) {
+        if (lines >= kSliceLines || slice.nsecsElapsed() >= kSliceNs)
+            return true;
         QByteArray line;
-        const LineReader::Next next = Client->reader.next(line);
+        const LineReader::Next next = client->reader.next(line);
         if (next == LineReader::Next::Line) {
-            if (!line.isEmpty())
-                SplitCommandLine(line, Client);
+            if (!line.isEmpty()) {
+                ++lines;
+                SplitCommandLine(line, client);
+            }
             continue;
         }
         if (next == LineReader::Next::TooLong) {
-            dropClient(Client);
-            break;
+            Log(QStringLiteral("Client dropped, its command line is longer than %1 bytes: %2")
+                    .arg(m_limits.maxLineBytes)
+                    .arg(client->address));
+            dropClient(client);
+            return false;
         }
-        if (Client->socket->bytesAvailable() == 0)
-            break;
-        Client->reader.append(Client->socket->readAll());
+        if (client->socket->bytesAvailable() == 0)
+            return false;
+        if (read)
+            return true;
+        client->reader.append(
+            client->socket->read(std::min(client->socket->bytesAvailable(), kSocketReadBuffer)));
+        read = true;
     }
-    Client->busy = false;
-    if (Client->ended)
-        Client->deleteLater();
+    return false;
 }
 
 void CommandServer::SplitCommandLine(const QByteArray &Line, CommandClient *Client)
@@ -260,8 +388,70 @@ void CommandServer::ProcessCommand(const QString &Komut, const QString &Param,
 
 void CommandServer::SendStatus()
 {
-    ReplyToAllClients(QStringLiteral("DURUM"), QStringLiteral("BILGI"),
-                      statusBlock(m_target.statusSnapshot()));
+    for (CommandClient *client : std::as_const(m_clients))
+        client->statusDue = true;
+    scheduleStatus();
+}
+
+void CommandServer::scheduleStatus()
+{
+    if (m_statusTimer->isActive())
+        return;
+    const qint64 since
+        = m_sinceStatus.isValid() ? m_sinceStatus.elapsed() : m_limits.statusIntervalMs;
+    if (since >= m_limits.statusIntervalMs)
+        writeStatus();
+    else
+        m_statusTimer->start(int(m_limits.statusIntervalMs - since));
+}
+
+void CommandServer::writeStatus()
+{
+    QByteArray frame;
+    bool wrote = false;
+    // A copy: a client dropped on the way leaves the list, and is freed only later.
+    const QList<CommandClient *> clients = m_clients;
+    for (CommandClient *client : clients) {
+        if (!client->statusDue || client->ended || client->socket->bytesToWrite() > kStatusBacklog)
+            continue;
+        // Built once per round, from the engine's state as it stands now.
+        if (frame.isEmpty())
+            frame = replyFrame(QStringLiteral("DURUM"), QStringLiteral("BILGI"),
+                               statusBlock(m_target.statusSnapshot()));
+        client->statusDue = false;
+        client->socket->write(frame);
+        wrote = true;
+    }
+    if (wrote) {
+        m_sinceStatus.start();
+        enforceHeldBytes();
+    }
+}
+
+void CommandServer::RequestPicture(CommandClient *Client, int quality)
+{
+    if (Client && !Client->ended)
+        m_pictures->request(Client->id, quality);
+}
+
+void CommandServer::pictureReady(quint64 clientId, const tessaris::Result<QByteArray> &picture)
+{
+    const auto found
+        = std::find_if(m_clients.cbegin(), m_clients.cend(),
+                       [clientId](const CommandClient *c) { return c->id == clientId; });
+    if (found == m_clients.cend())
+        return;
+    CommandClient *client = *found;
+    if (!picture) {
+        Log(QStringLiteral("Command failed: YAYIN GORUNTU (%1) %2")
+                .arg(client->address, LogSafe(picture.error())));
+        dropClient(client);
+        return;
+    }
+    writeFrame(client,
+               replyFrame(QStringLiteral("YAYIN"), QStringLiteral("GORUNTU"),
+                          QString::fromLatin1(*picture)));
+    enforceHeldBytes();
 }
 
 void CommandServer::ReplyToClient(CommandClient *Client, const QString &Komut, const QString &Param,
@@ -286,10 +476,37 @@ void CommandServer::writeFrame(CommandClient *client, const QByteArray &frame)
     if (client->ended)
         return;
     if (client->socket->bytesToWrite() > m_limits.maxUnsentBytes) {
+        Log(QStringLiteral("Client dropped, it does not take its replies (%1 bytes unsent): %2")
+                .arg(client->socket->bytesToWrite())
+                .arg(client->address));
         dropClient(client);
         return;
     }
     client->socket->write(frame);
+}
+
+void CommandServer::enforceHeldBytes()
+{
+    for (;;) {
+        qint64 total = 0;
+        CommandClient *largest = nullptr;
+        qint64 largestHeld = -1;
+        for (CommandClient *client : std::as_const(m_clients)) {
+            const qint64 held = client->held();
+            total += held;
+            if (held > largestHeld) {
+                largest = client;
+                largestHeld = held;
+            }
+        }
+        if (total <= m_limits.maxHeldBytes || largest == nullptr)
+            return;
+        Log(QStringLiteral("Client dropped, it holds %1 of the %2 bytes held for all clients: %3")
+                .arg(largestHeld)
+                .arg(total)
+                .arg(largest->address));
+        dropClient(largest);
+    }
 }
 
 } // namespace engine

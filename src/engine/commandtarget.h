@@ -61,7 +61,8 @@ public:
     virtual void setPageColor(quint32 argb) = 0;
 
     // The output picture: rendered (at most once per 10 ms unless forced), then the picture as it
-    // stands (owned by the window).
+    // stands. The copy shares the window's pixels until the next render detaches them, so a
+    // worker may read it while the window goes on.
     virtual void RenderOutputPicture(bool Zorla) = 0;
     virtual QImage YayinGoruntu() const = 0;
 

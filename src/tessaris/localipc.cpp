@@ -121,19 +121,6 @@ Result<Claim> claimChannel(QLocalServer &server, const QString &path)
     return failure(server.errorString());
 }
 
-bool connectAbstract(QLocalSocket &socket, const QString &name)
-{
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(name);
-    return socket.waitForConnected(kConnectTimeoutMs);
-}
-
-bool listenAbstract(QLocalServer &server, const QString &name)
-{
-    server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    return server.listen(name);
-}
-
 // Reads the complete lines waiting on the socket, each without its line end; an over-long line
 // aborts the connection.
 QList<QByteArray> completeLines(QLocalSocket *socket)
@@ -146,6 +133,18 @@ QList<QByteArray> completeLines(QLocalSocket *socket)
     return lines;
 }
 
+// A socket of that name in the user's private folder; the name must be a plain file name.
+Result<QString> pathInPrivateFolder(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
+        || name == QLatin1String(".."))
+        return failure(QStringLiteral("\"%1\" is not a channel name.").arg(name));
+    const auto folder = privateChannelFolder();
+    if (!folder)
+        return failure(folder.error());
+    return *folder + QLatin1Char('/') + name;
+}
+
 } // namespace
 
 SingleInstanceGuard::SingleInstanceGuard(QObject *parent)
@@ -156,28 +155,36 @@ SingleInstanceGuard::SingleInstanceGuard(QObject *parent)
 
 Result<SingleInstanceGuard::Outcome> SingleInstanceGuard::claim(const QString &name)
 {
-    // The holder may end between our failed bind and our connect: then the name is free and
-    // the bind is tried again.
+    const auto path = pathInPrivateFolder(name);
+    if (!path)
+        return failure(path.error());
+    // The holder may end between our failed claim and our connect: then the name is free and
+    // the claim is tried again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (listenAbstract(m_server, name))
+        const auto claimed = claimChannel(m_server, *path);
+        if (!claimed)
+            return failure(claimed.error());
+        if (*claimed == Claim::Listening)
             return Outcome::First;
-        if (m_server.serverError() != QAbstractSocket::AddressInUseError)
-            return failure(m_server.errorString());
         QLocalSocket socket;
-        if (connectAbstract(socket, name)) {
+        if (connectChannel(socket, *path)) {
             socket.write(kActivate + '\n');
             socket.waitForBytesWritten(kConnectTimeoutMs);
             socket.disconnectFromServer();
             return Outcome::AnotherRuns;
         }
     }
-    return failure(QStringLiteral("The name %1 is taken, but nobody answers on it.").arg(name));
+    return failure(QStringLiteral("The name %1 is taken, but nobody answers on it.").arg(*path));
 }
 
 void SingleInstanceGuard::acceptConnections()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!sameUser(socket)) {
+            socket->abort();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             for (const QByteArray &line : completeLines(socket)) {
                 if (line == kActivate)
@@ -189,10 +196,15 @@ void SingleInstanceGuard::acceptConnections()
 
 bool MutexExists(const QString &name)
 {
+    const auto path = pathInPrivateFolder(name);
+    if (!path)
+        return false;
     QLocalSocket socket;
-    if (connectAbstract(socket, name)) {
+    socket.connectToServer(*path);
+    if (socket.waitForConnected(kConnectTimeoutMs)) {
+        const bool ours = sameUser(&socket);
         socket.abort();
-        return true;
+        return ours;
     }
     const auto error = socket.error();
     return error != QLocalSocket::ServerNotFoundError
@@ -242,13 +254,7 @@ QString StudioChannel::defaultName()
 
 Result<QString> StudioChannel::socketPath(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
-        || name == QLatin1String(".."))
-        return failure(QStringLiteral("\"%1\" is not a channel name.").arg(name));
-    const auto folder = privateChannelFolder();
-    if (!folder)
-        return failure(folder.error());
-    return *folder + QLatin1Char('/') + name;
+    return pathInPrivateFolder(name);
 }
 
 Result<> StudioChannel::listen(const QString &name)

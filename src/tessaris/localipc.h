@@ -10,7 +10,8 @@ class QLocalSocket;
 
 namespace tessaris {
 
-// The name of the engine's single-instance socket; the studio probes it with MutexExists.
+// The name of the engine's single-instance socket in the user's private folder; the studio
+// probes it with MutexExists.
 inline constexpr char kEngineInstanceName[] = "QuillonEngine_SingleInstance";
 
 // The studio's notices from the engine.
@@ -20,10 +21,12 @@ enum EngineNotice : int {
     EngineMsgListening = 20,
 };
 
-// The engine's single-instance guard. The running engine listens on an abstract local socket:
-// claiming the name is one bind(), so of two engines that start at the same moment exactly one
-// wins, and the name vanishes with the process (a crashed engine leaves nothing behind). A
-// second engine connects and asks the first to come forward. Lives on the main thread.
+// The engine's single-instance guard: one engine per user. The running engine listens on a local
+// socket of the name in privateChannelFolder(), where no other user can reach it, take the name
+// first or remove it. The claim is taken under a lock file beside the socket, so of two engines
+// that start at the same moment exactly one wins; a socket left by an engine that crashed is
+// found dead and replaced. A second engine of the user connects and asks the first to come
+// forward. Lives on the main thread.
 class SingleInstanceGuard : public QObject
 {
     Q_OBJECT
@@ -48,9 +51,10 @@ private:
     QLocalServer m_server;
 };
 
-// Whether a process holds the single-instance name (a connection to it is accepted). Only a
-// name that nobody listens on counts as missing: any other failure, such as a connection that
-// does not complete in time, counts as existing. Any thread.
+// Whether an engine of this user holds the single-instance name (a connection to its socket in
+// privateChannelFolder() is accepted by a process of the user). Only a name that nobody listens
+// on counts as missing: any other failure, such as a connection that does not complete in time,
+// counts as existing. Any thread.
 bool MutexExists(const QString &name);
 
 // The folder that holds the studio's channel: "quillon" in the user's runtime folder

@@ -9,19 +9,23 @@
 #include <support/tempdir.h>
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -706,4 +710,166 @@ TEST_F(CommandServerTest, AModalWindowHoldsBackOnlyTheAskingClientsLines)
     EXPECT_TRUE(asker->barrier());
     EXPECT_EQ(m_target.calls, QStringList({"KeyDown:113"}));
     EXPECT_EQ(m_server->clientAddresses().size(), 2);
+}
+
+// A raw loopback connection to the server, for what QTcpSocket does not do: bytes and the close
+// that follows them arriving together, or a small receive window that is never read.
+class RawClient
+{
+public:
+    explicit RawClient(quint16 port, int receiveWindow = 0)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        if (receiveWindow > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveWindow, sizeof receiveWindow);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~RawClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool connected() const { return m_connected; }
+
+    bool send(const QByteArray &bytes)
+    {
+        return ::write(m_fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+
+    // The bytes and the end of the connection leave in one segment: corked, nothing is sent
+    // until the close pushes it all out with the FIN.
+    bool sendAndClose(const QByteArray &bytes)
+    {
+        const int on = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+        const bool sent = send(bytes);
+        ::close(m_fd);
+        m_fd = -1;
+        return sent;
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+};
+
+// A client that sends its lines and closes at once is gone before any of them is carried out;
+// the others go on.
+TEST_F(CommandServerTest, LinesOfAClientThatClosedAreNotCarriedOut)
+{
+    auto bystander = connect();
+    QByteArray lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "PROMPT BASLAT \r\nYAYIN GORUNTU 100\r\nDURUM BILGI\r\n";
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        RawClient leaving(m_server->serverPort());
+        ASSERT_TRUE(leaving.connected());
+        ASSERT_TRUE(waitForClients(2));
+        ASSERT_TRUE(leaving.sendAndClose(lines));
+        ASSERT_TRUE(waitForClients(1));
+        EXPECT_TRUE(bystander->barrier());
+        EXPECT_EQ(m_target.calls, QStringList());
+    }
+    EXPECT_EQ(bystander->unread(), QByteArray()); // no status frame was asked for
+}
+
+// One client's flood is carried out a slice at a time: a line another client sends after it is
+// carried out long before the flood is through, and the flood is carried out whole, in order.
+TEST_F(CommandServerTest, AFloodingClientLeavesTheOthersTheirTurn)
+{
+    auto flooding = connect();
+    auto other = connect();
+    ASSERT_TRUE(waitForClients(2));
+    constexpr int kFlood = 3000;
+    QByteArray flood;
+    for (int i = 0; i < kFlood; ++i)
+        flood += "PROMPT HIZ " + QByteArray::number(i % 15) + "\r\n";
+    flooding->send(flood);
+    other->send("GIT SON \r\n");
+    ASSERT_TRUE(flooding->barrier());
+    ASSERT_EQ(m_target.calls.size(), kFlood + 1);
+    EXPECT_LT(m_target.calls.indexOf("BelgeSon:"), 200);
+    m_target.calls.removeOne("BelgeSon:");
+    for (int i = 0; i < kFlood; ++i)
+        ASSERT_EQ(m_target.calls[i], QStringLiteral("SetPrompterHiz:%1").arg(i % 15)) << i;
+}
+
+// Requests for pictures that come while the client's picture is being made: the latest waits in
+// place of the earlier ones, so the client gets the first and the last, each at its size.
+TEST_F(CommandServerTest, PictureRequestsThatWaitAreReplacedByTheLatest)
+{
+    m_target.picture = QImage(200, 100, QImage::Format_RGB32);
+    m_target.picture.fill(Qt::darkCyan);
+    auto peer = connect();
+    peer->send("YAYIN GORUNTU 50\r\nYAYIN GORUNTU 20\r\nYAYIN GORUNTU 30\r\nGIT SON \r\n");
+    QList<QSize> sizes;
+    while (sizes.size() < 2) {
+        const QByteArray frame = peer->frame();
+        ASSERT_FALSE(frame.isEmpty());
+        ASSERT_TRUE(frame.startsWith("<quillon komut=\"YAYIN\" param=\"GORUNTU\">"));
+        sizes.append(TProYardimci::GoruntuKodCoz(Body(frame)).size());
+    }
+    EXPECT_EQ(sizes, QList<QSize>({{100, 50}, {60, 30}}));
+    ASSERT_TRUE(peer->barrier());
+    EXPECT_EQ(m_target.calls.count("RenderOutputPicture:0"), 2);
+    EXPECT_TRUE(m_target.calls.contains("BelgeSon:"));
+}
+
+// Many requests for the status in a short time give each client one frame per interval, as the
+// engine stands when the frame is written; every client gets it.
+TEST_F(CommandServerTest, StatusRequestsAreCoalescedAndTheLatestStatusIsSent)
+{
+    engine::ServerLimits limits;
+    limits.statusIntervalMs = 2000;
+    start(limits);
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (int i = 0; i < 10; ++i)
+        peers.push_back(connect());
+    ASSERT_TRUE(waitForClients(10));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_target.status.speed = 3;
+    for (auto &peer : peers)
+        peer->send(QByteArray("DURUM BILGI\r\n").repeated(10));
+    for (auto &peer : peers)
+        EXPECT_TRUE(peer->frame().contains(" PrompterHiz=\"3\" "));
+    m_target.status.speed = 7;
+    for (auto &peer : peers)
+        EXPECT_TRUE(peer->frame().contains(" PrompterHiz=\"7\" "));
+    ASSERT_TRUE(peers.front()->barrier());
+    // Nothing beyond one frame per interval begun.
+    const qint64 intervals = elapsed.elapsed() / limits.statusIntervalMs + 1;
+    for (auto &peer : peers)
+        EXPECT_LE(peer->unread().count("<quillon komut=\"DURUM\""), intervals - 2);
+}
+
+// Past the cap on everything held for all clients, the client holding most is closed, with a log
+// line; the others keep their connection and their lines.
+TEST_F(CommandServerTest, PastTheCapOnAllClientsTheLargestIsDropped)
+{
+    LogCapture log;
+    engine::ServerLimits limits;
+    limits.maxHeldBytes = 1 << 20;
+    start(limits);
+    auto small = connect();
+    auto large = connect();
+    ASSERT_TRUE(waitForClients(2));
+    const QByteArray smallText = QByteArray(200'000, 's');
+    small->send("ICERIK YAZI " + smallText.toBase64());
+    large->send("ICERIK YAZI " + QByteArray(700'000, 'l').toBase64());
+    EXPECT_TRUE(large->waitClosed());
+    small->send("\r\n");
+    ASSERT_TRUE(small->barrier());
+    EXPECT_EQ(m_target.calls, QStringList({"BelgeMetinUygula:" + QString::fromLatin1(smallText)}));
+    EXPECT_EQ(log.take()
+                  .filter(QRegularExpression("^Client dropped, it holds \\d+ of the \\d+ "
+                                             "bytes held for all clients: 127.0.0.1$"))
+                  .size(),
+              1);
 }

@@ -1,6 +1,7 @@
 #include "studioclient.h"
 
 #include <common/TProYardimci_Goruntu.h>
+#include <engine/commandserver.h>
 #include <tessaris/localipc.h>
 
 #include <support/ocr.h>
@@ -9,15 +10,24 @@
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <vector>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -323,6 +333,195 @@ TEST_F(EngineProcessTest, ShowsHeadingsHoldingRelativeFontSizes)
                 << word << ": " << words.toStdString();
         ASSERT_EQ(engine.state(), QProcess::Running);
     }
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(30000));
+}
+
+namespace {
+
+// A long script of lines of scattered letters: it takes minutes to scroll through at a low speed,
+// and its pictures compress poorly, so that they are large.
+QByteArray LongScript()
+{
+    QString html;
+    quint32 seed = 12345;
+    for (int story = 0; story < 20; ++story) {
+        html += QStringLiteral("<h1 id=\"story%1xxxxxxx\">Story %1</h1>").arg(story, 4, 10, u'0');
+        for (int p = 0; p < 60; ++p) {
+            QString line;
+            for (int c = 0; c < 160; ++c) {
+                seed = seed * 1103515245u + 12345u;
+                line += QChar(u'!' + (seed >> 16) % 90);
+            }
+            html += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
+        }
+    }
+    return html.toUtf8().toBase64();
+}
+
+// Whether the engine has closed or reset the connection, as the kernel of this side knows it
+// (also when this side has stopped reading).
+bool ClosedByPeer(const QTcpSocket &socket)
+{
+    const int fd = int(socket.socketDescriptor());
+    if (fd < 0)
+        return true;
+    tcp_info info {};
+    socklen_t size = sizeof info;
+    return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        && (info.tcpi_state == TCP_CLOSE || info.tcpi_state == TCP_CLOSE_WAIT);
+}
+
+} // namespace
+
+// One client floods the engine with picture requests, in one write, then one by one while it
+// reads, then without reading; a studio polling the status meanwhile is answered every time and
+// sees the text move on, and the flooding client is closed once it holds too much unsent.
+TEST_F(EngineProcessTest, APictureFloodLeavesTheStatusAndTheMotionGoing)
+{
+    QProcess engine;
+    std::unique_ptr<studioclient::Studio> studio = StartAndConnect(engine);
+    ASSERT_TRUE(studio);
+    studio->send("ICERIK YAZI " + LongScript());
+    studio->send("ICERIK STIL "
+                 + QByteArray("p, h1 { font-size:12px; color:#ffffff; }").toBase64());
+    studio->send("ICERIK UYGULA ");
+    studio->send("PROMPT HIZ 2");
+    studio->send("PROMPT BASLAT ");
+    int offset = studio->status().offset;
+    // Every poll is answered; the text has moved on within a few of them.
+    const auto movesOn = [&] {
+        const int before = offset;
+        return QTest::qWaitFor(
+            [&] {
+                offset = studio->status().offset;
+                return offset > before;
+            },
+            studioclient::kWaitMs);
+    };
+    ASSERT_TRUE(movesOn());
+
+    QTcpSocket flood;
+    flood.setReadBufferSize(64 * 1024);
+    flood.connectToHost(QHostAddress::LocalHost, quint16(port));
+    ASSERT_TRUE(flood.waitForConnected(studioclient::kWaitMs));
+    QByteArray received;
+    const auto pictures = [&] {
+        received += flood.readAll();
+        return received.count("<quillon komut=\"YAYIN\" param=\"GORUNTU\">");
+    };
+
+    QElapsedTimer phase;
+    phase.start();
+    const auto report = [&](const char *what) {
+        std::printf("%s: %lld ms, %lld pictures, %lld bytes\n", what,
+                    static_cast<long long>(phase.restart()), static_cast<long long>(pictures()),
+                    static_cast<long long>(received.size()));
+    };
+
+    // In one write: the first picture and the last request are answered, the others replaced.
+    flood.write(QByteArray("YAYIN GORUNTU 100\r\n").repeated(100));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            EXPECT_TRUE(movesOn());
+            return pictures() >= 2;
+        },
+        120000));
+    EXPECT_TRUE(movesOn());
+    EXPECT_LT(pictures(), 10);
+    report("in one write");
+
+    // Paced: a request at every poll, read as they come.
+    for (int i = 0; i < 10; ++i) {
+        flood.write("YAYIN GORUNTU 100\r\n");
+        ASSERT_TRUE(movesOn()) << i;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures() > 2; }, studioclient::kWaitMs));
+    report("paced");
+
+    // Without reading, a request every 10 ms: the pictures pile up unsent until the engine
+    // closes the connection.
+    flood.readAll();
+    QTimer asking;
+    QObject::connect(&asking, &QTimer::timeout, &flood,
+                     [&flood] { flood.write("YAYIN GORUNTU 100\r\n"); });
+    asking.start(10);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            EXPECT_TRUE(movesOn());
+            return ClosedByPeer(flood);
+        },
+        300000));
+    asking.stop();
+    report("without reading");
+    EXPECT_TRUE(movesOn());
+    EXPECT_TRUE(Log().contains(QLatin1String("Client dropped, it does not take its replies")));
+
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(30000));
+}
+
+// 200 studios polling together: each receives the status, and the bytes the engine sends grow
+// with the number of studios, not with its square (every request used to go to every studio).
+TEST_F(EngineProcessTest, TwoHundredPollingStudiosAllReceiveTheStatusInProportion)
+{
+    QProcess engine;
+    std::unique_ptr<studioclient::Studio> first = StartAndConnect(engine);
+    ASSERT_TRUE(first);
+    constexpr int kStudios = 200;
+    constexpr int kRounds = 6;
+    std::vector<std::unique_ptr<QTcpSocket>> studios;
+    for (int i = 0; i < kStudios; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, quint16(port));
+        ASSERT_TRUE(socket->waitForConnected(studioclient::kWaitMs)) << i;
+        studios.push_back(std::move(socket));
+    }
+    std::vector<qint64> frames(kStudios, 0);
+    qint64 bytes = 0;
+    std::vector<QByteArray> pending(kStudios);
+    const auto readAll = [&] {
+        for (int i = 0; i < kStudios; ++i) {
+            QByteArray chunk = studios[size_t(i)]->readAll();
+            bytes += chunk.size();
+            pending[size_t(i)] += chunk;
+            const qsizetype cut = pending[size_t(i)].lastIndexOf("</quillon>\r\n");
+            if (cut >= 0) {
+                frames[size_t(i)] += pending[size_t(i)].left(cut).count("</quillon>\r\n") + 1;
+                pending[size_t(i)].remove(0, cut + 12);
+            }
+        }
+    };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int round = 1; round <= kRounds; ++round) {
+        for (auto &studio : studios)
+            studio->write("DURUM BILGI\r\n");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                readAll();
+                return std::all_of(frames.begin(), frames.end(),
+                                   [round](qint64 n) { return n >= round; });
+            },
+            60000))
+            << round;
+    }
+    const qint64 ms = std::max<qint64>(elapsed.elapsed(), 1);
+    readAll();
+    const int interval = engine::ServerLimits {}.statusIntervalMs;
+    const qint64 mostPerStudio = ms / interval + 1;
+    for (int i = 0; i < kStudios; ++i) {
+        EXPECT_GE(frames[size_t(i)], kRounds) << i;
+        EXPECT_LE(frames[size_t(i)], mostPerStudio) << i;
+    }
+    // Each request answered to everyone would have been kStudios * kRounds frames per studio.
+    EXPECT_LT(mostPerStudio, kStudios * kRounds);
+    std::printf("%d studios, %d rounds in %lld ms: %lld bytes (%.0f per second, %lld frames at "
+                "most per studio)\n",
+                kStudios, kRounds, static_cast<long long>(ms), static_cast<long long>(bytes),
+                bytes * 1000.0 / double(ms),
+                static_cast<long long>(*std::max_element(frames.begin(), frames.end())));
+
     engine.terminate();
     ASSERT_TRUE(engine.waitForFinished(30000));
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -280,4 +281,69 @@ TEST(StudioChannel, SocketLeftByACrashedStudioIsTakenOver)
     EXPECT_EQ(first->readLine(), "listening\n");
     EXPECT_TRUE(tessaris::StudioChannel::handOverToRunning("/srv/news.quillon", name));
     EXPECT_EQ(finishedOutput(*first), "received /srv/news.quillon\n");
+}
+
+// The engine's name lives in the user's private folder, and an engine that crashed leaves nothing
+// that stops the next one.
+TEST(SingleInstanceGuard, TheNameLivesInThePrivateFolderAndOutlivesNoEngine)
+{
+    testsupport::TempDir runtime;
+    const RuntimeFolder folder(runtime.path());
+    const QString name = uniqueName("engine");
+    const QString path = runtime.filePath(QStringLiteral("quillon/") + name);
+    {
+        tessaris::SingleInstanceGuard guard;
+        ASSERT_EQ(guard.claim(name).value(), tessaris::SingleInstanceGuard::Outcome::First);
+        EXPECT_TRUE(S_ISSOCK(modeOf(path)));
+        EXPECT_EQ(modeOf(runtime.filePath("quillon")) & 07777, 0700);
+        EXPECT_TRUE(tessaris::MutexExists(name));
+    }
+    EXPECT_FALSE(tessaris::MutexExists(name));
+
+    // What a killed engine leaves: a bound socket file nobody listens on.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
+                 sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
+    EXPECT_FALSE(tessaris::MutexExists(name));
+    auto engine = startPeer({"guard", name, "1"});
+    ASSERT_TRUE(engine->waitForReadyRead(30000));
+    EXPECT_EQ(engine->readLine(), "first\n");
+    EXPECT_TRUE(tessaris::MutexExists(name));
+    tessaris::SingleInstanceGuard second;
+    EXPECT_EQ(second.claim(name).value(), tessaris::SingleInstanceGuard::Outcome::AnotherRuns);
+    EXPECT_EQ(finishedOutput(*engine), "activated\n");
+}
+
+// Each user has an engine of their own: another user's engine neither stops this user's nor
+// counts as this user's. Needs root, to run the other engine as the user nobody.
+TEST(SingleInstanceGuard, AnotherUsersEngineIsNotThisUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a process as another user";
+    const QString name = uniqueName("peruser");
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR")); // the other user's folder in /tmp
+    other.setProcessEnvironment(env);
+    other.setChildProcessModifier([] {
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(9);
+    });
+    other.start(QStringLiteral(IPC_PEER), {"guard", name, "1"});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(other.waitForReadyRead(30000)) << other.exitCode();
+    EXPECT_EQ(other.readLine(), "first\n");
+
+    EXPECT_FALSE(tessaris::MutexExists(name));
+    tessaris::SingleInstanceGuard mine;
+    EXPECT_EQ(mine.claim(name).value(), tessaris::SingleInstanceGuard::Outcome::First);
+    EXPECT_TRUE(tessaris::MutexExists(name));
+    other.kill();
+    other.waitForFinished();
 }
