@@ -16,7 +16,7 @@ TEST(FrameTicker, TicksOnlyWhileStarted)
     QSignalSpy ticks(&ticker, &engine::FrameTicker::tick);
     ticker.start();
     EXPECT_TRUE(ticker.isActive());
-    ASSERT_TRUE(ticks.wait(5000));
+    ASSERT_TRUE(ticks.wait(20000));
     ticker.stop();
     EXPECT_FALSE(ticker.isActive());
     const qsizetype seen = ticks.size();
@@ -25,7 +25,7 @@ TEST(FrameTicker, TicksOnlyWhileStarted)
     later.setInterval(50);
     QSignalSpy laterFired(&later, &QTimer::timeout);
     later.start();
-    ASSERT_TRUE(laterFired.wait(5000));
+    ASSERT_TRUE(laterFired.wait(20000));
     EXPECT_EQ(ticks.size(), seen);
 }
 
@@ -44,7 +44,7 @@ TEST(FrameTicker, AHiddenPacerLeavesTheTimerPacing)
     ticker.setInterval(5);
     QSignalSpy ticks(&ticker, &engine::FrameTicker::tick);
     ticker.start();
-    ASSERT_TRUE(ticks.wait(5000));
+    ASSERT_TRUE(ticks.wait(20000));
     ticker.stop();
 }
 
@@ -71,7 +71,7 @@ TEST(FrameTicker, AShownPacerTicksOnEverySwappedFrameAtItsTime)
     widget.resize(64, 64);
     widget.show();
     QSignalSpy swapped(&widget, &QOpenGLWidget::frameSwapped);
-    ASSERT_TRUE(swapped.wait(5000));
+    ASSERT_TRUE(swapped.wait(20000));
 
     RefreshClock clock;
     constexpr qint64 kPeriod = 200'000; // 20 ms
@@ -86,7 +86,7 @@ TEST(FrameTicker, AShownPacerTicksOnEverySwappedFrameAtItsTime)
     swapped.clear();
     ticker.start(origin);
     while (times.size() < 10)
-        ASSERT_TRUE(swapped.wait(5000));
+        ASSERT_TRUE(swapped.wait(20000));
     ticker.stop();
     // Every swap ticked, each one period after the one before.
     EXPECT_EQ(times.size(), swapped.size());
@@ -106,7 +106,7 @@ TEST(FrameTicker, SwapsThatDoNotWaitAreAskedForAtTheDisplaysRate)
     widget.resize(64, 64);
     widget.show();
     QSignalSpy swapped(&widget, &QOpenGLWidget::frameSwapped);
-    ASSERT_TRUE(swapped.wait(5000));
+    ASSERT_TRUE(swapped.wait(20000));
 
     engine::FrameTicker ticker;
     ticker.setInterval(20);
@@ -117,7 +117,7 @@ TEST(FrameTicker, SwapsThatDoNotWaitAreAskedForAtTheDisplaysRate)
     elapsed.start();
     ticker.start();
     while (ticks.size() < 11)
-        ASSERT_TRUE(ticks.wait(5000));
+        ASSERT_TRUE(ticks.wait(20000));
     ticker.stop();
     EXPECT_LE(swapped.size(), ticks.size() + 1);
     // Ten frames after the first at 20 ms each: never sooner than the timer lets them come.

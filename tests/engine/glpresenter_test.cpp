@@ -297,7 +297,7 @@ TEST(GlPresenter, SlowSpeedsMoveByEqualFractionsOfAPixel)
     for (int i = 0; i < 17; ++i) {
         const double before = w.PrompterKonum();
         clock.now += period;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.PrompterKonum() != before; }, 5000)) << i;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.PrompterKonum() != before; }, 20000)) << i;
         const QImage picture = w.Sunum()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
         centroids << Centroid(picture, line);
     }

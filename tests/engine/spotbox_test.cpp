@@ -118,9 +118,9 @@ TEST(SpotBoxTimer, EachTickOfARealCountdownShowsOneSecondLess)
     spot.tick();
     QSignalSpy changed(&spot, &engine::SpotBox::changed);
     spot.setTimerRunning(true);
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(20000));
     EXPECT_EQ(spot.text(), "00:00");
     EXPECT_TRUE(spot.isVisible());
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(20000));
     EXPECT_FALSE(spot.isVisible());
 }

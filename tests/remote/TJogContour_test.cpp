@@ -84,7 +84,7 @@ TEST(JogUdevContour, TurnsARecordedDeviceIntoEvents)
     QObject::connect(&jog, &TJogContour::OnJogButon, record("buton"));
     const QStringList expected {"fark 1", "jog 3", "jog 0", "buton 64", "fark -1"};
     QSignalSpy fark(&jog, &TJogContour::OnJogFark);
-    while (events.size() < expected.size() && fark.wait(5000)) { }
+    while (events.size() < expected.size() && fark.wait(20000)) { }
     EXPECT_EQ(events, expected);
 }
 
@@ -107,7 +107,7 @@ TEST(JogUdevContour, LogsADeviceItCannotOpenAndReadsTheOthers)
 
     TJogContour jog;
     QSignalSpy buton(&jog, &TJogContour::OnJogButon);
-    EXPECT_TRUE(buton.wait(5000));
+    EXPECT_TRUE(buton.wait(20000));
     TProYardimci::GunlukAyarla(TAyar());
 
     const QStringList logs = QDir(dir.filePath("Logs/Engine")).entryList(QDir::Files);

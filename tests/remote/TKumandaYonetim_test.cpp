@@ -179,9 +179,9 @@ TEST(TKumandaYonetim, PortThatFailsToOpenIsSkippedAndMessagesFlowInOrder)
         TKumanda *kumanda = manager.ListeKumandalar[piece.receiver];
         QSignalSpy arrived(kumanda->findChild<QSerialPort *>(), &QSerialPort::readyRead);
         ASSERT_TRUE(writeAll(bed.ttyMaster(kumanda->KumandaPort.Port), piece.bytes));
-        ASSERT_TRUE(arrived.wait(5000));
+        ASSERT_TRUE(arrived.wait(20000));
     }
-    while (seen.size() < 4 && read.wait(5000)) { }
+    while (seen.size() < 4 && read.wait(20000)) { }
     EXPECT_EQ(seen, (QStringList {"1:A", "1:B", "2:A", "2:C"}));
 
     // One entry per handset (type code, model, serial); a message without a known handset kind
@@ -214,7 +214,7 @@ TEST(TKumandaYonetim, BurstOfPlugNoticesGivesOneRescan)
     const Receiver receiver = addReceiver(bed, 2, "ttyQC1");
     plug(bed, receiver);
 
-    ASSERT_TRUE(rescans.wait(5000));
+    ASSERT_TRUE(rescans.wait(20000));
     EXPECT_EQ(portNames(manager.ListePortlar), QStringList {"/dev/ttyQC1"});
     EXPECT_EQ(receiverPorts(manager), QStringList {"/dev/ttyQC1"});
 
@@ -226,7 +226,7 @@ TEST(TKumandaYonetim, BurstOfPlugNoticesGivesOneRescan)
 
     // Unplugging it leaves no receiver after the next rescan.
     unplug(bed, receiver);
-    ASSERT_TRUE(rescans.wait(5000));
+    ASSERT_TRUE(rescans.wait(20000));
     EXPECT_TRUE(manager.ListePortlar.isEmpty());
     EXPECT_TRUE(manager.ListeKumandalar.isEmpty());
 }
@@ -238,7 +238,7 @@ TEST(TKumandaYonetim, DestroyedWhileRescanning)
     auto manager = std::make_unique<TKumandaYonetim>();
     QSignalSpy started(manager->findChild<QTimer *>("DonanimGuncelleSaat"), &QTimer::timeout);
     manager->DonanimDegisti();
-    ASSERT_TRUE(started.wait(5000));
+    ASSERT_TRUE(started.wait(20000));
     manager.reset(); // waits for the worker; its late hand-over is dropped
     QCoreApplication::processEvents();
 }

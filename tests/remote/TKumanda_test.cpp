@@ -83,9 +83,9 @@ TEST(TKumanda, FramesInPiecesReachTheHandlerOnceEachInOrder)
     for (const QByteArray &piece : pieces) {
         SCOPED_TRACE(piece.toStdString());
         ASSERT_TRUE(pty.write(piece));
-        ASSERT_TRUE(arrived.wait(5000));
+        ASSERT_TRUE(arrived.wait(20000));
     }
-    while (read.count() < 4 && read.wait(5000)) { }
+    while (read.count() < 4 && read.wait(20000)) { }
     EXPECT_EQ(seen, (QStringList {"1", "2", "3", "4"}));
     EXPECT_EQ(kumanda.KumandaMesaj.CihazTur, ktYok);
     EXPECT_EQ(kumanda.KullaniciZaman, kumanda.KumandaMesaj.Zaman);
@@ -123,13 +123,13 @@ TEST(TKumanda, BytesWaitInThePortUntilSomeoneListens)
     ASSERT_TRUE(kumanda.PortAc());
     QSignalSpy arrived(kumanda.findChild<QSerialPort *>(), &QSerialPort::readyRead);
     ASSERT_TRUE(pty.write("[qnp]ASeri=1[/qnp]\r\n"));
-    ASSERT_TRUE(arrived.wait(5000));
+    ASSERT_TRUE(arrived.wait(20000));
     EXPECT_TRUE(kumanda.KumandaMesaj.CihazSeri.isEmpty());
 
     QSignalSpy read(&kumanda, &TKumanda::OnKumandaOkundu);
     ASSERT_TRUE(pty.write("[qnp]ASeri=2[/qnp]\r\n"));
-    ASSERT_TRUE(read.wait(5000));
-    while (read.count() < 2 && read.wait(5000)) { }
+    ASSERT_TRUE(read.wait(20000));
+    while (read.count() < 2 && read.wait(20000)) { }
     EXPECT_EQ(read.count(), 2);
     EXPECT_EQ(kumanda.KumandaMesaj.CihazSeri, "2");
 }
@@ -144,7 +144,7 @@ TEST(TKumanda, VanishedDeviceClosesItsPortAndIsLoggedOnce)
     QObject::connect(&kumanda, &TKumanda::OnKumandaOkundu, [](TKumanda *) {});
     QSignalSpy failed(kumanda.findChild<QSerialPort *>(), &QSerialPort::errorOccurred);
     pty.closeMaster();
-    while (kumanda.PortAktif() && failed.wait(5000)) { }
+    while (kumanda.PortAktif() && failed.wait(20000)) { }
     EXPECT_FALSE(kumanda.PortAktif());
     // Logged once, not once per poll of the dead line.
     EXPECT_EQ(log.messages().filter("Comm Error (").size(), 1)

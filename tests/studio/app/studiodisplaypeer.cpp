@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "../../support/settle.h"
+
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -32,7 +34,8 @@ int main(int argc, char **argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window, 20000))
         return 4;
-    QTest::qWait(500); // let the window manager-less server settle the layout
+    if (!testsupport::settle(&window)) // the layout on the window manager-less server
+        return 5;
     std::printf("window %dx%d\n", window.width(), window.height());
     const QRect inside = window.rect();
     for (QWidget *control : window.findChildren<QWidget *>()) {

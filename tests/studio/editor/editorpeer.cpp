@@ -27,6 +27,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "../../support/settle.h"
+
 #include <cstdio>
 
 namespace {
@@ -76,7 +78,8 @@ int Shot(studio::EditorPane &pane, const QString &folder)
     pane.Editor->setFocus();
     for (int zoom : {50, 100}) {
         pane.EditorOlcek->setValue(zoom);
-        QTest::qWait(200);
+        if (!testsupport::settle(&pane))
+            return 4;
         // Typed at the end of the last paragraph, then shown without the caret.
         QTextCursor end(pane.Editor->document());
         end.movePosition(QTextCursor::End);
@@ -85,7 +88,8 @@ int Shot(studio::EditorPane &pane, const QString &folder)
         pane.Editor->setFocus();
         QTest::keyClicks(pane.Editor, zoom == 50 ? QStringLiteral(" Windy") : QStringLiteral("!"));
         pane.Editor->clearFocus();
-        QTest::qWait(200);
+        if (!testsupport::settle(&pane))
+            return 4;
         // What the X server shows (the window's own repaints) and the window painted anew.
         const QImage screen = pane.screen()->grabWindow(pane.winId()).toImage();
         if (!screen.save(folder + QStringLiteral("/shot%1-screen.png").arg(zoom))

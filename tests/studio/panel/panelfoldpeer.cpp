@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "../../support/settle.h"
+
 #include <cstdio>
 
 namespace {
@@ -76,7 +78,8 @@ int main(int argc, char **argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window, 20000))
         return 4;
-    QTest::qWait(300); // the first show lays the columns out once more
+    if (!testsupport::settle(&window)) // the first show lays the columns out once more
+        return 6;
     const QString shots = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const auto look = [&](const QString &step) {
         report(qPrintable(step), window);
@@ -94,7 +97,8 @@ int main(int argc, char **argv)
         if (!button)
             return 5;
         QTest::mouseClick(button, Qt::LeftButton);
-        QTest::qWait(100); // the layout settles
+        if (!testsupport::settle(&window))
+            return 6;
         look(QStringLiteral("%1-%2").arg(i + 1).arg(steps[i]));
     }
     std::fflush(stdout);

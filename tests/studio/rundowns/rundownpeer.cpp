@@ -23,6 +23,8 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "../../support/settle.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -131,9 +133,11 @@ int main(int argc, char **argv)
             if (command == u"quit")
                 break;
             QMetaObject::invokeMethod(&app, [&window, command] {
-                const QString answer = Run(*window, command);
-                // The answer follows the repaint, so that a screenshot taken now shows it.
-                QTest::qWait(100);
+                QString answer = Run(*window, command);
+                // The answer follows the layout and the repaint, so that a screenshot taken now
+                // shows it.
+                if (!testsupport::settle(window.get()))
+                    answer = QStringLiteral("the window did not settle");
                 std::printf("%s\n", answer.toUtf8().constData());
                 std::fflush(stdout);
             });

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../../support/settle.h"
+
 #include <cstdio>
 
 namespace {
@@ -40,7 +42,8 @@ void Report(QWidget *window, const QString &picture)
 
 bool Save(QWidget *window, const QString &folder, const QString &name)
 {
-    QTest::qWait(300);
+    if (!testsupport::settle(window))
+        return false;
     Report(window, name);
     return window->grab().save(QDir(folder).filePath(name));
 }
