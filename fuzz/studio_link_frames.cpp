@@ -26,13 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const studio::EngineFrame &frame = frames[i];
-        if (frame.body.isEmpty() || frame.body.contains(QLatin1String("</quillon>"))
+        if (frame.body.isEmpty() || frame.body.contains("</quillon>")
             || frame.body != expected[i].body || frame.komut != expected[i].komut
             || frame.param != expected[i].param)
             std::abort();
-        const TEngineDurum durum = studio::readStatus(frame.body);
-        (void)studio::readSpeed(frame.body);
-        if (durum.PrompterAktifHaber.size() > frame.body.size())
+        const QString body = QString::fromUtf8(frame.body);
+        const TEngineDurum durum = studio::readStatus(body);
+        (void)studio::readSpeed(body);
+        if (durum.PrompterAktifHaber.size() > body.size())
             std::abort();
     }
     return 0;

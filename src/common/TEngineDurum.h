@@ -12,4 +12,6 @@ struct TEngineDurum
     int YayinCerceveYuk = 0; // height of the output frame
     int YayinKayanYuk = 0; // height of the scrolled block
     int YayinKayanKonum = 0; // position of the scrolled block
+
+    bool operator==(const TEngineDurum &) const = default;
 };

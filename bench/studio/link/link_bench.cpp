@@ -31,7 +31,7 @@ void BM_StatusFrame(benchmark::State &state)
     studio::FrameCutter cutter;
     for (auto _ : state) {
         const QList<studio::EngineFrame> frames = cutter.append(frame);
-        const TEngineDurum durum = studio::readStatus(frames.front().body);
+        const TEngineDurum durum = studio::readStatus(QString::fromUtf8(frames.front().body));
         benchmark::DoNotOptimize(durum);
     }
 }

@@ -160,6 +160,11 @@ void TAnaEkran::FormCreate(const QString &StartFile)
             &TAnaEkran::IstemciYonetim_OnBaglandi);
     connect(IstemciYonetim, &TIstemciYonetim::OnBaglantiKesildi, this,
             &TAnaEkran::IstemciYonetim_OnBaglantiKesildi);
+    connect(IstemciYonetim, &TIstemciYonetim::OnBaglantiDustu, this,
+            &TAnaEkran::IstemciYonetim_OnBaglantiDustu);
+    // A change of the script ends a fetch of the engine's content: its answer would undo it.
+    connect(Editor, &studio::ScriptEditor::contentsChanged, this,
+            [this] { IcerikBekleniyor = false; });
     PanelLinkBagla();
     DurumBaglantiYaz();
 

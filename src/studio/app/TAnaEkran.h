@@ -104,8 +104,14 @@ public:
     TEngineDurum EngineDurum;
     // A push and reset of the local engine waits for the engine to listen (the panel keeps it).
     bool SunucuBaslatGonderilecek = false;
-    // A fetch of the engine's content was confirmed and its answer has not arrived yet.
+    // A fetch of the engine's content was confirmed and its answer has not arrived yet. The
+    // fetch ends after IcerikSuresiMs or at the next change of the script, whichever comes
+    // first: a later answer is ignored.
     bool IcerikBekleniyor = false;
+    static constexpr int kIcerikSuresiMs = 10000;
+    int IcerikSuresiMs = kIcerikSuresiMs;
+    // Starts waiting for the answer to a fetch.
+    void IcerikIstendi();
 
     // ---- editor area (TAnaEkran_Editor.cpp) ----
     // The script editor with its tool bars, pop-up menu and document commands; Editor is its
@@ -315,12 +321,15 @@ private:
     void PanelKur();
 
     void IstemciYonetim_OnMesajGeldi(const QString &Komut, const QString &Param,
-                                     const QString &Mesaj);
+                                     const QByteArray &Mesaj);
     void IstemciYonetim_OnBaglandi();
     void IstemciYonetim_OnBaglantiKesildi();
-    void DurumCerceve(const QString &Mesaj);
-    void IcerikCerceve(const QString &Mesaj);
-    void ParolaCerceve(const QString &Mesaj);
+    void IstemciYonetim_OnBaglantiDustu(const QString &Neden);
+    void DurumCerceve(const QByteArray &Mesaj);
+    void IcerikCerceve(const QByteArray &Mesaj);
+    void ParolaCerceve(const QByteArray &Mesaj);
+    void ParolaSor();
+    QTimer *FIcerikSaat = nullptr; // ends the fetch of the engine's content
 
 public:
     TAyarStudio &Ayar;
@@ -364,7 +373,7 @@ private:
     // Not a child: it goes with the members, before the controls it watches are destroyed.
     std::shared_ptr<QObject> FPanelSuzgec;
     void PanelLinkBagla();
-    void PanelMesajGeldi(const QString &Komut, const QString &Param, const QString &Mesaj);
+    void PanelMesajGeldi(const QString &Komut, const QString &Param, const QByteArray &Mesaj);
     void PanelBaglandi(bool Bagli);
     // The connect button released, the engine list enabled again and the status poll stopped:
     // the panel as it is while not connected.
@@ -386,6 +395,7 @@ private:
     std::shared_ptr<panel::PanelHost> FPanelHost; // shared: destroyed where the type is unknown
     std::shared_ptr<panel::EnginePanel> FPanel;
     panel::PreviewDecoder *FOnizleCozucu = nullptr;
+    bool FCihazSiniri = false; // the engine's last status held more devices than the list shows
     panel::PreviewCapture *FOnizleYakalayici = nullptr; // the capture's own thread
     bool FBaglantiIsaret = false; // EngineBaglan's mark: connected through it
     // Connects to Host:Port (blocking, at most the link's time-out) and sets the panel by the

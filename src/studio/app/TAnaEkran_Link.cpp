@@ -3,6 +3,7 @@
 
 #include "TAnaEkran.h"
 
+#include <common/TProYardimci_Gunluk.h>
 #include <newsroom/TAkis.h>
 #include <studio/link/TIstemciYonetim.h>
 #include <studio/link/statusframe.h>
@@ -29,8 +30,14 @@ void TAnaEkran::IstemciYonetim_OnBaglantiKesildi()
     DurumBaglantiYaz(false);
 }
 
+void TAnaEkran::IstemciYonetim_OnBaglantiDustu(const QString &Neden)
+{
+    TProYardimci::GunlukYaz(Neden);
+    SetStatusText(Neden);
+}
+
 void TAnaEkran::IstemciYonetim_OnMesajGeldi(const QString &Komut, const QString &Param,
-                                            const QString &Mesaj)
+                                            const QByteArray &Mesaj)
 {
     if (Komut == u"NET" && Param == u"PAROLA")
         ParolaCerceve(Mesaj);
@@ -40,16 +47,32 @@ void TAnaEkran::IstemciYonetim_OnMesajGeldi(const QString &Komut, const QString 
         DurumCerceve(Mesaj);
 }
 
-void TAnaEkran::DurumCerceve(const QString &Mesaj)
+void TAnaEkran::DurumCerceve(const QByteArray &Mesaj)
 {
-    EngineDurum = studio::readStatus(Mesaj);
+    // The engine repeats its status every 500 ms and may flood it: what follows the status
+    // moves only when a value changed.
+    TEngineDurum durum = studio::readStatus(QString::fromUtf8(Mesaj));
+    if (durum == EngineDurum)
+        return;
+    EngineDurum = std::move(durum);
     Q_EMIT EngineDurumGuncellendi();
 }
 
-void TAnaEkran::IcerikCerceve(const QString &Mesaj)
+void TAnaEkran::IcerikIstendi()
 {
-    // Only the answer to a fetch the user asked for and confirmed may replace the script; an
-    // engine sending content on its own is ignored.
+    if (!FIcerikSaat) {
+        FIcerikSaat = new QTimer(this);
+        FIcerikSaat->setSingleShot(true);
+        connect(FIcerikSaat, &QTimer::timeout, this, [this] { IcerikBekleniyor = false; });
+    }
+    IcerikBekleniyor = IstemciYonetim->Bagli();
+    FIcerikSaat->start(IcerikSuresiMs);
+}
+
+void TAnaEkran::IcerikCerceve(const QByteArray &Mesaj)
+{
+    // Only the answer to a fetch the user asked for and confirmed, arriving before the fetch
+    // ended, may replace the script; an engine sending content on its own is ignored.
     if (!IcerikBekleniyor)
         return;
     IcerikBekleniyor = false;
@@ -58,22 +81,28 @@ void TAnaEkran::IcerikCerceve(const QString &Mesaj)
     HighlightRundownItem(nullptr);
     if (EditorAkis)
         EditorAkis->HaberleriSil();
-    const QByteArray html = QByteArray::fromBase64(Mesaj.toLatin1());
-    EditorMetinYaz(QString::fromUtf8(html));
+    EditorMetinYaz(QString::fromUtf8(QByteArray::fromBase64(Mesaj)));
     EditorDegistiYaz(true);
     HaberListeGuncelle(-1);
     EkranBaslikYaz();
 }
 
-void TAnaEkran::ParolaCerceve(const QString &Mesaj)
+void TAnaEkran::ParolaCerceve(const QByteArray &Mesaj)
 {
-    if (Mesaj == u"1")
+    if (Mesaj == "1")
         DurumSaat->start();
     else
         DurumSaat->stop();
-    if (Mesaj != u"-1" || FParolaSoruldu)
+    if (Mesaj != "-1" || FParolaSoruldu)
         return;
     FParolaSoruldu = true;
+    // Asked from the event loop, not inside the frame handler: the link goes on handling the
+    // frames that arrive while the question is open.
+    QTimer::singleShot(0, this, &TAnaEkran::ParolaSor);
+}
+
+void TAnaEkran::ParolaSor()
+{
     bool tamam = false;
     const QString parola = QInputDialog::getText(this, QStringLiteral("Password"),
                                                  QStringLiteral("Enter prompter password:"),

@@ -8,6 +8,7 @@
 
 #include <common/TAyarStudio.h>
 #include <common/TProYardimci_Dil.h>
+#include <common/TProYardimci_Gunluk.h>
 #include <common/widgethelpers.h>
 #include <script/HtmlEditorYardimci.h>
 #include <studio/editor/editorpane.h>
@@ -508,17 +509,24 @@ void TAnaEkran::EngineBaglanBirak()
     EngineBaglan->setChecked(false);
 }
 
-void TAnaEkran::PanelMesajGeldi(const QString &Komut, const QString &Param, const QString &Mesaj)
+void TAnaEkran::PanelMesajGeldi(const QString &Komut, const QString &Param, const QByteArray &Mesaj)
 {
     if (Komut == u"DURUM") {
-        panel::fillDeviceGrid(CihazListe, panel::deviceRows(Mesaj));
+        bool fazla = false;
+        panel::fillDeviceGrid(CihazListe, panel::deviceRows(QString::fromUtf8(Mesaj), &fazla));
+        if (fazla && !FCihazSiniri)
+            TProYardimci::GunlukYaz(QStringLiteral("Engine status: more than %1 devices, the "
+                                                   "device list shows the first %1")
+                                        .arg(panel::kMaxDeviceRows));
+        FCihazSiniri = fazla;
     } else if (Komut == u"HIZ") {
-        const std::optional<int> hiz = studio::readSpeed(Mesaj);
+        const std::optional<int> hiz = studio::readSpeed(QString::fromUtf8(Mesaj));
         if (hiz && *hiz >= HizBar->minimum() && *hiz <= HizBar->maximum()
             && *hiz != HizBar->value())
             HizBar->setValue(*hiz);
     } else if (Komut == u"YAYIN" && Param == u"GORUNTU") {
-        FOnizleCozucu->offer(Mesaj.toLatin1());
+        // Decoded and scaled to the picture's size in device pixels off the main thread.
+        FOnizleCozucu->offer(Mesaj, Onizle->size() * Onizle->devicePixelRatioF());
     }
 }
 
@@ -662,7 +670,7 @@ void TAnaEkran::EngineIcerikGetirClick()
     if (cevap != QMessageBox::Yes)
         return;
     FPanel->EngineIcerikGetir();
-    IcerikBekleniyor = IstemciYonetim->Bagli();
+    IcerikIstendi();
 }
 
 void TAnaEkran::HizBarValueChanged(int Deger)

@@ -1,6 +1,8 @@
 #include "TIstemciYonetim.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -19,6 +21,7 @@ TIstemciYonetim::TIstemciYonetim(QObject *parent)
     connect(&FIstemci, &QTcpSocket::connected, this, &TIstemciYonetim::IstemciConnected);
     connect(&FIstemci, &QTcpSocket::disconnected, this, &TIstemciYonetim::IstemciDisconnected);
     connect(&FIstemci, &QTcpSocket::readyRead, this, &TIstemciYonetim::IstemciKanalNesneRun);
+    FIstemci.setReadBufferSize(kOkumaTamponu);
 }
 
 TIstemciYonetim::~TIstemciYonetim()
@@ -68,34 +71,76 @@ void TIstemciYonetim::IstemciConnected()
 {
     // A half frame left from an earlier connection must never be glued to this one's first.
     FMesajHavuz.clear();
+    FCerceveler.clear();
     Q_EMIT OnBaglandi();
 }
 
 void TIstemciYonetim::IstemciDisconnected()
 {
     FMesajHavuz.clear();
+    FCerceveler.clear();
     Q_EMIT OnBaglantiKesildi();
 }
 
 void TIstemciYonetim::IstemciKanalNesneRun()
 {
-    // A handler may open a dialog whose event loop delivers the next bytes: those wait until
-    // the frames before them are handled, so frames are always handled in order.
+    // A handler may open a dialog whose event loop delivers the next bytes: those wait in the
+    // socket until the frames before them are handled, so frames are always handled in order.
     if (FOkuyor)
         return;
     const QPointer<TIstemciYonetim> canli(this);
     FOkuyor = true;
-    while (FIstemci.bytesAvailable() > 0) {
-        for (const studio::EngineFrame &cerceve : FMesajHavuz.append(FIstemci.readAll())) {
+    QElapsedTimer tur;
+    tur.start();
+    for (;;) {
+        if (!FCerceveler.isEmpty()) {
+            const studio::EngineFrame cerceve = FCerceveler.dequeue();
             DoMesajGeldi(cerceve.komut, cerceve.param, cerceve.body);
             if (!canli)
                 return;
+        } else if (Bagli() && FIstemci.bytesAvailable() > 0) {
+            FCerceveler.append(FMesajHavuz.append(FIstemci.read(kOkumaParcasi)));
+            if (FMesajHavuz.overflowed()) {
+                CerceveSiniriAsildi();
+                if (!canli)
+                    return;
+                break;
+            }
+        } else {
+            break;
+        }
+        if (tur.elapsed() >= kTurSuresiMs) {
+            SonrakiTur();
+            break;
         }
     }
     FOkuyor = false;
 }
 
-void TIstemciYonetim::DoMesajGeldi(const QString &Komut, const QString &Param, const QString &Mesaj)
+void TIstemciYonetim::SonrakiTur()
+{
+    if (FTurBekliyor)
+        return;
+    FTurBekliyor = true;
+    // Queued behind what the event loop has waiting (paints, input, timers).
+    QTimer::singleShot(0, this, [this] {
+        FTurBekliyor = false;
+        IstemciKanalNesneRun();
+    });
+}
+
+void TIstemciYonetim::CerceveSiniriAsildi()
+{
+    FMesajHavuz.clear();
+    FCerceveler.clear();
+    Q_EMIT OnBaglantiDustu(QStringLiteral("Engine link dropped: %1 sent a frame longer than %2 MiB")
+                               .arg(FHost)
+                               .arg(studio::FrameCutter::kLargestFrame / (1024 * 1024)));
+    FIstemci.abort();
+}
+
+void TIstemciYonetim::DoMesajGeldi(const QString &Komut, const QString &Param,
+                                   const QByteArray &Mesaj)
 {
     Q_EMIT OnMesajGeldi(Komut, Param, Mesaj);
 }

@@ -3,12 +3,20 @@
 // The studio's end of the engine link: one TCP connection to one engine, the command lines the
 // studio writes and the frames the engine sends back. The socket is event-driven on the thread
 // that owns this object (the studio's main thread): received bytes go through the frame cutter
-// as they arrive and every whole frame is raised at once as OnMesajGeldi, so the window's
-// handlers run on the main thread without any hand-over.
+// and every whole frame is raised as OnMesajGeldi, in order, so the window's handlers run on the
+// main thread without any hand-over.
+//
+// What an engine sends is held within a bound: the socket keeps at most kOkumaTamponu bytes
+// unread (the engine waits for the rest), the cutter holds one frame of at most
+// FrameCutter::kLargestFrame bytes, and a frame longer than that drops the link (OnBaglantiDustu
+// says why) and frees what was held. Frames are handled for at most kTurSuresiMs per turn of the
+// event loop; the rest waits in the socket for the next turn, so a flood of frames never holds up
+// the window.
 
 #include "framecutter.h"
 
 #include <QObject>
+#include <QQueue>
 #include <QString>
 #include <QTcpSocket>
 
@@ -19,6 +27,12 @@ class TIstemciYonetim : public QObject
 public:
     // How long a connect may take before it counts as failed.
     static constexpr int kBaglanmaSureMs = 3000;
+    // Bytes the socket holds unread.
+    static constexpr qint64 kOkumaTamponu = 1024 * 1024;
+    // Bytes taken from the socket at a time, so that the time budget is checked between pieces.
+    static constexpr qint64 kOkumaParcasi = 256 * 1024;
+    // Time the frames may take in one turn of the event loop.
+    static constexpr int kTurSuresiMs = 8;
 
     explicit TIstemciYonetim(QObject *parent = nullptr);
     // Stops reading and notifying first, then closes the connection: nothing reaches the
@@ -44,21 +58,29 @@ public:
     const QByteArray &MesajHavuz() const { return FMesajHavuz.pending(); }
 
 Q_SIGNALS:
-    // One whole frame from the engine, in arrival order.
-    void OnMesajGeldi(const QString &Komut, const QString &Param, const QString &Mesaj);
+    // One whole frame from the engine, in arrival order; Mesaj is its body's UTF-8 bytes.
+    void OnMesajGeldi(const QString &Komut, const QString &Param, const QByteArray &Mesaj);
     void OnBaglandi();
     void OnBaglantiKesildi();
+    // The link is dropped here because the engine broke the protocol (Neden says how, in a line
+    // for the log and the status bar); OnBaglantiKesildi follows.
+    void OnBaglantiDustu(const QString &Neden);
 
 private:
     void IstemciConnected();
     void IstemciDisconnected();
-    // Takes what has arrived and raises every frame it completes.
+    // Takes what has arrived and raises the frames it completes, for at most kTurSuresiMs; what
+    // is left is taken in a later turn of the event loop.
     void IstemciKanalNesneRun();
-    void DoMesajGeldi(const QString &Komut, const QString &Param, const QString &Mesaj);
+    void DoMesajGeldi(const QString &Komut, const QString &Param, const QByteArray &Mesaj);
+    void SonrakiTur();
+    void CerceveSiniriAsildi();
 
     studio::FrameCutter FMesajHavuz;
+    QQueue<studio::EngineFrame> FCerceveler; // cut from the last piece read, not yet raised
     QTcpSocket FIstemci;
     QString FHost;
     quint16 FPort = 0;
     bool FOkuyor = false; // frames are being handled
+    bool FTurBekliyor = false; // a later turn is asked for
 };

@@ -1,5 +1,7 @@
 #include "framecutter.h"
 
+#include <utility>
+
 namespace studio {
 
 namespace {
@@ -23,7 +25,11 @@ QString attribute(QByteArrayView startTag, QByteArrayView name)
 
 } // namespace
 
-bool FrameCutter::parseFrame(const QByteArray &text, EngineFrame &frame)
+FrameCutter::FrameCutter(qsizetype largestFrame)
+    : m_largestFrame(largestFrame)
+{ }
+
+bool FrameCutter::parseFrame(QByteArray text, EngineFrame &frame)
 {
     const qsizetype start = text.indexOf("<quillon");
     if (start < 0)
@@ -34,26 +40,50 @@ bool FrameCutter::parseFrame(const QByteArray &text, EngineFrame &frame)
     const QByteArrayView startTag = QByteArrayView(text).sliced(start, end - start);
     frame.komut = attribute(startTag, "komut");
     frame.param = attribute(startTag, "param");
-    frame.body = QString::fromUtf8(QByteArrayView(text).sliced(end + 1));
+    text.remove(0, end + 1);
+    frame.body = std::move(text);
     return true;
 }
 
 QList<EngineFrame> FrameCutter::append(const QByteArray &bytes)
 {
     QList<EngineFrame> frames;
+    if (m_overflowed)
+        return frames;
     m_pool.append(bytes);
     qsizetype taken = 0; // bytes of the pool already cut off
     for (;;) {
         const qsizetype close = m_pool.indexOf(kClosingTag, std::max(taken, m_searchFrom));
         if (close < 0)
             break;
+        if (close - taken > m_largestFrame) {
+            clear();
+            m_overflowed = true;
+            return {};
+        }
+        QByteArray text;
+        if (taken == 0 && close > m_pool.size() / 2) {
+            // A frame that is most of the pool (a large one ends so) is taken over, not copied;
+            // the pool keeps what follows it.
+            QByteArray rest = m_pool.sliced(close + kClosingTagLength);
+            text = std::exchange(m_pool, std::move(rest));
+            text.truncate(close);
+            m_searchFrom = 0;
+        } else {
+            text = m_pool.sliced(taken, close - taken);
+            taken = close + kClosingTagLength;
+        }
         EngineFrame frame;
-        if (parseFrame(m_pool.sliced(taken, close - taken), frame))
+        if (parseFrame(std::move(text), frame))
             frames.append(std::move(frame));
-        taken = close + kClosingTagLength;
     }
     if (taken > 0)
         m_pool.remove(0, taken);
+    if (m_pool.size() > m_largestFrame) {
+        clear();
+        m_overflowed = true;
+        return {};
+    }
     // A closing tag may still end in the bytes of the next read: search again from just
     // before the end, so a long frame arriving in many reads is scanned once, not every time.
     m_searchFrom = std::max<qsizetype>(0, m_pool.size() - kClosingTagLength + 1);
@@ -62,8 +92,9 @@ QList<EngineFrame> FrameCutter::append(const QByteArray &bytes)
 
 void FrameCutter::clear()
 {
-    m_pool.clear();
+    m_pool = QByteArray();
     m_searchFrom = 0;
+    m_overflowed = false;
 }
 
 } // namespace studio

@@ -136,8 +136,39 @@ void setupDeviceGrid(QTableWidget *grid)
     grid->setItemDelegate(new DeviceCellPainter(grid));
 }
 
+namespace {
+
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+// Whether the grid shows exactly these rows.
+bool showsRows(const QTableWidget *grid, const QList<DeviceRow> &rows)
+{
+    if (grid->rowCount() != rows.size())
+        return false;
+    for (int row = 0; row < rows.size(); ++row) {
+        const DeviceRow &device = rows.at(row);
+        if (cellText(grid, row, CihazListe_Device) != device.tip
+            || cellText(grid, row, CihazListe_Model) != device.model
+            || cellText(grid, row, CihazListe_Status) != device.durum
+            || cellText(grid, row, CihazListe_Mesafe) != device.mesafe
+            || cellText(grid, row, CihazListe_Pil) != device.pil)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void fillDeviceGrid(QTableWidget *grid, const QList<DeviceRow> &rows)
 {
+    // The status repeats every 500 ms and mostly unchanged: the grid is drawn again only when a
+    // row changed.
+    if (showsRows(grid, rows))
+        return;
     grid->setUpdatesEnabled(false);
     grid->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {

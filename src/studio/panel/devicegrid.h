@@ -39,7 +39,7 @@ public:
 // Columns, headers (from the language), widths, 24-pixel rows, whole-row selection, no editing,
 // the cell painter.
 void setupDeviceGrid(QTableWidget *grid);
-// Replaces the rows in one update.
+// Replaces the rows in one update; nothing happens when the grid shows these rows already.
 void fillDeviceGrid(QTableWidget *grid, const QList<DeviceRow> &rows);
 
 } // namespace panel

@@ -43,17 +43,21 @@ QString unescaped(const QString &value)
     return out;
 }
 
-// Every block from Start to the next "/>", both included.
-void collect(const QString &body, const QString &start, QStringList &blocks)
+// Every block from Start to the next "/>", both included, until Blocks holds Limit blocks; false
+// when a block was left out.
+bool collect(const QString &body, const QString &start, QStringList &blocks, qsizetype limit)
 {
     qsizetype from = 0;
     while ((from = body.indexOf(start, from)) >= 0) {
         const qsizetype end = body.indexOf(QLatin1String("/>"), from + start.size());
         if (end < 0)
-            return;
+            return true;
+        if (blocks.size() >= limit)
+            return false;
         blocks << body.mid(from, end + 2 - from);
         from = end + 2;
     }
+    return true;
 }
 
 } // namespace
@@ -71,12 +75,17 @@ QString attributeValue(const QString &element, const QString &name)
     return unescaped(element.mid(from, end - from).trimmed());
 }
 
-QList<DeviceRow> deviceRows(const QString &statusBody)
+QList<DeviceRow> deviceRows(const QString &statusBody, bool *more)
 {
     QStringList receivers, handsets, usb;
-    collect(statusBody, QStringLiteral("<KUMANDA "), receivers);
-    collect(statusBody, QStringLiteral("<KUMANDAELCIK "), handsets);
-    collect(statusBody, QStringLiteral("<KUMANDAUSB "), usb);
+    qsizetype left = kMaxDeviceRows;
+    bool all = collect(statusBody, QStringLiteral("<KUMANDA "), receivers, left);
+    left -= receivers.size();
+    all = collect(statusBody, QStringLiteral("<KUMANDAELCIK "), handsets, left) && all;
+    left -= handsets.size();
+    all = collect(statusBody, QStringLiteral("<KUMANDAUSB "), usb, left) && all;
+    if (more)
+        *more = !all;
     QList<DeviceRow> rows;
     const auto add = [&rows](const QStringList &blocks, bool handset) {
         for (const QString &block : blocks) {

@@ -108,9 +108,12 @@ std::optional<PositionMarker> positionMarker(int barHeight, const TEngineDurum &
     if (durum.YayinKayanYuk <= 0 || durum.YayinCerceveYuk <= 0)
         return std::nullopt;
     const double block = durum.YayinKayanYuk;
+    // The engine's numbers may be anything: a share of the block is clamped to the block before
+    // it becomes pixels, so the marker stays on the bar and no conversion overflows.
+    const auto share = [block](int value) { return std::clamp(double(value) / block, 0.0, 1.0); };
     PositionMarker marker;
-    marker.top = int(barHeight * double(durum.YayinKayanKonum) / block);
-    marker.height = std::max(10, int(barHeight * double(durum.YayinCerceveYuk) / block));
+    marker.top = int(barHeight * share(durum.YayinKayanKonum));
+    marker.height = std::max(10, int(barHeight * share(durum.YayinCerceveYuk)));
     const long long percent
         = std::clamp(roundedEven(double(durum.YayinKayanKonum) * 100.0 / block), 0LL, 100LL);
     marker.percentText = QString::number(percent) + QLatin1Char('%');

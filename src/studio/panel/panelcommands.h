@@ -101,7 +101,8 @@ struct PositionMarker
     int height = 0;
     QString percentText; // "42%"
 };
-// None while the block or the frame has no height (the marker stays where it was).
+// None while the block or the frame has no height (the marker stays where it was). The marker
+// never leaves the bar, whatever numbers the engine sends.
 std::optional<PositionMarker> positionMarker(int barHeight, const TEngineDurum &durum);
 
 // The engine list's entries after the local engine: "address (title)", or the address alone

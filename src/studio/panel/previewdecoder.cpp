@@ -5,7 +5,8 @@
 
 namespace panel {
 
-QImage decodePreviewPicture(const QByteArray &base64, qsizetype maxTextBytes, int maxSide)
+QImage decodePreviewPicture(const QByteArray &base64, qsizetype maxTextBytes, int maxSide,
+                            const QSize &box)
 {
     if (base64.size() > maxTextBytes)
         return {};
@@ -18,7 +19,11 @@ QImage decodePreviewPicture(const QByteArray &base64, qsizetype maxTextBytes, in
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > maxSide || size.height() > maxSide)
         return {};
-    return reader.read();
+    const QImage picture = reader.read();
+    const QSize fitted = picture.size().scaled(box, Qt::KeepAspectRatio);
+    if (!box.isValid() || fitted.isEmpty() || fitted == picture.size())
+        return picture;
+    return picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 PreviewDecoder::PreviewDecoder(QObject *parent)
@@ -43,7 +48,7 @@ void PreviewDecoder::setEnabled(bool enabled)
     m_busy = false;
 }
 
-bool PreviewDecoder::offer(const QByteArray &base64)
+bool PreviewDecoder::offer(const QByteArray &base64, const QSize &box)
 {
     if (!m_enabled)
         return false;
@@ -52,8 +57,8 @@ bool PreviewDecoder::offer(const QByteArray &base64)
         return false;
     QMetaObject::invokeMethod(
         m_worker,
-        [this, base64] {
-            const QImage picture = decodePreviewPicture(base64, kMaxTextBytes, kMaxSide);
+        [this, base64, box] {
+            const QImage picture = decodePreviewPicture(base64, kMaxTextBytes, kMaxSide, box);
             // Back on the main thread; dropped when the decoder is gone by then.
             QMetaObject::invokeMethod(
                 this, [this, picture] { finished(picture); }, Qt::QueuedConnection);

@@ -26,8 +26,8 @@ protected:
     {
         EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
         QObject::connect(&client, &TIstemciYonetim::OnMesajGeldi,
-                         [this](const QString &k, const QString &p, const QString &m) {
-                             frames.append({k, p, m});
+                         [this](const QString &k, const QString &p, const QByteArray &m) {
+                             frames.append({k, p, QString::fromUtf8(m)});
                          });
     }
 

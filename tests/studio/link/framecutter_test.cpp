@@ -35,8 +35,8 @@ TEST(FrameCutter, AFrameSplitAtEveryByteIsCutOnceAndWhole)
     ASSERT_EQ(whole.size(), 1);
     EXPECT_EQ(whole[0].komut, u"DURUM");
     EXPECT_EQ(whole[0].param, u"BILGI");
-    EXPECT_TRUE(whole[0].body.contains(QStringLiteral("Kumanda \u00C7\u0131\u011F")));
-    EXPECT_TRUE(whole[0].body.endsWith(QLatin1String("</QUILLON>")));
+    EXPECT_TRUE(QString::fromUtf8(whole[0].body).contains(u"Kumanda \u00C7\u0131\u011F"));
+    EXPECT_TRUE(whole[0].body.endsWith("</QUILLON>"));
     for (qsizetype size : {1, 2, 3, 7, 11}) {
         SCOPED_TRACE(size);
         const QList<EngineFrame> frames = CutInPieces(kStatus, size);
@@ -58,7 +58,7 @@ TEST(FrameCutter, TwoFramesInOneReadComeInOrderAndTheRestWaits)
     const QList<EngineFrame> rest = cutter.append("UNTU\">aGVsbG8=</quillon>\r\n");
     ASSERT_EQ(rest.size(), 1);
     EXPECT_EQ(rest[0].param, u"GORUNTU");
-    EXPECT_EQ(rest[0].body, u"aGVsbG8=");
+    EXPECT_EQ(rest[0].body, "aGVsbG8=");
 }
 
 TEST(FrameCutter, BrokenFramesAreSkippedAndCuttingGoesOn)
@@ -92,7 +92,7 @@ TEST(FrameCutter, AttributesAreTakenFromTheStartTagOnly)
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames[0].komut, u"ICERIK");
     EXPECT_EQ(frames[0].param, QString());
-    EXPECT_EQ(frames[0].body, u" param=\"YAZI\" body");
+    EXPECT_EQ(frames[0].body, " param=\"YAZI\" body");
 }
 
 TEST(FrameCutter, ClearDropsAHalfFrame)
@@ -103,4 +103,62 @@ TEST(FrameCutter, ClearDropsAHalfFrame)
     const QList<EngineFrame> frames = cutter.append(kStatus);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames[0].komut, u"DURUM");
+}
+
+// Regression: an engine that never closed its frame made the studio hold everything it sent.
+TEST(FrameCutter, AFrameLongerThanTheLargestOverflowsAndHoldsNothing)
+{
+    constexpr qsizetype kLargest = 1000;
+    const QByteArray head = "<quillon komut=\"ICERIK\" param=\"YAZI\">";
+    const auto frame = [&](qsizetype length) {
+        return head + QByteArray(length - head.size(), 'A') + "</quillon>\r\n";
+    };
+    struct Case
+    {
+        const char *what;
+        QList<QByteArray> reads;
+        bool overflows;
+    };
+    const Case cases[] = {
+        {"just under the limit, in one read", {frame(kLargest)}, false},
+        {"just over the limit, in one read", {frame(kLargest + 1)}, true},
+        {"just under the limit, in pieces",
+         {frame(kLargest).left(600), frame(kLargest).mid(600)},
+         false},
+        {"an endless frame", {head + QByteArray(600, 'A'), QByteArray(600, 'A')}, true},
+        {"a frame behind a small one", {kStatus + head + QByteArray(kLargest, 'A')}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameCutter cutter(kLargest);
+        QList<EngineFrame> frames;
+        for (const QByteArray &read : c.reads)
+            frames += cutter.append(read);
+        EXPECT_EQ(cutter.overflowed(), c.overflows);
+        if (c.overflows) {
+            EXPECT_TRUE(cutter.pending().isEmpty());
+            EXPECT_TRUE(cutter.append(kStatus).isEmpty()) << "nothing is cut after an overflow";
+            cutter.clear();
+            EXPECT_FALSE(cutter.overflowed());
+            EXPECT_EQ(cutter.append(kStatus).size(), 1) << "a cleared cutter starts afresh";
+        } else {
+            ASSERT_EQ(frames.size(), 1);
+            EXPECT_EQ(frames[0].body.size(), kLargest - head.size());
+        }
+    }
+}
+
+TEST(FrameCutter, ALargeFrameKeepsTheBytesThatFollowIt)
+{
+    const QByteArray large
+        = "<quillon komut=\"YAYIN\" param=\"GORUNTU\">" + QByteArray(100000, 'Q') + "</quillon>";
+    FrameCutter cutter;
+    QList<EngineFrame> frames = cutter.append(large.left(5000));
+    frames += cutter.append(large.mid(5000) + "\r\n" + kStatus.left(20));
+    frames += cutter.append(kStatus.mid(20));
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames[0].param, u"GORUNTU");
+    EXPECT_EQ(frames[0].body, QByteArray(100000, 'Q'));
+    EXPECT_EQ(frames[1].komut, u"DURUM");
+    EXPECT_EQ(cutter.pending(), "\r\n");
 }

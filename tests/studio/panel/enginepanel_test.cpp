@@ -1,6 +1,7 @@
 #include "testhost.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -446,6 +447,34 @@ TEST(SpeedBar, RangeColoursWheelAndPositionMarker)
     EXPECT_EQ(panel::positionMarker(400, durum)->percentText, "100%");
     durum.YayinKayanKonum = 125; // 0.0125 % rounds to 0
     EXPECT_EQ(panel::positionMarker(400, durum)->percentText, "0%");
+}
+
+// Regression: the engine's numbers were turned into pixels without a bound, which overflowed int.
+TEST(EnginePanel, ThePositionMarkerStaysOnTheBarWhateverTheEngineSends)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct
+    {
+        int cerceve, kayan, konum;
+        int top, height;
+        const char *percent;
+    } cases[] = {
+        {kMax, 1, kMax, 400, 400, "100%"},       {kMax, 1, kMin, 0, 400, "0%"},
+        {1, kMax, kMax, 400, 10, "100%"},        {1, kMax, kMin, 0, 10, "0%"},
+        {kMax, kMax, kMax / 2, 199, 400, "50%"},
+    };
+    for (const auto &c : cases) {
+        TEngineDurum durum;
+        durum.YayinCerceveYuk = c.cerceve;
+        durum.YayinKayanYuk = c.kayan;
+        durum.YayinKayanKonum = c.konum;
+        const auto marker = panel::positionMarker(400, durum);
+        ASSERT_TRUE(marker);
+        EXPECT_EQ(marker->top, c.top) << c.konum;
+        EXPECT_EQ(marker->height, c.height) << c.cerceve;
+        EXPECT_EQ(marker->percentText, c.percent) << c.konum;
+    }
 }
 
 TEST(EngineList, TitleInBracketsOrAddressAlone)

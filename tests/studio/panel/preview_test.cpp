@@ -60,6 +60,7 @@ TEST(PreviewDecoder, DecodesOffTheMainThreadOneAtATimeAndSkipsBadPictures)
         const char *what;
         QByteArray text;
         QSize shown; // invalid: nothing shown
+        QSize box = {}; // the preview's size the picture is scaled to fit
     };
     const Case cases[] = {
         {"a picture", pngBase64(filled(40, 30, Qt::red)), QSize(40, 30)},
@@ -67,11 +68,15 @@ TEST(PreviewDecoder, DecodesOffTheMainThreadOneAtATimeAndSkipsBadPictures)
         {"empty text", QByteArray(), QSize()},
         {"a picture wider than the limit", pngBase64(filled(9000, 1, Qt::blue)), QSize()},
         {"the next picture after a bad one", pngBase64(filled(20, 10, Qt::green)), QSize(20, 10)},
+        {"a large picture, scaled to fit the preview", pngBase64(filled(1600, 900, Qt::blue)),
+         QSize(320, 180), QSize(320, 320)},
+        {"a picture that fits already", pngBase64(filled(160, 90, Qt::blue)), QSize(160, 90),
+         QSize(160, 160)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         decoded.clear();
-        ASSERT_TRUE(decoder.offer(c.text));
+        ASSERT_TRUE(decoder.offer(c.text, c.box));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !decoder.busy(); }, 20000));
         if (c.shown.isValid()) {
             ASSERT_EQ(decoded.count(), 1);
