@@ -14,12 +14,60 @@ TMosOturum::TMosOturum(qsizetype HavuzSiniri)
 
 void TMosOturum::VeriEkle(const QByteArray &Veri)
 {
-    Havuz += FCozucu.decode(Veri);
+    const QString metin = FCozucu.decode(Veri);
+    if (FReddediliyor) {
+        ReddedileniAt(metin);
+        return;
+    }
+    Havuz += metin;
 }
 
-bool TMosOturum::MesajKes(QString &Mesaj)
+bool TMosOturum::ReddedileniAt(const QString &Metin)
+{
+    const QString bakilan = FKuyruk + Metin;
+    const qsizetype close = bakilan.indexOf(kMosClose);
+    if (close < 0) {
+        FKuyruk = bakilan.right(kMosClose.size() - 1);
+        return false;
+    }
+    FReddediliyor = false;
+    FReddedildi = true;
+    FKuyruk.clear();
+    Havuz = bakilan.mid(close + kMosClose.size());
+    FBas = 0;
+    FTaranan = 0;
+    return true;
+}
+
+void TMosOturum::Reddet()
+{
+    if (FReddediliyor || FReddedildi)
+        return;
+    const QStringView kalan = QStringView(Havuz).mid(FBas);
+    const qsizetype open = kalan.indexOf(kMosOpen);
+    FReddedilenBas = open < 0 ? QString() : kalan.mid(open, kReddedilenBas).toString();
+    FReddediliyor = true;
+    // MesajKes found no "</mos>" in it; one may begin in its last characters.
+    FKuyruk = kalan.right(kMosClose.size() - 1).toString();
+    Havuz = QString(); // the memory goes with it
+    FBas = 0;
+    FTaranan = 0;
+}
+
+bool TMosOturum::MesajKes(QString &Mesaj, bool *Reddedildi)
 {
     Mesaj.clear();
+    if (Reddedildi)
+        *Reddedildi = false;
+    if (FReddedildi) {
+        FReddedildi = false;
+        Mesaj = std::exchange(FReddedilenBas, QString());
+        if (Reddedildi)
+            *Reddedildi = true;
+        return true;
+    }
+    if (FReddediliyor)
+        return false;
     // A "</mos>" may straddle the end of the text searched last time.
     const qsizetype from = std::max(FBas, FTaranan - (kMosClose.size() - 1));
     const qsizetype close = Havuz.indexOf(kMosClose, from);

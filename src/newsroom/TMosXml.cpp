@@ -2,7 +2,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -72,11 +74,14 @@ bool FindOpeningTag(const QString &text, const QString &tag, qsizetype from, qsi
 // Every closing tag of a message part, by name, so that finding an element's closing tag costs no
 // scan of the rest of the message: a message of many unclosed elements parses in time linear in
 // its length. A closing tag is "</" + name + ">" with no blank and no "<" in the name; an opening
-// tag whose name holds a "<" is broken markup, and such an element is taken as unclosed.
+// tag whose name holds a "<" is broken markup, and such an element is taken as unclosed. The
+// index holds 16 bytes per closing tag (the hash of its name, with the process's random seed, and
+// its position), however many names a message uses.
 class KapanisDizini
 {
 public:
     KapanisDizini(const QString &text, qsizetype from, qsizetype to)
+        : m_text(text)
     {
         for (qsizetype i = text.indexOf(QStringLiteral("</"), from); i >= 0 && i + 2 < to;
              i = text.indexOf(QStringLiteral("</"), i)) {
@@ -84,31 +89,33 @@ public:
             while (j < to && text[j] != u'>' && text[j] != u'<' && !IsBlank(text[j]))
                 ++j;
             if (j < to && text[j] == u'>')
-                m_yerler[QStringView(text).mid(i + 2, j - i - 2)].yerler.append(i);
+                m_yerler.push_back({Ozet(QStringView(text).mid(i + 2, j - i - 2)), i});
             i = j;
         }
+        std::sort(m_yerler.begin(), m_yerler.end());
     }
 
-    // Where the first closing tag of Name at or after From starts; -1 when there is none. From
-    // never goes back between calls.
-    qsizetype Bul(QStringView name, qsizetype from)
+    // Where the first closing tag of Name at or after From starts; -1 when there is none.
+    qsizetype Bul(QStringView name, qsizetype from) const
     {
-        const auto it = m_yerler.find(name);
-        if (it == m_yerler.end())
-            return -1;
-        Yerler &y = it.value();
-        while (y.sonraki < y.yerler.size() && y.yerler[y.sonraki] < from)
-            ++y.sonraki;
-        return y.sonraki < y.yerler.size() ? y.yerler[y.sonraki] : -1;
+        const size_t ozet = Ozet(name);
+        for (auto it = std::lower_bound(m_yerler.begin(), m_yerler.end(), Yer {ozet, from});
+             it != m_yerler.end() && it->first == ozet; ++it) {
+            const qsizetype ad = it->second + 2;
+            if (QStringView(m_text).mid(ad, name.size()) == name
+                && m_text.at(ad + name.size()) == u'>')
+                return it->second;
+        }
+        return -1;
     }
 
 private:
-    struct Yerler
-    {
-        QList<qsizetype> yerler;
-        qsizetype sonraki = 0;
-    };
-    QHash<QStringView, Yerler> m_yerler;
+    using Yer = std::pair<size_t, qsizetype>;
+
+    static size_t Ozet(QStringView name) { return qHash(name, QHashSeed::globalSeed()); }
+
+    const QString &m_text;
+    std::vector<Yer> m_yerler; // sorted by name, then position
 };
 
 } // namespace
@@ -192,8 +199,10 @@ void TMosXml::Clear()
     *this = TMosXml();
 }
 
-bool TMosXml::ParseMosMessage(const QString &Text)
+bool TMosXml::ParseMosMessage(const QString &Text, qsizetype EnCokOge, bool *OgeSiniri)
 {
+    if (OgeSiniri)
+        *OgeSiniri = false;
     const qsizetype p = Text.indexOf(kMosOpen);
     const qsizetype q = Text.lastIndexOf(kMosClose);
     if (p < 0 || q < 0 || q < p + kMosOpen.size())
@@ -215,6 +224,11 @@ bool TMosXml::ParseMosMessage(const QString &Text)
         const QStringView tag = QStringView(Text).mid(lt + 1, gt - lt - 1);
         if (tag.startsWith(u'/'))
             break;
+        if (EnCokOge >= 0 && Ogeler.size() >= EnCokOge) {
+            if (OgeSiniri)
+                *OgeSiniri = true;
+            break;
+        }
         qsizetype blank = -1;
         for (qsizetype i = 0; i < tag.size(); ++i) {
             if (IsBlank(tag[i])) {

@@ -48,8 +48,10 @@ struct TMosXml
     TMetinDizi MainElementBlocks(const QString &Tag) const;
     void Clear();
     // Fills the record from one message text; false (record unchanged) when Text holds no
-    // "<mos>" before a "</mos>".
-    bool ParseMosMessage(const QString &Text);
+    // "<mos>" before a "</mos>". With EnCokOge not negative, the scan stops after that many
+    // top-level elements and OgeSiniri, when given, tells whether more followed; the identifiers
+    // are taken from the elements read.
+    bool ParseMosMessage(const QString &Text, qsizetype EnCokOge = -1, bool *OgeSiniri = nullptr);
 };
 
 Q_DECLARE_METATYPE(TMosXml)

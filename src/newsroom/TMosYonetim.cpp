@@ -16,7 +16,9 @@ constexpr qint64 kOkumaParcasi = 64 * 1024;
 // turn, so that a peer that sends without pause never holds up the studio's other work.
 constexpr qint64 kTurBasinaOkuma = 16 * kOkumaParcasi;
 // Bytes a socket holds unread before it stops taking more from the network.
-constexpr qint64 kOkumaTamponu = 4 * kTurBasinaOkuma;
+constexpr qint64 kOkumaTamponu = kTurBasinaOkuma;
+// Long messages parsed at once: each takes memory in proportion to its length besides its text.
+constexpr int kAyristiriciSayisi = 2;
 // Messages longer than this many characters are parsed on a worker thread, so that the studio's
 // event loop goes on while a peer's megabytes are taken apart.
 constexpr qsizetype kAyriAyristirma = 256 * 1024;
@@ -42,6 +44,7 @@ TMosYonetim::TMosYonetim(const newsroom::MosSettings &Ayar, newsroom::MosLog Gun
     this->Gunluk(QStringLiteral("MOS: Create"));
     connect(SunucuL, &QTcpServer::newConnection, this, [this] { YeniBaglanti(skLower); });
     connect(SunucuU, &QTcpServer::newConnection, this, [this] { YeniBaglanti(skUpper); });
+    FAyristirici.setMaxThreadCount(kAyristiriciSayisi);
     this->Gunluk(QStringLiteral("MOS: Created"));
 }
 
@@ -167,7 +170,11 @@ void TMosYonetim::IstemciOku(QTcpSocket *Soket)
     try {
         if (baglanti->Ayrisan) {
             std::shared_ptr<Ayrisma> is = std::exchange(baglanti->Ayrisan, nullptr);
-            MesajIsle(*baglanti, is->Sonuc);
+            baglanti->Ayrilan = 0;
+            if (is->OgeSiniri)
+                MesajReddet(*baglanti, is->Sonuc, true);
+            else
+                MesajIsle(*baglanti, is->Sonuc);
             if (!self)
                 return;
             // Freeing a record of many elements takes a while too; the worker does it.
@@ -182,26 +189,48 @@ void TMosYonetim::IstemciOku(QTcpSocket *Soket)
                 baglanti->Oturum.VeriEkle(parca);
             }
             QString metin;
-            while (baglanti->Oturum.MesajKes(metin)) {
+            bool reddedildi = false;
+            while (baglanti->Oturum.MesajKes(metin, &reddedildi)) {
                 if (metin.isEmpty())
                     continue;
-                if (metin.size() > kAyriAyristirma) {
+                if (!reddedildi && metin.size() > FAyar.maxBufferChars) {
+                    // Arrived whole in one piece, past the limit all the same.
+                    Gunluk(UzunMesajRed(baglanti->IP));
+                    metin.truncate(TMosOturum::kReddedilenBas);
+                    reddedildi = true;
+                }
+                if (!reddedildi && metin.size() > kAyriAyristirma) {
                     Ayristir(baglanti, std::move(metin));
                     return;
                 }
                 TMosXml xml;
-                xml.ParseMosMessage(metin);
+                bool ogeSiniri = false;
+                // A refused message's first characters give the identifiers of its NACK.
+                xml.ParseMosMessage(reddedildi ? metin + QStringLiteral("</mos>") : metin,
+                                    kEnCokOge, &ogeSiniri);
                 xml.SunucuKatman = baglanti->Katman;
-                MesajIsle(*baglanti, xml);
+                if (reddedildi && xml.VeriRoID.isEmpty()) // its main element was cut off
+                    xml.VeriRoID = TextBetween(metin, 1, QStringLiteral("<roID>"),
+                                               QStringLiteral("</roID>"), true);
+                if (reddedildi || ogeSiniri)
+                    MesajReddet(*baglanti, xml, ogeSiniri);
+                else
+                    MesajIsle(*baglanti, xml);
                 if (!self || !baglanti->Soket || baglanti->Kesildi)
                     return;
             }
-            if (baglanti->Oturum.SinirAsildi()) {
-                Gunluk(
-                    QStringLiteral("MOS: Connection Exception: message longer than %1 characters")
-                        .arg(FAyar.maxBufferChars));
-                BaglantiSil(*baglanti, true);
-                return;
+            // Checked after every piece read, so that no connection holds more than a piece
+            // past a limit.
+            const bool uzun = baglanti->Oturum.SinirAsildi();
+            if (uzun
+                || (baglanti->Oturum.Tutulan() > 0 && TutulanKarakter() > FAyar.maxHeldChars)) {
+                Gunluk(uzun ? UzunMesajRed(baglanti->IP)
+                            : QStringLiteral("MOS: Message Refused: %1 (the MOS connections hold "
+                                             "more than %2 characters)")
+                                  .arg(baglanti->IP)
+                                  .arg(FAyar.maxHeldChars));
+                baglanti->Oturum.Reddet();
+                continue; // what followed the refused message may hold the next one
             }
             if (baglanti->Soket->bytesAvailable() == 0)
                 break;
@@ -237,11 +266,12 @@ void TMosYonetim::Ayristir(const std::shared_ptr<Baglanti> &AContext, QString Me
     // The worker parses into a record of its own and hands it back queued; this connection reads
     // nothing more until then, so its messages keep their order.
     AContext->Ayrisiyor = true;
+    AContext->Ayrilan = Metin.size();
     auto is = std::make_shared<Ayrisma>();
     is->Katman = AContext->Katman;
     const QPointer<QTcpSocket> soket = AContext->Soket;
     FAyristirici.start([this, is, soket, metin = std::move(Metin)] {
-        is->Sonuc.ParseMosMessage(metin);
+        is->Sonuc.ParseMosMessage(metin, kEnCokOge, &is->OgeSiniri);
         is->Sonuc.SunucuKatman = is->Katman;
         // Queued to this thread; the destructor waits for every worker first.
         QMetaObject::invokeMethod(
@@ -292,6 +322,30 @@ void TMosYonetim::MesajIsle(Baglanti &AContext, const TMosXml &MosXml)
         TeslimBitti();
 }
 
+void TMosYonetim::MesajReddet(Baglanti &AContext, const TMosXml &MosXml, bool OgeSiniri)
+{
+    if (OgeSiniri)
+        Gunluk(QStringLiteral("MOS: Message Refused: %1 (more than %2 elements)")
+                   .arg(AContext.IP)
+                   .arg(kEnCokOge));
+    IstemciMesaj_RoAck(AContext, MosXml, QStringLiteral("NACK"));
+}
+
+QString TMosYonetim::UzunMesajRed(const QString &IP) const
+{
+    return QStringLiteral("MOS: Message Refused: %1 (longer than %2 characters)")
+        .arg(IP)
+        .arg(FAyar.maxBufferChars);
+}
+
+qsizetype TMosYonetim::TutulanKarakter() const
+{
+    qsizetype tutulan = 0;
+    for (const std::shared_ptr<Baglanti> &baglanti : FBaglantilar)
+        tutulan += baglanti->Oturum.Tutulan() + baglanti->Ayrilan;
+    return tutulan;
+}
+
 void TMosYonetim::TeslimBitti()
 {
     FTeslimde = false;
@@ -299,15 +353,15 @@ void TMosYonetim::TeslimBitti()
         QMetaObject::invokeMethod(this, &TMosYonetim::BekleyenleriOku, Qt::QueuedConnection);
 }
 
-void TMosYonetim::IstemciMesaj_RoAck(Baglanti &AContext, const TMosXml &Xml)
+void TMosYonetim::IstemciMesaj_RoAck(Baglanti &AContext, const TMosXml &Xml, const QString &Durum)
 {
     IstemciMesaj(AContext,
                  QStringLiteral("<mos>\r\n<mosID>") + Xml.VeriMosID
                      + QStringLiteral("</mosID>\r\n<ncsID>") + Xml.VeriNcsID
                      + QStringLiteral("</ncsID>\r\n<messageID>") + Xml.VeriMsgID
                      + QStringLiteral("</messageID>\r\n<roAck>\r\n<roID>") + Xml.VeriRoID
-                     + QStringLiteral("</roID>\r\n<roStatus>OK</roStatus>\r\n</roAck>\r\n"
-                                      "</mos>"));
+                     + QStringLiteral("</roID>\r\n<roStatus>") + Durum
+                     + QStringLiteral("</roStatus>\r\n</roAck>\r\n</mos>"));
 }
 
 void TMosYonetim::IstemciMesaj(Baglanti &AContext, const QString &Mesaj)

@@ -8,7 +8,10 @@
 // cannot leave a connection waiting on a hand-off. Only a long message is parsed on a worker
 // thread, its connection waiting meanwhile; reading, cutting and parsing take time in proportion
 // to what a peer sends, a few connections per port are kept, and a peer that stops reading its
-// acknowledgements is dropped.
+// acknowledgements is dropped. What peers make the studio hold is bounded: a message longer than
+// the message limit, one that would take the characters held across all connections past their
+// budget, or one of more than kEnCokOge top-level elements is refused: it is answered with a
+// NACK, logged and not handed on, and its connection goes on.
 
 #include "TMosOturum.h"
 #include "TMosXml.h"
@@ -46,6 +49,8 @@ public:
 
     // Connections each port keeps at once; later ones are refused (and logged) until one ends.
     static constexpr int kBaglantiSiniri = 16;
+    // Top-level elements a message may have (a real one has a handful).
+    static constexpr qsizetype kEnCokOge = 10000;
 
 Q_SIGNALS:
     // One received message, already acknowledged; emitted once per message, in order.
@@ -57,6 +62,7 @@ private:
     {
         TMosSunucuKatman Katman = skLower;
         TMosXml Sonuc;
+        bool OgeSiniri = false; // it has more elements than a message may have
     };
 
     struct Baglanti
@@ -71,6 +77,7 @@ private:
         bool Devam = false; // data left for a later turn of the event loop
         bool Ayrisiyor = false; // a message of this connection is parsed on a worker thread
         std::shared_ptr<Ayrisma> Ayrisan {}; // that message, parsed, waiting to be handed on
+        qsizetype Ayrilan = 0; // characters of that message, until it is handed on
     };
 
     void YeniBaglanti(TMosSunucuKatman Katman);
@@ -81,7 +88,14 @@ private:
     void Ayristir(const std::shared_ptr<Baglanti> &AContext, QString Metin);
     void TeslimBitti();
     void MesajIsle(Baglanti &AContext, const TMosXml &MosXml);
-    void IstemciMesaj_RoAck(Baglanti &AContext, const TMosXml &Xml);
+    // Answers a refused message with a NACK; nothing is handed on.
+    void MesajReddet(Baglanti &AContext, const TMosXml &MosXml, bool OgeSiniri);
+    // The log line of a message refused for its length.
+    QString UzunMesajRed(const QString &IP) const;
+    // Characters of messages held across all connections.
+    qsizetype TutulanKarakter() const;
+    void IstemciMesaj_RoAck(Baglanti &AContext, const TMosXml &Xml,
+                            const QString &Durum = QStringLiteral("OK"));
     void IstemciMesaj(Baglanti &AContext, const QString &Mesaj);
     void YazmaKontrol(QTcpSocket *Soket);
     int BaglantiSayisi(TMosSunucuKatman Katman) const;

@@ -25,11 +25,16 @@ struct MosSettings
     QString hideEnd = QStringLiteral("]");
     bool additionalTexts = false; // keep item abstracts as storyItem blocks
     bool headerWithPageNumber = true; // page numbers in story headings
-    // A connection whose unfinished message grows past this many characters is closed.
+    // A message longer than this many characters is refused (answered with a NACK).
     qsizetype maxBufferChars = 16 * 1024 * 1024;
+    // Characters of messages held at once across all MOS connections (received and not yet
+    // handed on); a message that would go past it is refused. With the message limit, the
+    // connection limit and the unsent limit below this keeps what newsroom peers make the studio
+    // hold under 512 MB.
+    qsizetype maxHeldChars = 64 * 1024 * 1024;
     // A connection with more than this many bytes of acknowledgements unsent (its peer stopped
     // reading) is closed.
-    qint64 maxUnsentBytes = 16 * 1024 * 1024;
+    qint64 maxUnsentBytes = 2 * 1024 * 1024;
 };
 
 // Where the MOS servers write their program log lines and message dumps: the program log and

@@ -4,6 +4,9 @@
 
 #include <newsroom/TMosYonetim.h>
 
+#include <support/processes.h>
+
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -68,6 +71,13 @@ public:
             sent += n;
         }
         return true;
+    }
+
+    // What the peer received so far, decoded.
+    QString received() const
+    {
+        QStringDecoder decoder(QStringConverter::Utf16BE);
+        return decoder.decode(m_received);
     }
 
     // Reads until the text received holds "</mos>" Count times; false when the connection ends.
@@ -147,8 +157,9 @@ protected:
 } // namespace
 
 // Regression: every element without a closing tag made the parser search the rest of the
-// message, so one large message froze the studio for hours.
-TEST_F(MosHostilePeers, AHugeMessageOfUnclosedElementsIsAnsweredAndHandedOn)
+// message, so one large message froze the studio for hours; then it held the elements, some
+// twenty times the message's size.
+TEST_F(MosHostilePeers, AHugeMessageOfUnclosedElementsIsRefusedAndTheNextHandedOn)
 {
     QString body;
     int elements = 0;
@@ -163,8 +174,60 @@ TEST_F(MosHostilePeers, AHugeMessageOfUnclosedElementsIsAnsweredAndHandedOn)
         acked = peer.ok() && peer.send(bytes) && peer.readAcks(2);
     }));
     EXPECT_TRUE(acked);
-    ASSERT_EQ(m_ids, QStringList({"huge", "after"}));
-    EXPECT_EQ(m_elements[0], 3 + elements);
+    EXPECT_EQ(m_ids, QStringList({"after"}));
+    EXPECT_EQ(m_log
+                  .filter(QStringLiteral("MOS: Message Refused: 127.0.0.1 (more than 10000 "
+                                         "elements)"))
+                  .size(),
+              1);
+}
+
+// Four messages of 30 MB of unclosed elements on each port at once: each is refused with a
+// NACK, or parsed, and the studio's memory stays within its bound; the next message of every
+// connection is answered and handed on.
+TEST_F(MosHostilePeers, LargeMessagesOnEveryConnectionStayWithinTheMemoryBound)
+{
+    QString elements;
+    while (elements.size() < 15 * 1000 * 1000) // 30 MB on the wire
+        elements += QStringLiteral("<a><b><c><d>");
+    const QByteArray huge = Utf16Be(Message(QStringLiteral("huge"), elements));
+    elements.clear();
+    const QByteArray after = Utf16Be(Message(QStringLiteral("after")));
+    const qint64 idle = testsupport::processMemory("VmRSS");
+    testsupport::resetPeakMemory();
+
+    constexpr int kPeers = 8;
+    std::atomic<int> answered = 0;
+    std::vector<QString> replies(kPeers);
+    ASSERT_TRUE(serveWhile([&] {
+        std::vector<std::thread> peers;
+        for (int i = 0; i < kPeers; ++i) {
+            peers.emplace_back([&, i] {
+                Peer peer(i % 2 ? port() : m_yonetim->SunucuPort(skLower));
+                if (peer.ok() && peer.send(huge) && peer.send(after) && peer.readAcks(2)) {
+                    replies[size_t(i)] = peer.received();
+                    ++answered;
+                }
+            });
+        }
+        for (std::thread &peer : peers)
+            peer.join();
+    }));
+    EXPECT_EQ(answered, kPeers);
+    for (const QString &reply : replies) {
+        EXPECT_TRUE(reply.contains(QStringLiteral("<messageID>huge</messageID>\r\n<roAck>\r\n"
+                                                  "<roID></roID>\r\n<roStatus>NACK</roStatus>")))
+            << reply.left(400).toStdString();
+        EXPECT_TRUE(reply.endsWith(QStringLiteral("<messageID>after</messageID>\r\n<roAck>\r\n"
+                                                  "<roID></roID>\r\n<roStatus>OK</roStatus>\r\n"
+                                                  "</roAck>\r\n</mos>\r\n")))
+            << reply.right(400).toStdString();
+    }
+    EXPECT_EQ(m_ids.count(QStringLiteral("after")), kPeers);
+    EXPECT_EQ(m_ids.count(QStringLiteral("huge")), 0);
+    const qint64 peak = testsupport::processMemory("VmHWM");
+    EXPECT_LT(peak - idle, testsupport::kHostileMemoryBound)
+        << "idle " << idle << ", peak " << peak;
 }
 
 // Regression: each "</mos>" made the receive buffer search all that followed it for "<mos>".

@@ -100,3 +100,35 @@ TEST(TMosOturum, ReportsAnUnfinishedMessagePastTheLimit)
     Cut(oturum);
     EXPECT_TRUE(oturum.SinirAsildi());
 }
+
+TEST(TMosOturum, ARefusedMessageKeepsItsHeadAndDropsTheRestUpToItsEnd)
+{
+    const QString head = QStringLiteral("<mos><messageID>9</messageID><roCreate>");
+    // The refused message's "</mos>" split between reads at every place.
+    for (int split = 0; split < 6; ++split) {
+        SCOPED_TRACE(split);
+        TMosOturum oturum(100);
+        oturum.VeriEkle(Utf16Be(QStringLiteral("junk") + head + QString(200, u'x')));
+        EXPECT_TRUE(Cut(oturum).isEmpty());
+        ASSERT_TRUE(oturum.SinirAsildi());
+        oturum.Reddet();
+        EXPECT_EQ(oturum.Tutulan(), 0);
+        const QString rest = QString(5000, u'y') + QStringLiteral("</mos>")
+            + QStringLiteral("<mos>next</mos><mos>half");
+        const qsizetype at = 5000 + split;
+        oturum.VeriEkle(Utf16Be(rest.left(at)));
+        EXPECT_LT(oturum.Tutulan(), 10) << "a refused message is not held";
+        QString mesaj;
+        EXPECT_FALSE(oturum.MesajKes(mesaj));
+        oturum.VeriEkle(Utf16Be(rest.mid(at)));
+        bool reddedildi = false;
+        ASSERT_TRUE(oturum.MesajKes(mesaj, &reddedildi));
+        EXPECT_TRUE(reddedildi);
+        EXPECT_EQ(mesaj, head + QString(200, u'x'));
+        ASSERT_TRUE(oturum.MesajKes(mesaj, &reddedildi));
+        EXPECT_FALSE(reddedildi);
+        EXPECT_EQ(mesaj, u"<mos>next</mos>");
+        EXPECT_FALSE(oturum.MesajKes(mesaj));
+        EXPECT_EQ(oturum.Havuz, u"<mos>half");
+    }
+}

@@ -38,11 +38,13 @@ QString Message(const QString &id, const QString &body = QStringLiteral("<heartb
         + QStringLiteral("</messageID>") + body + QStringLiteral("</mos>");
 }
 
-QString Ack(const QString &id, const QString &roId = {})
+QString Ack(const QString &id, const QString &roId = {},
+            const QString &status = QStringLiteral("OK"))
 {
     return QStringLiteral("<mos>\r\n<mosID>PROMPTER</mosID>\r\n<ncsID>NCS1</ncsID>\r\n<messageID>")
         + id + QStringLiteral("</messageID>\r\n<roAck>\r\n<roID>") + roId
-        + QStringLiteral("</roID>\r\n<roStatus>OK</roStatus>\r\n</roAck>\r\n</mos>\r\n");
+        + QStringLiteral("</roID>\r\n<roStatus>") + status
+        + QStringLiteral("</roStatus>\r\n</roAck>\r\n</mos>\r\n");
 }
 
 // A newsroom system that writes raw UTF-16BE bytes, for what a MOS library cannot send.
@@ -318,23 +320,82 @@ TEST_F(MosServerWithLogs, AnUnwritableLogFolderNeverPreventsTheAcknowledgement)
     EXPECT_EQ(client.waitForAcks(1), Ack(QStringLiteral("1"), QStringLiteral("R")));
 }
 
-TEST_F(MosServer, ClosesAConnectionWhoseMessageOutgrowsTheLimit)
+TEST_F(MosServer, RefusesMessagesPastTheLimitsWithANackAndTheConnectionGoesOn)
 {
+    const QString ro = QStringLiteral("<roCreate><roID>R</roID>");
+    QString elements;
+    for (int i = 0; i <= TMosYonetim::kEnCokOge; ++i)
+        elements += QStringLiteral("<e/>");
+    struct Case
+    {
+        const char *what;
+        QString message;
+        QString roId;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"a message longer than the limit",
+         Message(QStringLiteral("long"), ro + QString(4000, u'x') + QStringLiteral("</roCreate>")),
+         QStringLiteral("R"), "MOS: Message Refused: 127.0.0.1 (longer than 1000 characters)"},
+        {"more elements than a message may have", Message(QStringLiteral("many"), elements),
+         QString(), "MOS: Message Refused: 127.0.0.1 (more than 10000 elements)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ayar = settings();
+        if (c.message.size() < 10000)
+            ayar.maxBufferChars = 1000;
+        start(ayar);
+        m_log.clear();
+        m_messages.clear();
+        RawClient client;
+        ASSERT_TRUE(client.connectTo(port(skUpper)));
+        // The NACK echoes the refused message's identifiers; the next message is answered and
+        // handed on as ever.
+        client.send(Utf16Be(c.message + Message(QStringLiteral("next"))));
+        const QString refusedId = c.message.section(QStringLiteral("<messageID>"), 1)
+                                      .section(QStringLiteral("</messageID>"), 0, 0);
+        EXPECT_EQ(client.waitForAcks(2),
+                  Ack(refusedId, c.roId, QStringLiteral("NACK")) + Ack(QStringLiteral("next")));
+        ASSERT_TRUE(waitForMessages(1));
+        EXPECT_EQ(m_messages.size(), 1);
+        EXPECT_EQ(m_messages[0].VeriMsgID, u"next");
+        EXPECT_EQ(m_log.filter(QLatin1String(c.logged)).size(), 1)
+            << m_log.join(u'\n').toStdString();
+        EXPECT_TRUE(m_log.filter(QStringLiteral("MOS: Disconnected")).isEmpty());
+    }
+
+    // Two connections whose unfinished messages together pass what all may hold: the one that
+    // goes past it is refused, the other is answered.
     auto ayar = settings();
     ayar.maxBufferChars = 1000;
+    ayar.maxHeldChars = 1500;
     start(ayar);
-    RawClient client;
-    ASSERT_TRUE(client.connectTo(port(skUpper)));
-    client.send(
-        Utf16Be(Message(QStringLiteral("1")) + QStringLiteral("<mos>") + QString(4000, u'x')));
-    EXPECT_EQ(client.waitForAcks(1), Ack(QStringLiteral("1")));
-    EXPECT_TRUE(client.waitForDisconnect());
-    EXPECT_FALSE(m_log.filter(QStringLiteral("MOS: Connection Exception: ")).isEmpty());
-
-    RawClient next;
-    ASSERT_TRUE(next.connectTo(port(skUpper)));
-    next.send(Utf16Be(Message(QStringLiteral("2"))));
-    EXPECT_EQ(next.waitForAcks(1), Ack(QStringLiteral("2")));
+    m_log.clear();
+    RawClient first, second;
+    ASSERT_TRUE(first.connectTo(port(skUpper)));
+    ASSERT_TRUE(second.connectTo(port(skLower)));
+    const QString part = QStringLiteral("<mos><mosID>PROMPTER</mosID><ncsID>NCS1</ncsID>"
+                                        "<messageID>%1</messageID><roCreate><roID>R</roID>")
+        + QString(800, u'x');
+    // Its heartbeat answered, the first connection's half message has been read with it.
+    first.send(Utf16Be(Message(QStringLiteral("ping")) + part.arg(QStringLiteral("first"))));
+    EXPECT_EQ(first.waitForAcks(1), Ack(QStringLiteral("ping")));
+    second.send(Utf16Be(part.arg(QStringLiteral("second"))));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !m_log.filter(QStringLiteral("characters)")).isEmpty(); }, 10000));
+    first.send(Utf16Be(QStringLiteral("</roCreate></mos>")));
+    second.send(Utf16Be(QStringLiteral("</roCreate></mos>")));
+    EXPECT_EQ(first.waitForAcks(2),
+              Ack(QStringLiteral("ping")) + Ack(QStringLiteral("first"), QStringLiteral("R")));
+    EXPECT_EQ(second.waitForAcks(1),
+              Ack(QStringLiteral("second"), QStringLiteral("R"), QStringLiteral("NACK")));
+    EXPECT_EQ(m_log
+                  .filter(QStringLiteral("MOS: Message Refused: 127.0.0.1 (the MOS connections "
+                                         "hold more than 1500 characters)"))
+                  .size(),
+              1)
+        << m_log.join(u'\n').toStdString();
 }
 
 TEST_F(MosServer, MalformedMessagesAreAnsweredAndTheServerGoesOn)

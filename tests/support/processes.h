@@ -25,4 +25,19 @@ QList<pid_t> processesWith(const QByteArray &entry);
 QProcessEnvironment programEnvironment(const QString &platform, const QString &dataDir,
                                        const QString &cacheDir, const char *display = nullptr);
 
+// This process's memory in bytes from a line of /proc/self/status: "VmRSS" (resident now) or
+// "VmHWM" (the peak since resetPeakMemory); -1 when it cannot be read.
+qint64 processMemory(const char *key);
+// The peak resident size starts again from the present one.
+void resetPeakMemory();
+
+// What the studio may hold above its idle size while a hostile peer sends (512 MB).
+// AddressSanitizer keeps freed memory in quarantine (256 MiB by default) before it uses it
+// again, so a sanitized build is allowed that much more.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr qint64 kHostileMemoryBound = (512LL + 256) * 1024 * 1024;
+#else
+inline constexpr qint64 kHostileMemoryBound = 512LL * 1024 * 1024;
+#endif
+
 } // namespace testsupport

@@ -32,36 +32,7 @@ using studiotest::StudioTestBed;
 
 namespace {
 
-// What the studio may hold above its idle size while an engine attacks it. AddressSanitizer keeps
-// freed memory in quarantine (256 MiB by default) before it uses it again.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kMemoryBound = (512LL + 256) * 1024 * 1024;
-#else
-constexpr qint64 kMemoryBound = 512LL * 1024 * 1024;
-#endif
 constexpr qsizetype kLargest = studio::FrameCutter::kLargestFrame;
-
-// A line of /proc/self/status in bytes ("VmRSS", "VmHWM").
-qint64 ProcStatus(const char *key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(key) + ':'))
-            return line.mid(qsizetype(qstrlen(key)) + 1).trimmed().split(' ').first().toLongLong()
-                * 1024;
-    }
-    return -1;
-}
-
-// The peak resident size starts again from the present one.
-void ResetPeakMemory()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
 
 // Counts the ticks of a timer on the main thread.
 class Ticker
@@ -175,8 +146,8 @@ TEST_F(HostileEngineTest, TheLinkHoldsOneFrameOfTheLargestSizeAndDropsALongerOne
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(ConnectWindow());
-        const qint64 idle = ProcStatus("VmRSS");
-        ResetPeakMemory();
+        const qint64 idle = testsupport::processMemory("VmRSS");
+        testsupport::resetPeakMemory();
         const int ticks
             = Attack(Frame(head, c.bytes, c.bytes > 2 * kLargest ? QByteArray() : tail));
         EXPECT_GT(ticks, 3) << "the main thread stood still while the engine sent";
@@ -199,8 +170,9 @@ TEST_F(HostileEngineTest, TheLinkHoldsOneFrameOfTheLargestSizeAndDropsALongerOne
                 QTest::qWaitFor([&] { return window->EngineDurum.PrompterHiz == 7; }, kWaitMs));
             EXPECT_TRUE(window->IstemciYonetim->Bagli());
         }
-        const qint64 peak = ProcStatus("VmHWM");
-        EXPECT_LT(peak - idle, kMemoryBound) << "idle " << idle << ", peak " << peak;
+        const qint64 peak = testsupport::processMemory("VmHWM");
+        EXPECT_LT(peak - idle, testsupport::kHostileMemoryBound)
+            << "idle " << idle << ", peak " << peak;
         window->EngineBaglanClick(); // the panel disconnects or resets after the drop
         window->EngineDurum = {};
         window->SetStatusText({});
@@ -210,8 +182,8 @@ TEST_F(HostileEngineTest, TheLinkHoldsOneFrameOfTheLargestSizeAndDropsALongerOne
 TEST_F(HostileEngineTest, AFloodOfStatusFramesLeavesTheWindowTurning)
 {
     ASSERT_NO_FATAL_FAILURE(ConnectWindow());
-    const qint64 idle = ProcStatus("VmRSS");
-    ResetPeakMemory();
+    const qint64 idle = testsupport::processMemory("VmRSS");
+    testsupport::resetPeakMemory();
     constexpr int kFrames = 20000;
     auto frame = std::make_shared<int>(0);
     const int ticks = Attack([frame]() -> QByteArray {
@@ -225,7 +197,7 @@ TEST_F(HostileEngineTest, AFloodOfStatusFramesLeavesTheWindowTurning)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->EngineDurum.PrompterHiz == 15; }, kWaitMs));
     EXPECT_GT(ticks, 3) << "the main thread stood still while the engine sent";
     EXPECT_TRUE(window->IstemciYonetim->Bagli());
-    EXPECT_LT(ProcStatus("VmHWM") - idle, kMemoryBound);
+    EXPECT_LT(testsupport::processMemory("VmHWM") - idle, testsupport::kHostileMemoryBound);
 }
 
 TEST_F(HostileEngineTest, AStatusOfAHundredThousandDevicesShowsTheFirstOnesAndIsLogged)
