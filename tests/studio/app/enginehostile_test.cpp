@@ -173,7 +173,8 @@ TEST_F(HostileEngineTest, TheLinkHoldsOneFrameOfTheLargestSizeAndDropsALongerOne
         const qint64 peak = testsupport::processMemory("VmHWM");
         EXPECT_LT(peak - idle, testsupport::kHostileMemoryBound)
             << "idle " << idle << ", peak " << peak;
-        window->EngineBaglanClick(); // the panel disconnects or resets after the drop
+        if (window->IstemciYonetim->Bagli())
+            window->EngineBaglanClick();
         window->EngineDurum = {};
         window->SetStatusText({});
     }
