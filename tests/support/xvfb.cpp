@@ -1,5 +1,6 @@
 #include "xvfb.h"
 
+#include <QFile>
 #include <QStandardPaths>
 
 namespace testsupport {
@@ -40,6 +41,24 @@ Xvfb::~Xvfb()
     if (!m_process.waitForFinished(10000))
         m_process.kill();
     m_process.waitForFinished();
+}
+
+QImage screenshot(const QString &folder, const QString &name)
+{
+    const QString raw = folder + u'/' + name + QStringLiteral(".xwd");
+    const QString png = folder + u'/' + name + QStringLiteral(".png");
+    QProcess xwd;
+    xwd.start(QStringLiteral("xwd"),
+              {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-out"), raw});
+    if (!xwd.waitForFinished(60000) || xwd.exitCode() != 0)
+        return {};
+    QProcess convert;
+    convert.start(QStringLiteral("/usr/bin/convert"), {QStringLiteral("xwd:") + raw, png});
+    if (!convert.waitForFinished(60000) || convert.exitCode() != 0)
+        return {};
+    if (const QByteArray keep = qgetenv("QUILLON_TEST_SHOTS"); !keep.isEmpty())
+        QFile::copy(png, QString::fromLocal8Bit(keep) + u'/' + name + QStringLiteral(".png"));
+    return QImage(png);
 }
 
 } // namespace testsupport

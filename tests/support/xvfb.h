@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 
@@ -27,5 +28,10 @@ private:
     QByteArray m_display;
     QByteArray m_previousDisplay;
 };
+
+// The whole screen of $DISPLAY as the X server holds it, through xwd and ImageMagick, saved as
+// Folder/Name.png (and copied to $QUILLON_TEST_SHOTS when that names a folder); null when they
+// fail.
+QImage screenshot(const QString &folder, const QString &name);
 
 } // namespace testsupport

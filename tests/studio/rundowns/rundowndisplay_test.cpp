@@ -86,25 +86,6 @@ private:
     bool m_ready = false;
 };
 
-// The whole screen as the X server holds it, through xwd and ImageMagick; null when they fail.
-QImage Screenshot(const testsupport::TempDir &Dir, const QString &Name)
-{
-    const QString raw = Dir.filePath(Name + QStringLiteral(".xwd"));
-    const QString png = Dir.filePath(Name + QStringLiteral(".png"));
-    QProcess xwd;
-    xwd.start(QStringLiteral("xwd"),
-              {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-out"), raw});
-    if (!xwd.waitForFinished(60000) || xwd.exitCode() != 0)
-        return {};
-    QProcess convert;
-    convert.start(QStringLiteral("/usr/bin/convert"), {QStringLiteral("xwd:") + raw, png});
-    if (!convert.waitForFinished(60000) || convert.exitCode() != 0)
-        return {};
-    if (const QByteArray keep = qgetenv("QUILLON_TEST_SHOTS"); !keep.isEmpty())
-        QFile::copy(png, QString::fromLocal8Bit(keep) + u'/' + Name + QStringLiteral(".png"));
-    return QImage(png);
-}
-
 // Pixels of Area near the colour Rgb (each channel within 8).
 int CountNear(const QImage &Shot, const QRect &Area, QRgb Rgb)
 {
@@ -130,28 +111,6 @@ int CountLight(const QImage &Shot, const QRect &Area)
         for (int x = in.left(); x <= in.right(); ++x)
             n += qGreen(Shot.pixel(x, y)) > 0xC0;
     return n;
-}
-
-// Where tesseract reads a word beginning with Word inside Area of the screen: the word's centre;
-// a null point when it is not read.
-QPoint FindWord(const QImage &Shot, const QRect &Area, const QString &Word,
-                const testsupport::TempDir &Dir)
-{
-    // Enlarged twice, the list's small text reads well.
-    const QString words = testsupport::readText(
-        Shot.copy(Area).scaled(Area.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-        Dir.filePath(QStringLiteral("words.png")), {QStringLiteral("tsv")});
-    // level page block paragraph line word left top width height confidence text
-    const QStringList rows = words.split(u'\n');
-    for (const QString &row : rows) {
-        const QStringList f = row.split(u'\t');
-        if (f.size() == 12 && f[11].startsWith(Word)) {
-            return Area.topLeft()
-                + QPoint((f[6].toInt() + f[8].toInt() / 2) / 2,
-                         (f[7].toInt() + f[9].toInt() / 2) / 2);
-        }
-    }
-    return {};
 }
 
 // Waits until the studio's MOS servers accept connections on both ports.
@@ -223,7 +182,7 @@ TEST_F(RundownDisplay, TheStoryListShowsNoSelectionWhileTheEditorFollowsARundown
     ASSERT_EQ(peer.Ask(QStringLiteral("select 1")), "ok");
     QRect cell = peer.AskRect(QStringLiteral("cell 1"));
     ASSERT_FALSE(cell.isEmpty());
-    QImage shot = Screenshot(dir, QStringLiteral("own-script"));
+    QImage shot = testsupport::screenshot(dir.path(), QStringLiteral("own-script"));
     ASSERT_FALSE(shot.isNull());
     const int area = cell.width() * cell.height();
     EXPECT_GT(CountNear(shot, cell, kSelection), area / 2);
@@ -233,7 +192,7 @@ TEST_F(RundownDisplay, TheStoryListShowsNoSelectionWhileTheEditorFollowsARundown
     ASSERT_EQ(peer.Ask(QStringLiteral("stories")), "R1 story 1|R1 story 2|R1 story 3");
     ASSERT_EQ(peer.Ask(QStringLiteral("select 1")), "ok");
     cell = peer.AskRect(QStringLiteral("cell 1"));
-    shot = Screenshot(dir, QStringLiteral("following"));
+    shot = testsupport::screenshot(dir.path(), QStringLiteral("following"));
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(CountNear(shot, cell, kSelection), 0);
     EXPECT_GT(CountLight(shot, cell), 20); // the title is there
@@ -242,7 +201,7 @@ TEST_F(RundownDisplay, TheStoryListShowsNoSelectionWhileTheEditorFollowsARundown
     ASSERT_EQ(peer.Ask(QStringLiteral("hide")), "ok");
     ASSERT_EQ(peer.Ask(QStringLiteral("select 1")), "ok");
     cell = peer.AskRect(QStringLiteral("cell 1"));
-    shot = Screenshot(dir, QStringLiteral("followed-no-more"));
+    shot = testsupport::screenshot(dir.path(), QStringLiteral("followed-no-more"));
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(CountNear(shot, cell, kSelection), area / 2);
     EXPECT_TRUE(peer.Quit());
@@ -357,10 +316,10 @@ TEST_F(RundownDisplay, TheStudioProgramFollowsTheNewsroomAndKeepsItsRundowns)
     QPoint title;
     for (const QDeadlineTimer deadline(60000); title.isNull() && !deadline.hasExpired();) {
         QTest::qWait(500); // until the window is up and painted
-        const QImage shot = Screenshot(dir, QStringLiteral("studio"));
+        const QImage shot = testsupport::screenshot(dir.path(), QStringLiteral("studio"));
         if (!shot.isNull())
-            title = FindWord(shot, QRect(0, 0, shot.width() / 4, shot.height()),
-                             QStringLiteral("6PM"), dir);
+            title = testsupport::findWord(shot, QRect(0, 0, shot.width() / 4, shot.height()),
+                                          QStringLiteral("6PM"), dir.filePath("words.png"));
     }
     ASSERT_FALSE(title.isNull()) << "the kept rundown is not listed";
     QProcess xdotool;
