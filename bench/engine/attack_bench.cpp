@@ -107,7 +107,7 @@ public:
         poll->start();
         startAttack(attack);
         QTimer::singleShot(kWindowMs, this, [this, poll] {
-            poll->deleteLater();
+            delete poll; // before the poller's socket goes
             if (m_asked.isValid())
                 m_figures.worstAnswerMs
                     = std::max(m_figures.worstAnswerMs, m_asked.nsecsElapsed() / 1e6);
@@ -287,6 +287,10 @@ void RunAttack(benchmark::State &state, Attack attack)
     drain.start();
     while (drain.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The clients come back to this thread to be freed here, after their own has ended.
+    QMetaObject::invokeMethod(
+        &clients, [&clients] { clients.moveToThread(QCoreApplication::instance()->thread()); },
+        Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
 }

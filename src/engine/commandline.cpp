@@ -41,32 +41,65 @@ LineReader::LineReader(qsizetype maxLineBytes)
     : m_maxLineBytes(maxLineBytes)
 { }
 
-void LineReader::append(QByteArrayView bytes)
+void LineReader::append(const QByteArray &bytes)
 {
-    // Handed-out lines are dropped only here, once per arrival, not once per line.
-    if (m_start > 0) {
-        m_buffer.remove(0, m_start);
-        m_start = 0;
-    }
-    m_buffer.append(bytes);
+    if (bytes.isEmpty())
+        return;
+    m_chunks.append(bytes);
+    m_pending += bytes.size();
 }
 
 LineReader::Next LineReader::next(QByteArray &line)
 {
-    // A CR at the end of what was scanned may be the first half of the line end.
-    const qsizetype from = qMax(m_start, m_start + m_scanned - 1);
-    const qsizetype end = m_buffer.indexOf("\r\n", from);
-    if (end < 0) {
-        m_scanned = m_buffer.size() - m_start;
-        // One byte more than the cap may still be the CR of a line of exactly the cap.
-        return m_scanned > m_maxLineBytes + 1 ? Next::TooLong : Next::NeedMore;
+    // Look for the next LF; it ends a line when the byte before it (perhaps the last of the
+    // chunk before) is a CR.
+    while (m_scanChunk < m_chunks.size()) {
+        const QByteArray &chunk = m_chunks[m_scanChunk];
+        const qsizetype lf = chunk.indexOf('\n', m_scanAt);
+        if (lf < 0) {
+            m_scanned += chunk.size() - m_scanAt;
+            ++m_scanChunk;
+            m_scanAt = 0;
+            continue;
+        }
+        const qsizetype upToLf = m_scanned + lf - m_scanAt; // bytes before the LF
+        bool crBefore = false;
+        if (lf > 0)
+            crBefore = chunk[lf - 1] == '\r';
+        else if (upToLf > 0)
+            crBefore = m_chunks[m_scanChunk - 1].back() == '\r';
+        if (!crBefore) {
+            m_scanned = upToLf + 1;
+            m_scanAt = lf + 1;
+            continue;
+        }
+        const qsizetype length = upToLf - 1; // without the CR
+        if (length > m_maxLineBytes)
+            return Next::TooLong;
+        // The line, put together once; the arrivals it used up are let go.
+        line.clear();
+        line.reserve(length);
+        qsizetype from = m_start;
+        for (qsizetype i = 0; i < m_scanChunk; ++i) {
+            line.append(QByteArrayView(m_chunks[i]).sliced(from));
+            from = 0;
+        }
+        line.append(QByteArrayView(chunk).sliced(from, lf + 1 - from));
+        line.chop(2);
+        m_chunks.remove(0, m_scanChunk);
+        m_pending -= upToLf + 1;
+        m_start = lf + 1;
+        if (m_start == m_chunks.front().size()) {
+            m_chunks.removeFirst();
+            m_start = 0;
+        }
+        m_scanChunk = 0;
+        m_scanAt = m_start;
+        m_scanned = 0;
+        return Next::Line;
     }
-    if (end - m_start > m_maxLineBytes)
-        return Next::TooLong;
-    line = m_buffer.mid(m_start, end - m_start);
-    m_start = end + 2;
-    m_scanned = 0;
-    return Next::Line;
+    // One byte more than the cap may still be the CR of a line of exactly the cap.
+    return m_scanned > m_maxLineBytes + 1 ? Next::TooLong : Next::NeedMore;
 }
 
 } // namespace engine

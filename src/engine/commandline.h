@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace engine {
@@ -29,7 +30,9 @@ QByteArray replyFrame(const QString &group, const QString &sub, const QString &b
 
 // Cuts lines out of the bytes a client sends. Only CR LF ends a line: a lone CR or LF belongs to
 // the line. A line longer than the cap (counted without its CR LF) makes the reader report
-// TooLong as soon as that is certain, without waiting for its end.
+// TooLong as soon as that is certain, without waiting for its end. The arrivals are kept as they
+// came, each scanned once, and a line is put together only when its end has arrived: however long
+// a line grows, no arrival copies or moves what came before it.
 class LineReader
 {
 public:
@@ -37,17 +40,20 @@ public:
 
     explicit LineReader(qsizetype maxLineBytes);
 
-    void append(QByteArrayView bytes);
+    void append(const QByteArray &bytes);
     // The next complete line, if any.
     Next next(QByteArray &line);
     // Bytes held that belong to no complete line yet (or to lines not yet taken).
-    qsizetype pending() const { return m_buffer.size() - m_start; }
+    qsizetype pending() const { return m_pending; }
 
 private:
     qsizetype m_maxLineBytes;
-    QByteArray m_buffer;
-    qsizetype m_start = 0; // the first byte not yet handed out
-    qsizetype m_scanned = 0; // bytes from m_start on already known to hold no CR LF
+    QList<QByteArray> m_chunks; // the arrivals not yet handed out, oldest first
+    qsizetype m_start = 0; // the first byte of m_chunks.front() not yet handed out
+    qsizetype m_pending = 0; // bytes held from m_start on
+    qsizetype m_scanChunk = 0; // where the search for the next line end goes on
+    qsizetype m_scanAt = 0;
+    qsizetype m_scanned = 0; // bytes from m_start up to the scan position, known to hold no LF
 };
 
 } // namespace engine

@@ -1,6 +1,10 @@
 #include <engine/commandline.h>
 
+#include <QList>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,4 +87,36 @@ TEST(LineReader, ALineAtTheCapPassesOneByteMoreIsTooLongBeforeItsEnd)
     engine::LineReader overCapComplete(10);
     overCapComplete.append(QByteArray(11, 'x') + "\r\n");
     EXPECT_EQ(overCapComplete.next(line), engine::LineReader::Next::TooLong);
+}
+
+// The same stream gives the same lines however it is cut into arrivals: a long line over many
+// of them, line ends split between two, several lines in one, and what is held counted right.
+TEST(LineReader, TheLinesDoNotDependOnHowTheBytesArrive)
+{
+    QByteArray stream;
+    QList<QByteArray> expected;
+    for (int i = 0; i < 40; ++i) {
+        // A lone CR or LF after the number, never the two together.
+        const char *lone = i % 7 == 3 ? "\r" : (i % 5 == 1 ? "\n" : "");
+        QByteArray line
+            = QByteArray::number(i) + lone + QByteArray(i * 97 % 3000, char('a' + i % 26));
+        stream += line + "\r\n";
+        expected.append(line);
+    }
+    for (const qsizetype piece : {1, 2, 3, 7, 64, 1000, 4096, 100000}) {
+        SCOPED_TRACE(piece);
+        engine::LineReader reader(5000);
+        QList<QByteArray> lines;
+        qsizetype handedOut = 0;
+        for (qsizetype at = 0; at < stream.size(); at += piece) {
+            reader.append(stream.mid(at, piece));
+            for (QByteArray line; reader.next(line) == engine::LineReader::Next::Line;) {
+                handedOut += line.size() + 2;
+                lines.append(line);
+            }
+            EXPECT_EQ(reader.pending(), std::min(at + piece, stream.size()) - handedOut);
+        }
+        EXPECT_TRUE(lines == expected);
+        EXPECT_EQ(reader.pending(), 0);
+    }
 }
