@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -131,4 +132,23 @@ TEST_F(RealEngineTest, TheStudioStartsTheEngineAndItShowsTheScript)
                 && window->EngineDurum.YayinKayanKonum > 200;
         },
         kWaitMs));
+}
+
+// Connect with no engine running: the studio starts it, says so, holds the button down and
+// connects once the engine listens, with no box.
+TEST_F(RealEngineTest, ConnectStartsTheEngineSaysSoAndConnectsOnceItListens)
+{
+    ASSERT_FALSE(TProYardimci::EngineAcikKontrol(false));
+    window->show();
+    window->EngineListe->setCurrentIndex(0);
+    window->EngineBaglan->click();
+    EXPECT_EQ(window->DurumPanelYazi->text(), u"Starting the prompter engine...");
+    EXPECT_TRUE(window->EngineBaglan->isChecked());
+    EXPECT_FALSE(window->IstemciYonetim->Bagli());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IstemciYonetim->Bagli(); }, kWaitMs));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_NE(window->DurumPanelYazi->text(), u"Starting the prompter engine...");
+    EXPECT_EQ(window->DurumBaglantiAdres->text(), u"127.0.0.1");
+    EXPECT_TRUE(window->EngineBaglan->isChecked());
+    EXPECT_FALSE(window->EngineListe->isEnabled());
 }
