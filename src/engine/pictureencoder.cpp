@@ -3,15 +3,37 @@
 #include <common/TProYardimci_Goruntu.h>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace engine {
+
+namespace {
+
+// The niceness of the calling thread; 0 when it cannot be read.
+int ThreadNice()
+{
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(gettid()));
+    return errno == 0 ? nice : 0;
+}
+
+} // namespace
 
 PictureEncoder::PictureEncoder(FrameSource takeFrame, int workers, QObject *parent)
     : QObject(parent)
     , m_takeFrame(std::move(takeFrame))
     , m_workers(std::max(1, workers))
+    , m_mainNice(ThreadNice())
 {
     m_pool.setMaxThreadCount(m_workers);
+}
+
+int PictureEncoder::workerNice() const
+{
+    return std::min(m_mainNice + 5, 19);
 }
 
 PictureEncoder::~PictureEncoder()
@@ -50,7 +72,9 @@ void PictureEncoder::startWaiting()
         m_waiting.removeAt(i);
         m_inFlight.insert(next.client);
         const QImage frame = m_takeFrame();
-        m_pool.start([this, frame, next] {
+        m_pool.start([this, frame, next, nice = workerNice()] {
+            // Below the main thread, as the page painters are: a picture never delays a frame.
+            (void)setpriority(PRIO_PROCESS, id_t(gettid()), nice);
             const tessaris::Result<QByteArray> picture
                 = TProYardimci::GoruntuKodla(frame, next.quality / 100.0);
             QMetaObject::invokeMethod(

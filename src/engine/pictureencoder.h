@@ -18,7 +18,8 @@ namespace engine {
 // Each client has at most one picture in the making; a request that comes meanwhile waits, and a
 // later request of the same client replaces the waiting one. At most `workers` pictures are made
 // at once, so at most that many frames are held; waiting clients take their turn in the order
-// they asked, each with the frame of the moment its picture starts.
+// they asked, each with the frame of the moment its picture starts. The workers run five steps of
+// niceness below the main thread.
 // Lives on the main thread; requests, the frame source and the results are all on it.
 class PictureEncoder : public QObject
 {
@@ -55,10 +56,12 @@ private:
     };
 
     void startWaiting();
+    int workerNice() const;
     void finish(quint64 client, const tessaris::Result<QByteArray> &picture);
 
     FrameSource m_takeFrame;
     int m_workers;
+    int m_mainNice; // of the thread that made the encoder; the workers run five steps below
     QList<Waiting> m_waiting; // in the order asked, at most one per client
     QSet<quint64> m_inFlight;
     QSet<quint64> m_forgotten; // in flight for a client that has gone
