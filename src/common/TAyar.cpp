@@ -4,6 +4,7 @@
 
 #include <tessaris/inifile.h>
 #include <tessaris/locale.h>
+#include <tessaris/wholefile.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,8 +113,18 @@ tessaris::Result<> TAyar::InitFolders(TProgram program, bool createDataFolder)
     if (!data)
         return tessaris::failure(data.error());
     DizinCalisma = *data;
+    DizinNotlari.clear();
     if (createDataFolder)
-        QDir().mkpath(DizinCalisma);
+        (void)DizinCalismaYap(); // a failure shows as the check below
+    // Scripts and newsroom stories are often under embargo: a data folder that others may enter
+    // (made by hand or under a loose umask) is closed to them.
+    if (const auto kapali = tessaris::keepFolderPrivate(DizinCalisma); !kapali)
+        DizinNotlari << QStringLiteral("The data folder stays open to other users: ")
+                + kapali.error();
+    else if (*kapali)
+        DizinNotlari << QStringLiteral("The data folder %1 was open to other users; it is now "
+                                       "private to its user.")
+                            .arg(QDir::toNativeSeparators(DizinCalisma));
     const QFileInfo folder(QDir::cleanPath(DizinCalisma));
     if ((folder.exists() || createDataFolder) && !folder.isDir())
         return tessaris::failure(
@@ -134,10 +145,15 @@ void TAyar::AyarlariGetir_Global()
         AktifDil = TProYardimci::DilVarsayilanGetir();
 }
 
+tessaris::Result<> TAyar::DizinCalismaYap() const
+{
+    return tessaris::makePrivateFolder(DizinCalisma);
+}
+
 tessaris::Result<> TAyar::AyarlariKaydet_Global()
 {
     // A folder that cannot be created shows as the save error below, which names the file.
-    QDir().mkpath(DizinCalisma);
+    (void)DizinCalismaYap();
     AyarDosyaGlobal = GlobalFilePath(DizinCalisma);
     tessaris::IniFile file = tessaris::IniFile::load(AyarDosyaGlobal);
     file.writeString(QStringLiteral("Global"), QStringLiteral("Language"), AktifDil);

@@ -5,6 +5,7 @@
 #include <tessaris/result.h>
 
 #include <QString>
+#include <QStringList>
 
 // The settings record head that the studio and the engine share: language, folders, the log
 // switch and the global settings file. Each program derives its flavour (TAyarStudio,
@@ -27,6 +28,9 @@ struct TAyar
     QString DizinLog;
     bool LogAktif = false;
     QString AyarDosyaGlobal;
+    // What setting up the folders changed or could not change (a data folder made private), one
+    // log line each, for the program to write once its log is set up.
+    QStringList DizinNotlari;
 
     // The user's data location ($XDG_DATA_HOME when absolute, else the home folder's
     // ".local/share"; the home folder is $HOME, else the account's home in the password
@@ -48,6 +52,9 @@ struct TAyar
     // Writes the active language to "QN Global Settings.ini", creating the data folder first;
     // other keys of the file stay. The error names the file. The studio alone calls it.
     tessaris::Result<> AyarlariKaydet_Global();
+    // Creates the data folder and its missing parents, each private to the user (0700); a folder
+    // that exists is left as it is. The error names the folder that could not be made.
+    tessaris::Result<> DizinCalismaYap() const;
     // Drops the language texts; nothing happens when none are loaded.
     void Free();
 
@@ -57,7 +64,8 @@ struct TAyar
 
 protected:
     // Sets the program, data and log folders; creates the data folder when asked (the studio
-    // does). An error, for the program to show before it stops, when there is no data folder or
-    // its place holds something that is not a folder.
+    // does), private to the user, and makes an existing one that others may use private (noted in
+    // DizinNotlari). An error, for the program to show before it stops, when there is no data
+    // folder or its place holds something that is not a folder.
     tessaris::Result<> InitFolders(TProgram program, bool createDataFolder);
 };

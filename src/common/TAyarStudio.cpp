@@ -102,7 +102,7 @@ void TAyarStudio::AyarlariGetir()
 tessaris::Result<> TAyarStudio::AyarlariKaydet()
 {
     // A folder that cannot be created shows as the first save error, which names the file.
-    QDir().mkpath(DizinCalisma);
+    (void)DizinCalismaYap();
     if (auto saved = AyarlariKaydet_Global(); !saved)
         return saved;
     if (auto saved = AyarlariKaydet_Studio(); !saved)

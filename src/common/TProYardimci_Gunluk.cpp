@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -144,14 +145,16 @@ void GunlukAyarla(const TAyar &Ayar)
     writer.config = LogConfig {Ayar.LogAktif, Ayar.DizinLog, Ayar.Program};
 }
 
-tessaris::Result<> GunlukYaz(const QString &Mesaj)
+namespace {
+
+tessaris::Result<> SatirYaz(const QString &Mesaj, bool Herzaman)
 {
     tessaris::Result<> result;
     {
         LogWriter &writer = Writer();
         const std::lock_guard lock(writer.mutex);
         const LogConfig &config = writer.config;
-        if (!config.active)
+        if (!config.active && !Herzaman)
             return {};
         if (config.folder.isEmpty()) {
             result = tessaris::failure(QStringLiteral("No log folder is set."));
@@ -171,6 +174,22 @@ tessaris::Result<> GunlukYaz(const QString &Mesaj)
         }
     } // reported outside the lock: a message handler may log in turn
     return Contain(result);
+}
+
+} // namespace
+
+tessaris::Result<> GunlukYaz(const QString &Mesaj)
+{
+    return SatirYaz(Mesaj, false);
+}
+
+void HataYaz(const QString &Mesaj)
+{
+    const LogConfig config = CurrentConfig();
+    std::fprintf(stderr, "%s: %s\n",
+                 config.program == TAyar::TProgram::Engine ? "QuillonEngine" : "QuillonStudio",
+                 qUtf8Printable(Mesaj));
+    (void)SatirYaz(Mesaj, true);
 }
 
 QString LogKodGetir()

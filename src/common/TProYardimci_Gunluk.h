@@ -32,6 +32,11 @@ void GunlukAyarla(const TAyar &Ayar);
 // the message unchanged; an empty message writes an empty line. Does nothing while the log is off.
 tessaris::Result<> GunlukYaz(const QString &Mesaj);
 
+// A failure that must not go unseen (settings or scripts that could not be written): one line on
+// stderr ("QuillonStudio: " or "QuillonEngine: " and the message) and one in the program log,
+// whether the log is switched on or not.
+void HataYaz(const QString &Mesaj);
+
 // The next dump code: a process-wide counter from 1, at least five digits ("00001").
 QString LogKodGetir();
 

@@ -1,15 +1,11 @@
 #include "secretstore.h"
 
+#include <tessaris/wholefile.h>
+
 #include <QByteArray>
 #include <QFile>
 
 #include <sodium.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace common {
 
@@ -44,23 +40,15 @@ QByteArray readKey(const QString &path)
     return loadKey(path).value_or(QByteArray());
 }
 
-// A new random key, written to a file that is private from its creation on.
+// A new random key, written whole to a file that is private from its creation on; it replaces an
+// unusable old key, and what that sealed is lost with it.
 tessaris::Result<QByteArray> createKey(const QString &path)
 {
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), size_t(key.size()));
-    const QByteArray name = QFile::encodeName(path);
-    ::unlink(name.constData()); // an unusable old key; what it sealed is lost with it
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return tessaris::failure(QStringLiteral("Cannot create the key file %1: %2")
-                                     .arg(path, QString::fromLocal8Bit(strerror(errno))));
-    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size();
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(name.constData());
-        return tessaris::failure(QStringLiteral("Cannot write the key file %1.").arg(path));
-    }
+    if (const auto written = tessaris::writeFileWhole(path, key, tessaris::kPrivateFile); !written)
+        return tessaris::failure(
+            QStringLiteral("Cannot write the key file %1").arg(written.error()));
     return key;
 }
 

@@ -107,7 +107,8 @@ tessaris::Result<> TAyarEngine::AyarlariGetir()
 
 tessaris::Result<> TAyarEngine::AyarlariKaydet() const
 {
-    QDir().mkpath(DizinCalisma);
+    // A folder that cannot be created shows as the save error, which names the file.
+    (void)DizinCalismaYap();
     tessaris::IniFile ini = tessaris::IniFile::load(AyarDosyaEngine);
 
     ini.writeBool(kPrompt, QStringLiteral("HighPerformance"), PromptPerformansYuksek);

@@ -281,7 +281,7 @@ void TQNEngine::closeEvent(QCloseEvent *event)
         StudioyaBildir(tessaris::EngineMsgClosing);
         Gunluk(QStringLiteral("Engine Close"));
         if (const auto kayit = FAyar.AyarlariKaydet(); !kayit)
-            Gunluk(QStringLiteral("Engine settings: ") + kayit.error());
+            TProYardimci::HataYaz(QStringLiteral("Engine settings not saved: ") + kayit.error());
         // From here on no studio line is carried out.
         FSunucu->close();
         FMotion->shutdown();

@@ -56,7 +56,7 @@ int QuillonEngineMain(int argc, char **argv)
     if (const auto getir = ayar.AyarlariGetir(); !getir)
         std::fprintf(stderr, "QuillonEngine: %s\n", qPrintable(getir.error()));
     TProYardimci::GunlukAyarla(ayar);
-    for (const QString &satir : ayar.AyarNotlari)
+    for (const QString &satir : ayar.DizinNotlari + ayar.AyarNotlari)
         (void)TProYardimci::GunlukYaz(satir);
 
     int sonuc = 0;

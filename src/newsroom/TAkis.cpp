@@ -1,9 +1,9 @@
 #include "TAkis.h"
 
 #include <tessaris/GenelYardimci.h>
+#include <tessaris/wholefile.h>
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -115,21 +115,11 @@ tessaris::Result<> TAkis::DosyaKaydet(const QString &Dosya) const
     }
     text += QStringLiteral("</StoryList>\r\n</Rundown>\r\n");
 
-    const QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-    // Unbuffered, so that a short write (full disk, size limit) shows in write()'s count: a
-    // buffered QSaveFile commits a truncated file in that case.
-    QSaveFile file(Dosya);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return tessaris::failure(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(Dosya, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return tessaris::failure(QStringLiteral("Cannot write file \"%1\". %2").arg(Dosya, reason));
-    }
-    if (!file.commit())
-        return tessaris::failure(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(Dosya, file.errorString()));
+    // Private to the user: newsroom stories are often under embargo.
+    const tessaris::Result<> written = tessaris::writeFileWhole(
+        Dosya, QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8(), tessaris::kPrivateFile);
+    if (!written)
+        return tessaris::failure(QStringLiteral("Cannot write file %1").arg(written.error()));
     return {};
 }
 

@@ -60,7 +60,8 @@ public:
     void AkistanBasliklariSenkronla(TAkis &KaynakAkis);
 
     // Writes the rundown file (UTF-8 with byte-order mark, CR LF). The file is replaced only once
-    // the new text is completely written, so a failed write keeps the previous file.
+    // the new text is completely written, so a failed write keeps the previous file. The file is
+    // readable by its user only.
     tessaris::Result<> DosyaKaydet(const QString &Dosya) const;
     // Reads a rundown file; its stories are appended after those already held.
     tessaris::Result<> DosyaYukle(const QString &Dosya);

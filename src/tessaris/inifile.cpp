@@ -1,8 +1,9 @@
 #include "inifile.h"
 
+#include "wholefile.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace tessaris {
 
@@ -114,26 +115,15 @@ QByteArray IniFile::toText() const
 
 Result<> IniFile::save(const QString &path, int permissions) const
 {
-    const auto failed = [&path](const QString &why) {
-        return failure(QStringLiteral("Cannot write the settings file %1: %2").arg(path, why));
-    };
-    // Unbuffered, so that a short write shows at once and is never committed; the permissions are
-    // set on the temporary file, so the settings never exist under looser ones.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(f.errorString());
     const auto bit = [permissions](int mask, QFileDevice::Permission p) {
         return (permissions & mask) ? p : QFileDevice::Permission(0);
     };
-    if (!f.setPermissions(bit(0400, QFileDevice::ReadOwner) | bit(0200, QFileDevice::WriteOwner)
-                          | bit(0040, QFileDevice::ReadGroup) | bit(0020, QFileDevice::WriteGroup)
-                          | bit(0004, QFileDevice::ReadOther) | bit(0002, QFileDevice::WriteOther)))
-        return failed(f.errorString());
-    const QByteArray bytes = toText();
-    if (f.write(bytes) != bytes.size())
-        return failed(f.errorString());
-    if (!f.commit())
-        return failed(f.errorString());
+    const QFileDevice::Permissions wanted = bit(0400, QFileDevice::ReadOwner)
+        | bit(0200, QFileDevice::WriteOwner) | bit(0040, QFileDevice::ReadGroup)
+        | bit(0020, QFileDevice::WriteGroup) | bit(0004, QFileDevice::ReadOther)
+        | bit(0002, QFileDevice::WriteOther);
+    if (const Result<> written = writeFileWhole(path, toText(), wanted); !written)
+        return failure(QStringLiteral("Cannot write the settings file %1").arg(written.error()));
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <support/tempdir.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -189,6 +190,40 @@ TEST_F(EngineProcessTest, SecondEngineBringsTheFirstForwardAndEnds)
               log.indexOf(QLatin1String("Engine Closed")));
     EXPECT_EQ(log.count(QLatin1String("Engine Create\r\n")), 1); // the second made no window
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("data/QN Engine Settings.ini"))));
+}
+
+// The log is off, as it is by default: a settings file the engine cannot write at close is
+// still said, on stderr and in the log, and the earlier file is never cut short.
+TEST_F(EngineProcessTest, AFailedSettingsSaveAtCloseIsNeverSilent)
+{
+    dir.write(QStringLiteral("data/QN Engine Settings.ini"),
+              QStringLiteral("[Prompt]\r\nLogging=0\r\nHighPerformance=0\r\n[Network]\r\n"
+                             "NetPort=%1\r\n")
+                  .arg(port)
+                  .toUtf8());
+    tessaris::StudioChannel studio;
+    ASSERT_TRUE(studio.listen(channel));
+    QSignalSpy notices(&studio, &tessaris::StudioChannel::noticeReceived);
+    QProcess engine;
+    engine.setProcessEnvironment(env);
+    engine.start(QStringLiteral(ENGINE_PROGRAM), {});
+    ASSERT_TRUE(engine.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() >= 2; }, 30000));
+
+    // A folder now stands where the settings file goes.
+    const QString settings = dir.filePath(QStringLiteral("data/QN Engine Settings.ini"));
+    ASSERT_TRUE(QFile::remove(settings));
+    ASSERT_TRUE(QDir().mkpath(settings + QStringLiteral("/x")));
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(30000));
+    const QString said = QString::fromUtf8(engine.readAllStandardError());
+    const QString line
+        = QStringLiteral("Engine settings not saved: Cannot write the settings file ") + settings
+        + QStringLiteral(": ");
+    EXPECT_TRUE(said.contains(QStringLiteral("QuillonEngine: ") + line)) << said.toStdString();
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(line)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("Engine Close"))); // the rest of the log stays off
 }
 
 TEST_F(EngineProcessTest, NoListeningNoticeWhenThePortIsTaken)

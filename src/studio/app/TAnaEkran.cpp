@@ -7,10 +7,12 @@
 #include <common/TProYardimci_Gunluk.h>
 #include <common/widgethelpers.h>
 #include <newsroom/TAkis.h>
+#include <studio/editor/editorpane.h>
 #include <studio/editor/scripteditor.h>
 #include <studio/import/documentimport.h>
 #include <studio/link/TIstemciYonetim.h>
 #include <tessaris/localipc.h>
+#include <tessaris/wholefile.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +26,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
@@ -70,13 +71,10 @@ QString MetinOku(const QString &Dosya)
     return QString::fromUtf8(veri);
 }
 
+// The last script's files are the user's alone: scripts are often under embargo.
 tessaris::Result<> MetinYaz(const QString &Dosya, const QString &Metin)
 {
-    QSaveFile dosya(Dosya);
-    if (!dosya.open(QIODevice::WriteOnly) || dosya.write(Metin.toUtf8()) < 0 || !dosya.commit())
-        return tessaris::failure(
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(Dosya), dosya.errorString()));
-    return {};
+    return tessaris::writeFileWhole(Dosya, Metin.toUtf8(), tessaris::kPrivateFile);
 }
 
 } // namespace
@@ -310,6 +308,8 @@ void TAnaEkran::ProgramAyarlariYukle()
 {
     Ayar.AyarlariGetir();
     TProYardimci::GunlukAyarla(Ayar);
+    for (const QString &satir : std::as_const(Ayar.DizinNotlari))
+        Gunluk(satir);
 }
 
 bool TAnaEkran::ProgramAyarlariKaydet()
@@ -317,17 +317,33 @@ bool TAnaEkran::ProgramAyarlariKaydet()
     Ayar.Main_LastConnectedRenderer = ComboSelectedText(EngineListe);
     Ayar.SonBelgeDosya = EditorDosya;
     Ayar.Main_RundownListPage = AkisSayfalar->currentIndex();
+    bool tamam = true;
     if (const auto kayit = Ayar.AyarlariKaydet(); !kayit) {
-        Gunluk(QStringLiteral("Studio Close: Save failed: ") + kayit.error());
-        return false;
+        KapanisHatasi(QStringLiteral("Studio Close: Save failed: "), kayit.error());
+        tamam = false;
     }
+    // The kept rundowns do not depend on the settings files: a failed settings file loses them not.
     if (Ayar.Mos_AkislariTut) {
         if (const auto kayit = MosAkislariKaydet(); !kayit) {
-            Gunluk(QStringLiteral("Studio Close: MOS rundowns not kept: ") + kayit.error());
-            return false;
+            KapanisHatasi(QStringLiteral("Studio Close: MOS rundowns not kept: "), kayit.error());
+            tamam = false;
         }
     }
-    return true;
+    return tamam;
+}
+
+void TAnaEkran::KapanisHatasi(const QString &Adim, const QString &Hata)
+{
+    // Logged whether the log is on or not, and on stderr: a lost script must never go unseen.
+    TProYardimci::HataYaz(Adim + Hata);
+    FKapanisHatalari << Hata;
+}
+
+void TAnaEkran::SinyalleKapat()
+{
+    FSinyalleKapaniyor = true;
+    close();
+    FSinyalleKapaniyor = false;
 }
 
 void TAnaEkran::SetStatusText(const QString &Text)
@@ -436,11 +452,15 @@ void TAnaEkran::FormClose()
     DurumSaat->stop();
     EkranYakalaSaat->stop();
     Gunluk(QStringLiteral("Studio Close: Save"));
+    FKapanisHatalari.clear();
     ProgramAyarlariKaydet();
     Gunluk(QStringLiteral("Studio Close: MOS Rundowns Delete"));
     MosAkislariSil();
     if (Ayar.SonBelgeKaydet)
         SonBelgeKaydet();
+    // Said while the window is still there; the files written before stay as they were.
+    if (!FKapanisHatalari.isEmpty() && !FSinyalleKapaniyor)
+        EditorPanel->SaveFailed(FKapanisHatalari.join(QStringLiteral("\r\n")));
     Gunluk(QStringLiteral("Studio Closed"));
 }
 
@@ -448,16 +468,15 @@ void TAnaEkran::SonBelgeKaydet()
 {
     Gunluk(QStringLiteral("Studio Close: Last Script Save"));
     const QString klasor = QFileInfo(Ayar.SonBelgeYazi).absolutePath();
-    if (!QDir().mkpath(klasor)) {
-        Gunluk(QStringLiteral("Studio Close: Last Script Save failed: %1")
-                   .arg(QDir::toNativeSeparators(klasor)));
+    if (const auto klasorYap = tessaris::makePrivateFolder(klasor); !klasorYap) {
+        KapanisHatasi(QStringLiteral("Studio Close: Last Script Save failed: "), klasorYap.error());
         return;
     }
     for (const auto &kayit :
          {MetinYaz(Ayar.SonBelgeYazi, EditorMetin()),
           MetinYaz(Ayar.SonBelgeStil, EditorStilSatirlar().join(QStringLiteral("\r\n")))}) {
         if (!kayit)
-            Gunluk(QStringLiteral("Studio Close: Last Script Save failed: ") + kayit.error());
+            KapanisHatasi(QStringLiteral("Studio Close: Last Script Save failed: "), kayit.error());
     }
 }
 

@@ -84,8 +84,15 @@ public:
 
     // ---- start-up, window state, status bar (TAnaEkran.cpp) ----
     void ProgramAyarlariYukle();
-    // Form state into the record, then the record into its files; an error names the file.
+    // Form state into the record, then the record into its files, then the kept MOS rundowns;
+    // false when something was not written (each failure is logged, naming the file, and kept
+    // for the close to report).
     bool ProgramAyarlariKaydet();
+    // Closes the window for a termination signal. Nobody is at the window then, so what could not
+    // be written at close goes to stderr and the log but into no message box.
+    void SinyalleKapat();
+    // Something written at close (settings, kept rundowns, last script) could not be written.
+    bool KapanisKayitHatali() const { return !FKapanisHatalari.isEmpty(); }
     void SetStatusText(const QString &Text);
     // The hint of the control under the mouse, shown in the status bar.
     void Application_OnHint(const QString &Hint);
@@ -409,6 +416,10 @@ private:
     QPointer<QMessageBox> FBaglanamadiKutu; // "Can not connected!" while it is open
 
     bool FKapanisSoruldu = false; // the close question was answered for this close
+    bool FSinyalleKapaniyor = false; // the close came from a termination signal
+    QStringList FKapanisHatalari; // what the close could not write, one line per file
+    // One file the close could not write: Adim, the step's log words, and Hata, the file and why.
+    void KapanisHatasi(const QString &Adim, const QString &Hata);
 
     // rundowns
     void AkisKur();

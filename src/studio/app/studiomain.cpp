@@ -61,12 +61,16 @@ int QuillonStudioMain(int argc, char **argv)
         return 1;
     }
 
+    bool kayitHatali = false;
     {
         TAnaEkran pencere(ayar, ilkDosya);
         StudioKanalBagla(kanal, pencere);
-        tessaris::onTerminationSignal(&pencere, [&pencere] { pencere.close(); });
+        tessaris::onTerminationSignal(&pencere, [&pencere] { pencere.SinyalleKapat(); });
         pencere.show();
         app.exec();
+        kayitHatali = pencere.KapanisKayitHatali();
     }
-    return 0;
+    // What could not be written at close is on stderr and in the log; the code tells a session
+    // or a script that closed the studio without a window to show it.
+    return kayitHatali ? 1 : 0;
 }

@@ -5,12 +5,12 @@
 
 #include <tessaris/GenelYardimci.h>
 #include <tessaris/HtmlYardimci.h>
+#include <tessaris/wholefile.h>
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace studio {
@@ -23,17 +23,6 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr char kPrintStyle[] = "body { background: #FFFFFF; color: #000000; font-size: 16px;"
                                " font-family: Arial, Helvetica, Sans-serif; }\r\n"
                                "hidden, .hidden { display: none; }\r\n";
-
-tessaris::Result<> writeWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return tessaris::failure(file.errorString() + QStringLiteral(": ") + path);
-    file.write(bytes);
-    if (!file.commit())
-        return tessaris::failure(file.errorString() + QStringLiteral(": ") + path);
-    return {};
-}
 
 } // namespace
 
@@ -119,14 +108,14 @@ QByteArray quillonFileBytes(const QString &scriptHtml)
 
 tessaris::Result<> writeQuillonFile(const QString &path, const QString &scriptHtml)
 {
-    return writeWhole(path, quillonFileBytes(scriptHtml));
+    return tessaris::writeFileWhole(path, quillonFileBytes(scriptHtml));
 }
 
 tessaris::Result<QString> writePrintFile(const QString &folder, const QString &scriptHtml)
 {
     const QString path = folder + QStringLiteral("~qnprint.htm");
-    const tessaris::Result<> written
-        = writeWhole(path, QByteArray(kUtf8Bom) + StripFontSizes(scriptHtml).toUtf8());
+    const tessaris::Result<> written = tessaris::writeFileWhole(
+        path, QByteArray(kUtf8Bom) + StripFontSizes(scriptHtml).toUtf8(), tessaris::kPrivateFile);
     if (!written)
         return tessaris::failure(written.error());
     return path;
@@ -144,20 +133,18 @@ std::unique_ptr<QTextDocument> paperDocument(const QString &scriptHtml)
 tessaris::Result<> exportPdf(const QString &path, const QString &scriptHtml)
 {
     const std::unique_ptr<QTextDocument> doc = paperDocument(scriptHtml);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return tessaris::failure(file.errorString() + QStringLiteral(": ") + path);
+    // Made in memory, then written whole: a PDF cut short by a full disk is never left behind.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(96);
         writer.setCreator(QStringLiteral("Quillon Studio"));
         doc->print(&writer);
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return tessaris::failure(file.errorString() + QStringLiteral(": ") + path);
-    return {};
+    pdf.close();
+    return tessaris::writeFileWhole(path, pdf.data());
 }
 
 } // namespace studio

@@ -38,11 +38,13 @@ QString plainTextToHtml(const QString &text);
 // The ".quillon" document: the UTF-8 byte-order mark, then the script HTML in UTF-8, enclosed in
 // <html> and </html> when it has no html element of its own.
 QByteArray quillonFileBytes(const QString &scriptHtml);
-// Writes it whole (a failed write leaves the earlier file as it was).
+// Writes it whole (a failed write leaves the earlier file as it was); the error names the file and
+// gives the system's reason.
 tessaris::Result<> writeQuillonFile(const QString &path, const QString &scriptHtml);
 
 // The print file "~qnprint.htm" in Folder (ending with "/"): the script HTML without font sizes,
-// UTF-8 with byte-order mark, replacing an earlier one. Returns its path.
+// UTF-8 with byte-order mark, readable by the user only, replacing an earlier one whole. Returns
+// its path.
 tessaris::Result<QString> writePrintFile(const QString &folder, const QString &scriptHtml);
 
 // The script HTML read for paper, without font sizes: black text on white at a reading size,

@@ -361,6 +361,12 @@ void EditorPane::Fail(const QString &text)
     m_dialogs->showError(this, text);
 }
 
+void EditorPane::SaveFailed(const QString &why)
+{
+    Fail(Dil("Studio.Main_FileCannotSave", "The file could not be saved!")
+         + QStringLiteral("\r\n\r\n") + why);
+}
+
 tessaris::Result<QString> EditorPane::ImportHtml(const QString &Dosya, bool &keepsPath)
 {
     keepsPath = false;
@@ -518,7 +524,7 @@ bool EditorPane::MenuDosyaKaydetClick()
         return MenuDosyaYeniAdlaKaydetClick();
     const tessaris::Result<> saved = writeQuillonFile(m_currentFile, Editor->scriptHtml());
     if (!saved) {
-        Fail(saved.error());
+        SaveFailed(saved.error());
         return false;
     }
     Editor->setModified(false);
@@ -532,7 +538,7 @@ bool EditorPane::MenuDosyaYeniAdlaKaydetClick()
         return false;
     const tessaris::Result<> saved = writeQuillonFile(file, Editor->scriptHtml());
     if (!saved) {
-        Fail(saved.error());
+        SaveFailed(saved.error());
         return false;
     }
     m_currentFile = file;
@@ -545,8 +551,10 @@ void EditorPane::MenuDosyaYazdirClick()
 {
     const tessaris::Result<QString> file
         = writePrintFile(m_ayar.DizinCalisma, Editor->scriptHtml());
-    if (!file)
-        return; // printing reports nothing of its own
+    if (!file) {
+        SaveFailed(file.error());
+        return;
+    }
     const tessaris::Result<QString> html = readDocumentText(*file, true);
     if (!html)
         return;
@@ -561,7 +569,7 @@ void EditorPane::PopMenuPrintPdfClick()
         return;
     const tessaris::Result<> written = exportPdf(file, Editor->scriptHtml());
     if (!written) {
-        Fail(written.error());
+        SaveFailed(written.error());
         return;
     }
     ShowFileInExplorer(file);

@@ -60,6 +60,9 @@ public:
     ~EditorPane() override;
 
     void SetDialogs(std::unique_ptr<EditorDialogs> dialogs);
+    // Files that could not be written, through the dialogs: the studio's words, then each file
+    // and the system's reason (Why, one line per file).
+    void SaveFailed(const QString &why);
     void SetImport(const DocumentImport &import);
 
     // Documents.

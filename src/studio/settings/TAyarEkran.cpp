@@ -872,7 +872,7 @@ void TAyarEkran::MosDurumSaatTimer()
 
 void TAyarEkran::GenelDizinGosterAyarClick()
 {
-    QDir().mkpath(Ayar.DizinCalisma);
+    (void)Ayar.DizinCalismaYap();
     OpenWithShell(Ayar.DizinCalisma);
 }
 

@@ -1,6 +1,10 @@
 #include "studiotestbed.h"
 
+#include <support/filesizelimit.h>
+
 #include <studio/editor/scripteditor.h>
+
+#include <newsroom/TAkis.h>
 
 #include <studio/app/TProYardimci_Studio.h>
 #include <studio/import/documentimport.h>
@@ -12,6 +16,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -147,19 +152,80 @@ TEST(StudioWindow, CloseNeverLosesEdits)
             .contains("AutoLoadLastScriptFile=" + saved.toUtf8()));
 }
 
-TEST(StudioWindow, AFailedSettingsSaveAtCloseIsLogged)
+// What the close writes (the settings, the kept rundowns, the last script) on a disk that cannot
+// take it: the earlier file stays byte for byte, the window says which file and why before it
+// goes, and the log has it.
+TEST(StudioWindow, AFileTheCloseCannotWriteStaysAsItWasAndIsSaid)
 {
-    StudioTestBed bed;
-    bed.Settings({});
-    TAnaEkran &window = bed.Open();
-    window.show();
-    // The user settings file cannot be written: a folder stands in its place.
-    QDir().mkpath(bed.dir.filePath(QStringLiteral("data/QN User Settings.ini/x")));
-    EXPECT_TRUE(window.close());
-    const QString log = bed.Log();
-    EXPECT_TRUE(log.contains(QLatin1String("Studio Close: Save failed: "))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QLatin1String("QN User Settings.ini")));
-    EXPECT_TRUE(log.contains(QLatin1String("Studio Closed")));
+    struct Case
+    {
+        const char *what;
+        const char *file; // below the data folder
+        bool bigScript; // the editor holds more than the disk takes
+        bool bigRundown; // the kept rundown holds more than the disk takes
+        bool folderInPlace; // a folder stands where the file goes
+    };
+    const Case cases[] = {
+        {"the last script", "Editor/LastText.dat", true, false, false},
+        {"a kept rundown", "Editor/MosState/0.xml", false, true, false},
+        {"a settings file", "QN User Settings.ini", false, false, true},
+    };
+    QString words; // text that fills a file
+    for (int i = 0; i < 12000; ++i)
+        words += QString::number(i * 7919 % 100003) + u' ';
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StudioTestBed bed;
+        bed.Settings({QStringLiteral("[Editor]"), QStringLiteral("AutoLoadLastScript=1")});
+        bed.dir.write(QStringLiteral("data/Editor/LastText.dat"),
+                      "<h1 id=\"abcdefabcdef\">One</h1><p>Earlier words</p>");
+        bed.dir.write(QStringLiteral("data/Editor/LastStyle.dat"), "p { color:#000000; }");
+        TAkis akis;
+        akis.AkisKod = QStringLiteral("RO1");
+        akis.AkisBaslik = QStringLiteral("Morning show");
+        akis.Tur = atMos;
+        akis.HaberEkle(QStringLiteral("S1"), QStringLiteral("Weather"));
+        if (c.bigRundown)
+            akis.Haberler[0]->Metin = words;
+        QDir().mkpath(bed.dir.filePath(QStringLiteral("data/Editor/MosState")));
+        ASSERT_TRUE(
+            akis.DosyaKaydet(bed.dir.filePath(QStringLiteral("data/Editor/MosState/0.xml"))));
+        TAnaEkran &window = bed.Open();
+        window.show();
+        ASSERT_EQ(window.AkisListeMos->count(), 1);
+        const QString path = bed.dir.filePath(QStringLiteral("data/") + c.file);
+        if (c.folderInPlace) {
+            QFile::remove(path);
+            QDir().mkpath(path + QStringLiteral("/x"));
+        }
+        const QByteArray before = testsupport::TempDir::read(path);
+        if (c.bigScript)
+            window.Editor->textCursor().insertText(words);
+        QString said;
+        {
+            DialogAnswerer answer([&said](QWidget *dialog) {
+                auto *box = qobject_cast<QMessageBox *>(dialog);
+                ASSERT_TRUE(box);
+                if (box->text().contains(QLatin1String("Save changes?"))) {
+                    Click(dialog, QMessageBox::No);
+                    return;
+                }
+                said = box->text();
+                box->accept();
+            });
+            const testsupport::FileSizeLimit full(16384);
+            ASSERT_TRUE(full.set());
+            EXPECT_TRUE(window.close());
+        }
+        EXPECT_TRUE(said.startsWith(QLatin1String("The file could not be saved!\r\n\r\n")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(path + QStringLiteral(": "))) << said.toStdString();
+        EXPECT_EQ(testsupport::TempDir::read(path), before);
+        EXPECT_TRUE(window.KapanisKayitHatali());
+        const QString log = bed.Log();
+        EXPECT_TRUE(log.contains(path)) << log.toStdString();
+        EXPECT_LT(log.indexOf(path), log.indexOf(QLatin1String("Studio Closed")));
+    }
 }
 
 TEST(StudioWindow, TheFirstDroppedFileCountsWhenItsTypeIsAccepted)

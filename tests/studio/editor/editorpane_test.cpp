@@ -5,6 +5,7 @@
 #include <script/HtmlEditorYardimci.h>
 #include <script/element.h>
 
+#include <support/filesizelimit.h>
 #include <support/tempdir.h>
 
 #include <QApplication>
@@ -261,6 +262,66 @@ TEST(EditorPane, SaveFallsBackToSaveAsWhenTheFolderIsGone)
     EXPECT_EQ(b.dialogs->asked.last(), QStringLiteral("save dialog"));
     EXPECT_EQ(b.pane->CurrentFile(), b.dialogs->saveFile);
     EXPECT_EQ(b.pane->EkranBaslik(), QStringLiteral("Quillon Studio - Other.quillon"));
+}
+
+// A full disk: every command that writes a file leaves the earlier file byte for byte, says which
+// file and why, and the script stays unsaved.
+TEST(EditorPane, AFullDiskNeverReplacesAFile)
+{
+    struct Case
+    {
+        const char *what;
+        const char *file;
+        std::function<bool(EditorPane &)> run;
+    };
+    const Case cases[] = {
+        {"save", "Show.quillon", [](EditorPane &p) { return p.MenuDosyaKaydetClick(); }},
+        {"save as", "Other.quillon",
+         [](EditorPane &p) { return p.MenuDosyaYeniAdlaKaydetClick(); }},
+        {"print", "~qnprint.htm",
+         [](EditorPane &p) {
+             p.MenuDosyaYazdirClick();
+             return false;
+         }},
+        {"export to PDF", "Show.pdf",
+         [](EditorPane &p) {
+             p.PopMenuPrintPdfClick();
+             return false;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bench b;
+        const QString show = b.dir.write(QStringLiteral("Show.quillon"),
+                                         "\xEF\xBB\xBF<html><h1 id=\"abcdefghijkl\">{One}</h1>"
+                                         "<p>Old words</p></html>");
+        ASSERT_TRUE(b.pane->EditorDosyaAc(show));
+        const QString path = b.dir.filePath(QString::fromLatin1(c.file));
+        if (path != show)
+            b.dir.write(QString::fromLatin1(c.file), "earlier file");
+        const QByteArray before = testsupport::TempDir::read(path);
+        b.at(QStringLiteral("Old words"));
+        QString words; // text that no compression makes small
+        for (int i = 0; i < 12000; ++i)
+            words += QString::number(i * 7919 % 100003) + u' ';
+        b.pane->Editor->textCursor().insertText(words);
+        b.dialogs->saveFile = path;
+        {
+            const testsupport::FileSizeLimit full(16384);
+            ASSERT_TRUE(full.set());
+            EXPECT_FALSE(c.run(*b.pane));
+        }
+        EXPECT_EQ(testsupport::TempDir::read(path), before);
+        EXPECT_EQ(b.dialogs->asked.last(),
+                  QStringLiteral("error: The file could not be saved!\r\n\r\n") + path
+                      + QStringLiteral(": File too large"));
+        EXPECT_TRUE(b.pane->Editor->isModified());
+        EXPECT_EQ(b.pane->CurrentFile(), show);
+        EXPECT_EQ(b.pane->EkranBaslik(), QStringLiteral("Quillon Studio - Show.quillon"));
+        QStringList left = QDir(b.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QString::fromLatin1(c.file));
+        EXPECT_EQ(left, QStringList({"Show.quillon"}).mid(path == show ? 1 : 0));
+    }
 }
 
 TEST(EditorPane, UnsavedChangesAreNeverLostUnasked)
