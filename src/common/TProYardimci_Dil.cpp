@@ -5,11 +5,18 @@
 #include <tessaris/GenelYardimci.h>
 #include <tessaris/locale.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QList>
 #include <QPair>
+#include <QTranslator>
+
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -69,6 +76,18 @@ QString LanguageFilePath(const QString &programFolder, const QString &code)
     return {};
 }
 
+// The code of the language last loaded or chosen as the built-in English; empty before. Read on
+// any thread.
+QString LoadedLanguage(const std::optional<QString> &code = std::nullopt)
+{
+    static std::mutex mutex;
+    static QString loaded;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (code)
+        loaded = code->toUpper();
+    return loaded;
+}
+
 bool IsOneOf(const QString &code, std::initializer_list<const char *> codes)
 {
     for (const char *c : codes) {
@@ -88,8 +107,15 @@ tessaris::Result<> DilYukle(const QString &Dil)
         return {};
     TAyar &ayar = TAyar::Global();
     const QString path = LanguageFilePath(ayar.DizinProgram, Dil);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // The built-in English needs no file: choosing it drops the loaded texts.
+        if (Dil.compare(QLatin1String(kIngilizce), Qt::CaseInsensitive) == 0) {
+            ayar.AktifDilVeri.reset();
+            LoadedLanguage(Dil);
+            QtDiliYukle(Dil);
+        }
         return {};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return tessaris::failure(
@@ -100,7 +126,30 @@ tessaris::Result<> DilYukle(const QString &Dil)
             QStringLiteral("Cannot read language file \"%1\". %2").arg(path, file.errorString()));
 
     ayar.AktifDilVeri.setTable(DilTablosu(bytes, ayar.Program));
+    LoadedLanguage(Dil);
+    QtDiliYukle(Dil);
     return {};
+}
+
+QString YukluDil()
+{
+    return LoadedLanguage();
+}
+
+void QtDiliYukle(const QString &Dil)
+{
+    static std::unique_ptr<QTranslator> translator;
+    if (!QCoreApplication::instance())
+        return;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator.get());
+        translator.reset();
+    }
+    auto next = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (next->load(QLocale(Dil.toLower()), QStringLiteral("qtbase"), QStringLiteral("_"), folder)
+        && QCoreApplication::installTranslator(next.get()))
+        translator = std::move(next);
 }
 
 common::LanguageDictionary::Table DilTablosu(const QByteArray &Metin, TAyar::TProgram Program)

@@ -19,12 +19,26 @@
 
 namespace TProYardimci {
 
+// The code of the built-in English texts: always offered, and chosen without a file.
+inline constexpr char kIngilizce[] = "EN";
+
 // Loads the language file of code Dil into the dictionary of the global record, reading the
 // sections of the running program (TAyar::Program). Nothing changes when Dil is empty or names no
-// file. The code finds its file regardless of letter case ("TR" finds Lang/tr.lang; an exact match
-// wins). A file that exists but cannot be read is reported as an error and leaves the dictionary
-// as it was. Does not change TAyar::AktifDil.
+// file, except for the built-in English (kIngilizce, any letter case), which empties the
+// dictionary when no file of that code exists. The code finds its file regardless of letter case
+// ("TR" finds Lang/tr.lang; an exact match wins). A file that exists but cannot be read is
+// reported as an error and leaves the dictionary as it was. Does not change TAyar::AktifDil.
+// Qt's own texts (the buttons of message boxes, the file dialog) follow: see QtDiliYukle.
 tessaris::Result<> DilYukle(const QString &Dil);
+
+// The code (upper case) of the language DilYukle last loaded or chose as the built-in English;
+// empty while none was. Any thread.
+QString YukluDil();
+
+// Qt's own translations for language code Dil (Debian's qt6-translations-l10n, in Qt's
+// translations folder) take the place of the ones loaded before; without them (English, or none
+// installed) Qt's texts are English. Main thread, once the application exists.
+void QtDiliYukle(const QString &Dil);
 
 // The texts of a language file's bytes that program Program reads, keyed "Section_Name" (the
 // section spelled as the program spells it). The file is ini text: each line is trimmed; "[Name]"

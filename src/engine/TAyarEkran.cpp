@@ -208,8 +208,10 @@ void TAyarEkran::FormCreate()
     auto *genel = new QWidget;
     auto *genelForm = new QFormLayout(genel);
     PromptPerformansYuksek = new QCheckBox(QStringLiteral("High Performance"));
+    // The blank screen's colours show in the language; the stored value is the English word.
     PromptBosEkran = new QComboBox;
-    PromptBosEkran->addItems({QStringLiteral("Black"), QStringLiteral("White")});
+    PromptBosEkran->addItem(metin("Engine.Settings_BlankBlack", "Black"), QStringLiteral("Black"));
+    PromptBosEkran->addItem(metin("Engine.Settings_BlankWhite", "White"), QStringLiteral("White"));
     PromptFareGizle = new QCheckBox(QStringLiteral("Auto Hide Mouse"));
     PromptLog = new QCheckBox(QStringLiteral("Logging"));
     auto *bosEkranEtiket = new QLabel(metin("General_BlankScreen", "Blank Screen"));
@@ -268,11 +270,11 @@ void TAyarEkran::FormCreate()
     // Controllers.
     auto *kontrol = new QWidget;
     auto *kontrolDuzen = new QVBoxLayout(kontrol);
-    auto *hizGrup = new QGroupBox(QStringLiteral("Speed"));
+    auto *hizGrup = new QGroupBox(metin("Engine.Settings_ControlSpeed", "Speed"));
     auto *hizForm = new QFormLayout(hizGrup);
     PromptHizFaktor = new QComboBox;
     PromptHizFaktor->addItems(kHizMetinleri);
-    PromptHizMakArtir = new QCheckBox(QStringLiteral("Boost Max Speed"));
+    PromptHizMakArtir = new QCheckBox(metin("Engine.Settings_PromptBoostSpeed", "Boost Max Speed"));
     auto *hizEtiket = new QLabel(metin("Engine.Settings_PromptSpeedFactor", "Speed Factor"));
     hizForm->addRow(hizEtiket, PromptHizFaktor);
     hizForm->addRow(PromptHizMakArtir);
@@ -292,17 +294,18 @@ void TAyarEkran::FormCreate()
     auto *cikis = new QWidget;
     auto *cikisForm = new QFormLayout(cikis);
     PromptEkranSira = new QComboBox;
-    PromptEkranSira->addItem(QStringLiteral("(Default)"));
+    PromptEkranSira->addItem(QLatin1Char('(') + metin("Engine.Settings_OutputDefault", "Default")
+                             + QLatin1Char(')'));
     PromptCozunurluk = new QComboBox;
     PromptCozunurluk->addItems(engine::CozunurlukListesi());
     ComboItemColor(PromptCozunurluk, 1, 0xFFFF0000);
     OutputEkranFlip = new QCheckBox(QStringLiteral("Flip Display"));
-    OutputEkranMirror = new QCheckBox(QStringLiteral("Mirror Display"));
+    OutputEkranMirror = new QCheckBox(metin("Engine.Settings_MirrorScreen", "Mirror Display"));
     OutputDecklink = new QComboBox;
     OutputDecklinkMod = new QComboBox;
-    OutputDecklinkModBilgi = new QLabel(QStringLiteral("Display Mode"));
+    OutputDecklinkModBilgi = new QLabel(metin("Engine.Settings_OutputModeInfo", "Display Mode"));
     OutputCihazFlip = new QCheckBox(QStringLiteral("Flip Output"));
-    OutputCihazMirror = new QCheckBox(QStringLiteral("Mirror Output"));
+    OutputCihazMirror = new QCheckBox(metin("Engine.Settings_MirrorDevice", "Mirror Output"));
     OutputEkranGizle = new QCheckBox(QStringLiteral("Hide Main When Output"));
     auto *ekranEtiket = new QLabel(metin("Engine.Settings_OutputMainDisplay", "Main Display"));
     auto *cozEtiket = new QLabel(metin("Engine.Settings_OutputMainRes", "Display Resolution"));
@@ -353,27 +356,32 @@ void TAyarEkran::FormCreate()
     NetIP = new QLabel;
     NetPort = new QSpinBox;
     NetPort->setRange(1, 65535);
-    NetPort->setToolTip(QStringLiteral("Default is 6710"));
-    agForm->addRow(QStringLiteral("Engine IP:"), NetIP);
-    agForm->addRow(QStringLiteral("Engine Port:"), NetPort);
+    NetPort->setToolTip(metin("General_DefaultIS", "Default is %s")
+                            .replace(QStringLiteral("%s"), QStringLiteral("6710")));
+    agForm->addRow(metin("Engine.Settings_NetAddress", "Engine IP:"), NetIP);
+    agForm->addRow(metin("Engine.Settings_NetPort", "Engine Port:"), NetPort);
     auto *bilgi = new QLabel(QStringLiteral("\u24D8"));
-    bilgi->setToolTip(
-        QStringLiteral("You must restart the application for the changes to take effect!"));
+    bilgi->setToolTip(metin("Engine.Settings_NetRestart",
+                            "You must restart the application for the changes to take effect!"));
     agForm->addRow(bilgi);
     agDuzen->addLayout(agForm);
-    NetAktif = new QCheckBox(QStringLiteral("Allow remote control over network"));
-    NetAktif->setToolTip(QStringLiteral("You can always connect from the same computer."));
+    NetAktif
+        = new QCheckBox(metin("Engine.Settings_NetAllow", "Allow remote control over network"));
+    NetAktif->setToolTip(
+        metin("Engine.Settings_NetAllowHint", "You can always connect from the same computer."));
     agDuzen->addWidget(NetAktif);
     NetAdresGrup = new QGroupBox;
     auto *adresDuzen = new QVBoxLayout(NetAdresGrup);
-    NetAdresTumu = new QRadioButton(QStringLiteral("Allow all connections."));
-    NetAdresKisitla = new QRadioButton(QStringLiteral("Allow these IP addresses only:"));
+    NetAdresTumu = new QRadioButton(metin("Engine.Settings_NetAllowAll", "Allow all connections."));
+    NetAdresKisitla = new QRadioButton(
+        metin("Engine.Settings_NetAllowListed", "Allow these IP addresses only:"));
     adresDuzen->addWidget(NetAdresTumu);
     adresDuzen->addWidget(NetAdresKisitla);
     auto *girSatir = new QHBoxLayout;
     NetAdresGir = new QLineEdit;
     NetAdresGir->setMaxLength(100);
-    NetAdresGir->setPlaceholderText(QStringLiteral("Enter a client IP address"));
+    NetAdresGir->setPlaceholderText(
+        metin("Engine.Settings_NetEnterAddress", "Enter a client IP address"));
     NetAdresGir->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9.]*")), NetAdresGir));
     NetAdresEkle = new QPushButton(QStringLiteral("+"));
@@ -385,7 +393,7 @@ void TAyarEkran::FormCreate()
     NetAdresListe = new QListWidget;
     adresDuzen->addWidget(NetAdresListe);
     agDuzen->addWidget(NetAdresGrup, 1);
-    agDuzen->addWidget(new QLabel(QStringLiteral("Active Clients:")));
+    agDuzen->addWidget(new QLabel(metin("Engine.Settings_NetClients", "Active Clients:")));
     NetAktifListe = new QListWidget;
     agDuzen->addWidget(NetAktifListe);
 
@@ -394,12 +402,12 @@ void TAyarEkran::FormCreate()
     Sayfalar->addTab(kontrol, QStringLiteral(" Controllers "));
     Sayfalar->addTab(cikis, QStringLiteral(" Output "));
     const int akisSayfa = Sayfalar->addTab(akis, QStringLiteral(" IP Stream "));
-    Sayfalar->addTab(ag, QStringLiteral(" Network "));
+    Sayfalar->addTab(ag, metin("Engine.Settings_SettingNetwork", " Network "));
 
     KomutTamam = new QPushButton(QStringLiteral("OK"));
     KomutTamam->setDefault(true);
     KomutVazgec = new QPushButton(QStringLiteral("Cancel"));
-    KomutUygula = new QPushButton(QStringLiteral("Apply"));
+    KomutUygula = new QPushButton(metin("General_Apply", "Apply"));
     auto *komutlar = new QHBoxLayout;
     komutlar->addStretch();
     komutlar->addWidget(KomutTamam);
@@ -423,11 +431,12 @@ void TAyarEkran::FormCreate()
     // 3. The displays.
     const int ekranSayisi = int(QGuiApplication::screens().size());
     for (int i = 1; i <= ekranSayisi; ++i)
-        PromptEkranSira->addItem(QStringLiteral("Monitor %1").arg(i));
+        PromptEkranSira->addItem(metin("Engine.Settings_OutputMonitor", "Monitor") + u' '
+                                 + QString::number(i));
 
     // 4. General, Controllers, Reading.
     PromptPerformansYuksek->setChecked(ayar.PromptPerformansYuksek);
-    metinSec(PromptBosEkran, ayar.PromptBosEkran);
+    PromptBosEkran->setCurrentIndex(PromptBosEkran->findData(ayar.PromptBosEkran));
     PromptFareGizle->setChecked(ayar.PromptFareGizle);
     PromptLog->setChecked(ayar.LogAktif);
     metinSec(PromptHizFaktor, ayar.PromptHizCarpanMetin());
@@ -623,11 +632,16 @@ void TAyarEkran::NetAdresEkleClick()
         return;
     case engine::NetAdresListe::Sonuc::Gecersiz:
         NetAdresGir->setFocus();
-        break;
+        QMessageBox::warning(this, windowTitle(),
+                             TProYardimci::Dil(QStringLiteral("Engine.Settings_NetInvalidAddress"),
+                                               engine::NetAdresListe::Mesaj(sonuc)));
+        return;
     case engine::NetAdresListe::Sonuc::Dolu:
-        break;
+        QMessageBox::warning(this, windowTitle(),
+                             TProYardimci::Dil(QStringLiteral("Engine.Settings_NetListFull"),
+                                               engine::NetAdresListe::Mesaj(sonuc)));
+        return;
     }
-    QMessageBox::warning(this, windowTitle(), engine::NetAdresListe::Mesaj(sonuc));
 }
 
 void TAyarEkran::NetAdresSilClick()
@@ -687,7 +701,7 @@ engine::AyarEkranDegerler TAyarEkran::Degerler() const
     d.PromptHizCarpan = PromptHizFaktor->currentText();
     d.PromptHizMakArtir = PromptHizMakArtir->isChecked();
     d.PromptFareGizle = PromptFareGizle->isChecked();
-    d.PromptBosEkran = PromptBosEkran->currentText();
+    d.PromptBosEkran = PromptBosEkran->currentData().toString();
     d.PromptEkranSira = std::max(0, PromptEkranSira->currentIndex());
     d.KontrolTersTuslar = KontrolTersTuslar->isChecked();
     d.KontrolTersFare = KontrolTersFare->isChecked();

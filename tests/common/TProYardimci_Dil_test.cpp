@@ -3,7 +3,9 @@
 
 #include <support/tempdir.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,33 @@ TEST_F(Language, AnEmptyCodeOrAMissingFileKeepsTheLoadedLanguage)
         EXPECT_EQ(TProYardimci::Dil("General_OK", "OK"), "Tamam");
     }
     EXPECT_EQ(record.AktifDil, "");
+}
+
+// English is built in: choosing it drops the loaded texts, and Qt's own texts (here the Yes of a
+// message box) follow the language both ways.
+TEST_F(Language, TheBuiltInEnglishDropsTheLoadedLanguage)
+{
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    install("TR.lang", "[General]\nOK=Tamam\n");
+    ASSERT_TRUE(TProYardimci::DilYukle("TR"));
+    EXPECT_EQ(TProYardimci::YukluDil(), "TR");
+    EXPECT_EQ(TProYardimci::Dil("General_OK", "OK"), "Tamam");
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_tr.qm"))
+        EXPECT_EQ(yes(), "&Evet");
+
+    for (const char *english : {"EN", "en"}) {
+        ASSERT_TRUE(TProYardimci::DilYukle("TR"));
+        ASSERT_TRUE(TProYardimci::DilYukle(english));
+        EXPECT_EQ(TProYardimci::Dil("General_OK", "OK"), "OK") << english;
+        EXPECT_TRUE(record.AktifDilVeri.isNull()) << english;
+        EXPECT_EQ(TProYardimci::YukluDil(), "EN");
+        EXPECT_EQ(yes(), "&Yes");
+    }
+
+    // An installed file of that code is read like any other.
+    install("EN.lang", "[General]\nOK=Okay\n");
+    ASSERT_TRUE(TProYardimci::DilYukle("EN"));
+    EXPECT_EQ(TProYardimci::Dil("General_OK", "OK"), "Okay");
 }
 
 TEST_F(Language, ACodeFindsItsFileRegardlessOfLetterCase)

@@ -11,17 +11,21 @@
 #include <engine/commandtarget.h>
 #include <engine/motionclock.h>
 #include <engine/scenepainter.h>
+#include <support/ocr.h>
 #include <support/tempdir.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -333,6 +337,41 @@ TEST_F(SettingsWindowTest, TextsComeFromTheLoadedLanguage)
     // The second display size is drawn in red.
     EXPECT_EQ(f.PromptCozunurluk->itemData(1, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(f.PromptCozunurluk->itemData(0, Qt::ForegroundRole).isValid());
+    f.KomutVazgec->click();
+}
+
+// Every tab of the window with the shipped Turkish file, read back with tesseract's Turkish data:
+// no English caption of the window is left.
+TEST_F(SettingsWindowTest, TurkishTabsShowNoEnglishCaption)
+{
+    QFile turkish(QStringLiteral(SOURCE_ROOT "/lang/TR.lang"));
+    ASSERT_TRUE(turkish.open(QIODevice::ReadOnly));
+    dir.write(QStringLiteral("Lang/TR.lang"), turkish.readAll());
+    ASSERT_TRUE(TProYardimci::DilYukle(QStringLiteral("TR")));
+    TAyarEkran &f = Open();
+    static const QRegularExpression english(
+        QStringLiteral(
+            "\\b(Settings|Cancel|Apply|General|Reading|Controllers|Output|Network|High|Performance|"
+            "Blank|Screen|Black|White|Auto|Hide|Mouse|Logging|Type|Arrow|Highlight|Position|Reset|"
+            "Default|Speed|Factor|Boost|Revert|Keys|Wheel|Scroller|Slider|Main|Display|Resolution|"
+            "Flip|Mirror|Device|Mode|Monitor|Engine|Port|Allow|Remote|Control|Network|Connections|"
+            "Addresses|Only|Active|Clients|Enter|Address)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    for (int tab = 0; tab < f.Sayfalar->count(); ++tab) {
+        if (!f.Sayfalar->isTabVisible(tab))
+            continue;
+        f.Sayfalar->setCurrentIndex(tab);
+        QApplication::processEvents();
+        const QString picture = QDir(qEnvironmentVariable("QUILLON_SHOTS", dir.path()))
+                                    .filePath(QStringLiteral("engine-settings-%1.png").arg(tab));
+        const QString text = testsupport::readText(f.grab().toImage(), picture,
+                                                   {QStringLiteral("-l"), QStringLiteral("tur")});
+        ASSERT_FALSE(text.trimmed().isEmpty()) << tab;
+        const auto found = english.match(text);
+        EXPECT_FALSE(found.hasMatch())
+            << "tab " << tab << ": " << found.captured(1).toStdString() << "\n"
+            << text.toStdString();
+    }
     f.KomutVazgec->click();
 }
 

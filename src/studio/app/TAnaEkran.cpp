@@ -168,6 +168,8 @@ void TAnaEkran::FormCreate(const QString &StartFile)
 
     BaslangicBelgesiAc(StartFile);
     HaberListeKur();
+    // The texts in the loaded language, once every control of the window exists.
+    TProYardimci::DilUygula_StudioAna();
 
     Gunluk(QStringLiteral("Studio Created"));
 }
@@ -372,7 +374,10 @@ bool TAnaEkran::eventFilter(QObject *watched, QEvent *event)
 void TAnaEkran::DurumBaglantiYaz(bool Durum)
 {
     const QString renk = Durum ? QStringLiteral("#00BFFF") : QStringLiteral("#DCDCDC");
-    DurumBaglantiAdres->setText(Durum ? IstemciYonetim->Host() : QStringLiteral("(Not connected)"));
+    DurumBaglantiAdres->setText(Durum
+                                    ? IstemciYonetim->Host()
+                                    : TProYardimci::Dil(QStringLiteral("Studio.Main_NotConnected"),
+                                                        QStringLiteral("(Not connected)")));
     const QString stil = QStringLiteral("color: %1;").arg(renk);
     DurumBaglantiAdres->setStyleSheet(stil);
     DurumBaglanti->setStyleSheet(stil);

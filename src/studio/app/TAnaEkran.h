@@ -170,6 +170,10 @@ public:
     QPushButton *HizAsagi = nullptr;
     QFrame *HizBarKayan = nullptr;
     QLabel *HizBarKayanBelgeOran = nullptr;
+    // The titles of the control buttons, the preview and the speed column.
+    QLabel *KontrolBaslik = nullptr;
+    QLabel *OnizleBaslik = nullptr;
+    QLabel *HizBaslik = nullptr;
     QFrame *OnizleCerceve = nullptr;
     panel::PreviewView *Onizle = nullptr;
     QPushButton *OnizleKomutAktif = nullptr;

@@ -3,6 +3,7 @@
 
 #include "TAnaEkran.h"
 
+#include <common/TProYardimci_Dil.h>
 #include <common/TProYardimci_Gunluk.h>
 #include <newsroom/TAkis.h>
 #include <studio/link/TIstemciYonetim.h>
@@ -104,9 +105,12 @@ void TAnaEkran::ParolaCerceve(const QByteArray &Mesaj)
 void TAnaEkran::ParolaSor()
 {
     bool tamam = false;
-    const QString parola = QInputDialog::getText(this, QStringLiteral("Password"),
-                                                 QStringLiteral("Enter prompter password:"),
-                                                 QLineEdit::Password, QString(), &tamam);
+    const QString parola = QInputDialog::getText(
+        this,
+        TProYardimci::Dil(QStringLiteral("Studio.Settings_InewsPass"), QStringLiteral("Password")),
+        TProYardimci::Dil(QStringLiteral("Studio.Main_EnginePasswordAsk"),
+                          QStringLiteral("Enter prompter password:")),
+        QLineEdit::Password, QString(), &tamam);
     if (tamam)
         IstemciKomutGonder(QStringLiteral("NET"), QStringLiteral("PAROLA"), parola);
 }

@@ -51,7 +51,13 @@ namespace {
 constexpr char kAktifRenk[] = "#7FFFD4"; // aquamarine: connected, live update, pass-through
 constexpr int kEkranYakalaIlkAralik = 50;
 constexpr int kPanelSagGenislik = 451; // the engine panel's design width
-constexpr char kEngineBaslatiliyor[] = "Starting the prompter engine...";
+
+// The status text while a local engine the studio started is awaited.
+QString EngineBaslatiliyor()
+{
+    return TProYardimci::Dil(QStringLiteral("Studio.Main_EngineStarting"),
+                             QStringLiteral("Starting the prompter engine..."));
+}
 
 QPushButton *Dugme(const QString &Yazi, const char *Ad, QWidget *Ust, bool Secmeli = false)
 {
@@ -194,6 +200,21 @@ void TAnaEkran::PanelKur()
     FPanelHost = std::make_shared<PanelPencere>(*this);
     FPanel = std::make_shared<panel::EnginePanel>(*FPanelHost, SunucuBaslatGonderilecek);
     FPanelSuzgec = std::make_shared<PanelSuzgec>(this, &TAnaEkran::PanelOlay);
+
+    // The panel's titles: the control buttons, the preview and the speed column.
+    const auto baslik = [](const char *Ad, const QString &Yazi, QWidget *Ust) {
+        auto *etiket = new QLabel(Yazi, Ust);
+        etiket->setObjectName(QLatin1String(Ad));
+        etiket->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        return etiket;
+    };
+    KontrolBaslik = baslik("KontrolBaslik", QStringLiteral("Control Panel"), PanelSagEngine);
+    static_cast<QVBoxLayout *>(PanelSagEngine->layout())->insertWidget(0, KontrolBaslik);
+    OnizleBaslik = baslik("OnizleBaslik", QStringLiteral("Prompter Screen"), PanelOnizle);
+    PanelOnizle->layout()->addWidget(OnizleBaslik);
+    HizBaslik = baslik("HizBaslik", QStringLiteral("Speed"), PanelKumanda);
+    HizBaslik->setAlignment(Qt::AlignCenter);
+    PanelKumanda->layout()->addWidget(HizBaslik);
 
     // Control buttons, in two rows: sending and running above, jumps below.
     auto *kontrol = new QWidget(PanelKontrol);
@@ -393,7 +414,7 @@ void TAnaEkran::PanelKur()
     HizBar->setValue(0);
     HizBar->installEventFilter(FPanelSuzgec.get());
     PanelKumanda->layout()->addWidget(HizBar);
-    static_cast<QVBoxLayout *>(PanelKumanda->layout())->setStretch(1, 1);
+    static_cast<QVBoxLayout *>(PanelKumanda->layout())->setStretchFactor(HizBar, 1);
     PanelKumanda->layout()->setAlignment(HizBar, Qt::AlignHCenter);
     HizAsagi = Dugme(QStringLiteral("-"), "HizAsagi", PanelKumanda);
     HizAsagi->setAccessibleName(QStringLiteral("Speed down"));
@@ -573,7 +594,7 @@ void TAnaEkran::EngineBaglanClick()
         // An engine started just now listens only after a while: the connect waits for it,
         // with the connect button held down meanwhile.
         if (port > 0 && port <= 65535 && !TProYardimci::EngineAcikKontrol(true)) {
-            SetStatusText(QLatin1String(kEngineBaslatiliyor));
+            SetStatusText(EngineBaslatiliyor());
             EngineBaglan->setChecked(true);
             FEngineBekle->start(quint16(port));
             return;
@@ -603,7 +624,9 @@ void TAnaEkran::EngineBagla(const QString &Host, int Port)
     if (!FBaglanamadiKutu) {
         FBaglanamadiKutu
             = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                              QStringLiteral("Can not connected!"), QMessageBox::Ok, this);
+                              TProYardimci::Dil(QStringLiteral("Studio.Main_EngineNotConnected"),
+                                                QStringLiteral("Can not connected!")),
+                              QMessageBox::Ok, this);
         FBaglanamadiKutu->setAttribute(Qt::WA_DeleteOnClose);
         FBaglanamadiKutu->open();
     }
@@ -618,7 +641,7 @@ void TAnaEkran::EngineBaslatildi()
 
 void TAnaEkran::EngineBaslatmaYazisiKaldir()
 {
-    if (DurumPanelYazi->text() == QLatin1String(kEngineBaslatiliyor))
+    if (DurumPanelYazi->text() == EngineBaslatiliyor())
         SetStatusText(QString());
 }
 
@@ -664,8 +687,10 @@ void TAnaEkran::EngineIcerikGetirClick()
         return;
     const auto cevap = QMessageBox::question(
         this, windowTitle(),
-        QStringLiteral("Do you want to load from the selected prompter engine's text to the "
-                       "editor?\r\n\r\nThe current text will be deleted!"),
+        TProYardimci::Dil(QStringLiteral("Studio.Main_EngineGetTextAsk"),
+                          QStringLiteral("Do you want to load from the selected prompter "
+                                         "engine's text to the editor?\n\nThe current text "
+                                         "will be deleted!")),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (cevap != QMessageBox::Yes)
         return;

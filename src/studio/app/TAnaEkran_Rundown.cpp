@@ -36,9 +36,6 @@ namespace {
 
 constexpr int kAkisRol = Qt::UserRole; // a MOS list item's rundown (owned by the item)
 
-const QString kAkisSilSoru = QStringLiteral("Delete selected rundown?");
-const QString kMesgul = QStringLiteral("Another iNews operation is under way.");
-
 TAkis *ItemAkis(const QListWidgetItem *Item)
 {
     return Item ? reinterpret_cast<TAkis *>(Item->data(kAkisRol).value<quintptr>()) : nullptr;
@@ -47,6 +44,16 @@ TAkis *ItemAkis(const QListWidgetItem *Item)
 QString Dil(const char *Anahtar, const char *Varsayilan)
 {
     return TProYardimci::Dil(QLatin1String(Anahtar), QLatin1String(Varsayilan));
+}
+
+QString AkisSilSoru()
+{
+    return Dil("Studio.Main_RundownDeleteAsk", "Delete selected rundown?");
+}
+
+QString Mesgul()
+{
+    return Dil("Studio.Main_RundownBusy", "Another iNews operation is under way.");
 }
 
 // The story list is rebuilt one second after the last of several changes, as after edits.
@@ -301,8 +308,8 @@ void TAnaEkran::AkisListeInewsDblClick()
         return;
     // The loader has the connection while it runs; a load now would wait for or undo it.
     if (INewsYukleyici) {
-        SetStatusText(kMesgul);
-        QMessageBox::information(this, windowTitle(), kMesgul);
+        SetStatusText(Mesgul());
+        QMessageBox::information(this, windowTitle(), Mesgul());
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -439,7 +446,8 @@ void TAnaEkran::INewsYukleyiciBaslat()
         TProYardimci::GunlukYaz(QStringLiteral("iNews auto update stopped: ") + Mesaj);
         AkisListeInewsGuncelle->setChecked(false);
         AkisListeInewsGuncelleClick();
-        SetStatusText(QStringLiteral("FTP auto update stopped: ") + Mesaj);
+        SetStatusText(Dil("Studio.Main_RundownAutoUpdateStopped", "FTP auto update stopped:") + u' '
+                      + Mesaj);
     });
     yukleyici->Start();
 }
@@ -472,7 +480,7 @@ void TAnaEkran::AkisListeOgeSilClick()
         return;
     // MOS messages are applied while the question is open: the item is found again afterwards.
     const QPersistentModelIndex yer(liste->indexFromItem(oge));
-    const auto cevap = QMessageBox::question(this, windowTitle(), kAkisSilSoru,
+    const auto cevap = QMessageBox::question(this, windowTitle(), AkisSilSoru(),
                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (cevap != QMessageBox::Yes || !yer.isValid())
         return;

@@ -218,8 +218,6 @@ void TAnaEkran::AyarlarKur()
             [&Ekran](const QString &Akis) { Ekran.INewsRundownListeEkle(Akis); }, &Ekran);
     };
 
-    TProYardimci::DilUygula_StudioAna();
-
     // The silent release check, 10 s after start; a newer release shows the status-bar notice.
     SurumDenetleyici = new studio::SurumDenetleyici(studio::SurumKaynak(), this);
     QTimer::singleShot(10000, this, [this] {
@@ -262,7 +260,12 @@ namespace TProYardimci {
 
 void DilUygula_StudioAna()
 {
-    studio::MetinleriUygula(TAnaEkran::AnaEkran(), studio::StudioAnaMetinler());
+    TAnaEkran *ekran = TAnaEkran::AnaEkran();
+    if (!ekran)
+        return;
+    studio::MetinleriUygula(ekran, studio::StudioAnaMetinler());
+    if (ekran->DurumBaglantiAdres)
+        ekran->DurumBaglantiYaz();
 }
 
 } // namespace TProYardimci

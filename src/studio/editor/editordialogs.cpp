@@ -9,6 +9,21 @@
 
 namespace studio {
 
+namespace {
+
+// The dialogs are made each time they open, so they show the language loaded at that moment.
+QString Dil(const char *key, const char *english)
+{
+    return TProYardimci::Dil(QLatin1String(key), QLatin1String(english));
+}
+
+QString AllFiles()
+{
+    return Dil("Studio.Main_FileTypeAll", "All files") + QStringLiteral(" (*)");
+}
+
+} // namespace
+
 QMessageBox::StandardButton EditorDialogs::askYesNoCancel(QWidget *parent, const QString &text)
 {
     return QMessageBox::information(parent, QStringLiteral("Quillon Studio"), text,
@@ -47,15 +62,17 @@ void EditorDialogs::showError(QWidget *parent, const QString &text)
 
 QString EditorDialogs::openFileName(QWidget *parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Open File"));
+    QFileDialog dialog(parent, Dil("Studio.Main_FileOpen", "Open"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("quillon"));
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setNameFilters(
-        {QStringLiteral("Quillon script (*.quillon)"), QStringLiteral("Text (*.txt)"),
+        {Dil("Studio.Main_FileTypeScript", "Quillon script") + QStringLiteral(" (*.quillon)"),
+         Dil("Studio.Main_FileTypeText", "Text") + QStringLiteral(" (*.txt)"),
          QStringLiteral("HTML (*.htm *.html)"), QStringLiteral("MS Word (*.docx)"),
-         QStringLiteral("MS Powerpoint (*.pptx)"), QStringLiteral("Rich Text (*.rtf)"),
-         QStringLiteral("PDF (*.pdf)"), QStringLiteral("All files (*)")});
+         QStringLiteral("MS Powerpoint (*.pptx)"),
+         Dil("Studio.Main_FileTypeRichText", "Rich Text") + QStringLiteral(" (*.rtf)"),
+         QStringLiteral("PDF (*.pdf)"), AllFiles()});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
@@ -63,12 +80,16 @@ QString EditorDialogs::openFileName(QWidget *parent)
 
 QString EditorDialogs::saveFileName(QWidget *parent, bool pdf, const QString &folder)
 {
-    QFileDialog dialog(parent, QString(), folder);
+    QFileDialog dialog(parent,
+                       pdf ? Dil("Studio.Main_ExportPdf", "Export to PDF")
+                           : Dil("Studio.Main_FileSaveAs", "Save As"),
+                       folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("quillon"));
     dialog.setNameFilters(
-        {pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("Quillon script (*.quillon)"),
-         QStringLiteral("All files (*)")});
+        {pdf ? QStringLiteral("PDF (*.pdf)")
+             : Dil("Studio.Main_FileTypeScript", "Quillon script") + QStringLiteral(" (*.quillon)"),
+         AllFiles()});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

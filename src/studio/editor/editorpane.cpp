@@ -292,19 +292,34 @@ void EditorPane::BuildToolbars()
     });
 
     // The editor's shortcuts that act on the selection.
-    const auto shortcut = [this](const QKeySequence &keys, std::function<void()> run) {
-        auto *action = new QAction(this);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, run);
-        m_shortcuts.append(action);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_B),
-             [this] { ToggleCharFormat(QTextFormat::FontWeight); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_I),
-             [this] { ToggleCharFormat(QTextFormat::FontItalic); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_U),
-             [this] { ToggleCharFormat(QTextFormat::FontUnderline); });
+    const auto shortcut
+        = [this](const QKeySequence &keys, std::function<void()> run, const char *name = nullptr) {
+              auto *action = new QAction(this);
+              if (name)
+                  action->setObjectName(QLatin1String(name));
+              action->setShortcut(keys);
+              action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+              connect(action, &QAction::triggered, this, run);
+              m_shortcuts.append(action);
+          };
+    // Bold, italic and underline are actions named as the window texts know them; the B, I and
+    // U buttons show their hints.
+    shortcut(
+        QKeySequence(Qt::CTRL | Qt::Key_B), [this] { ToggleCharFormat(QTextFormat::FontWeight); },
+        "HtActionFontBold");
+    shortcut(
+        QKeySequence(Qt::CTRL | Qt::Key_I), [this] { ToggleCharFormat(QTextFormat::FontItalic); },
+        "HtActionFontItalic");
+    shortcut(
+        QKeySequence(Qt::CTRL | Qt::Key_U),
+        [this] { ToggleCharFormat(QTextFormat::FontUnderline); }, "HtActionFontUnderline");
+    for (auto [action, button] :
+         {std::pair {m_shortcuts.at(0), MenuBUIBold}, std::pair {m_shortcuts.at(1), MenuBUIItalik},
+          std::pair {m_shortcuts.at(2), MenuBUIAltCizgi}}) {
+        action->setToolTip(button->toolTip());
+        connect(action, &QAction::changed, button,
+                [action, button] { button->setToolTip(action->toolTip()); });
+    }
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { SetAlignment(Qt::AlignLeft); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { SetAlignment(Qt::AlignRight); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { SetAlignment(Qt::AlignHCenter); });
@@ -329,17 +344,25 @@ void EditorPane::ShortcutsOn(QWidget *target)
 
 void EditorPane::BuildPopMenu()
 {
+    // The items carry the names the window texts know them by.
     PopMenu = new QMenu(this);
-    PopMenu->addAction(tr("Cut"), Editor, &ScriptEditor::cut);
-    PopMenu->addAction(tr("Copy"), Editor, &ScriptEditor::copy);
-    PopMenu->addAction(tr("Paste"), this, &EditorPane::HtActionPasteExecute);
+    PopMenu->addAction(tr("Cut"), Editor, &ScriptEditor::cut)
+        ->setObjectName(QStringLiteral("HtActionCut"));
+    PopMenu->addAction(tr("Copy"), Editor, &ScriptEditor::copy)
+        ->setObjectName(QStringLiteral("HtActionCopy"));
+    PopMenu->addAction(tr("Paste"), this, &EditorPane::HtActionPasteExecute)
+        ->setObjectName(QStringLiteral("HtActionPaste"));
     PopMenu->addSeparator();
-    PopMenu->addAction(tr("Paste with Source Format"), this,
-                       &EditorPane::PopMenuYapistirOrjinalClick);
-    PopMenu->addAction(tr("Paste as Plain Text"), this, &EditorPane::PopMenuYapistirTemizClick);
+    PopMenu
+        ->addAction(tr("Paste with Source Format"), this, &EditorPane::PopMenuYapistirOrjinalClick)
+        ->setObjectName(QStringLiteral("PopMenuYapistirOrjinal"));
+    PopMenu->addAction(tr("Paste as Plain Text"), this, &EditorPane::PopMenuYapistirTemizClick)
+        ->setObjectName(QStringLiteral("PopMenuYapistirTemiz"));
     PopMenu->addSeparator();
-    PopMenu->addAction(tr("Print..."), this, &EditorPane::MenuDosyaYazdirClick);
-    PopMenu->addAction(tr("Export to PDF..."), this, &EditorPane::PopMenuPrintPdfClick);
+    PopMenu->addAction(tr("Print..."), this, &EditorPane::MenuDosyaYazdirClick)
+        ->setObjectName(QStringLiteral("PopMenuPrint"));
+    PopMenu->addAction(tr("Export to PDF..."), this, &EditorPane::PopMenuPrintPdfClick)
+        ->setObjectName(QStringLiteral("PopMenuPrintPdf"));
 }
 
 void EditorPane::ApplyChanges(const QList<FormatChange> &changes)

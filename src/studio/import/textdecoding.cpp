@@ -1,5 +1,7 @@
 #include "textdecoding.h"
 
+#include <common/TProYardimci_Dil.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -39,6 +41,15 @@ tessaris::Result<QByteArray> readDocumentBytes(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return tessaris::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
     return bytes;
+}
+
+QLocale documentLocale()
+{
+    const QString code = TProYardimci::YukluDil();
+    if (code.isEmpty())
+        return QLocale::system();
+    const QLocale language(code.toLower());
+    return language.language() == QLocale::C ? QLocale::system() : language;
 }
 
 int windowsCodePage(const QLocale &locale)

@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 TAyarEkran *g_ayarEkran = nullptr;
@@ -69,9 +71,12 @@ protected:
         f.setPixelSize(16);
         p.setFont(f);
         const int satir = height() / 6;
+        // The greeting of the editor's first script, in the loaded language.
+        const QString ornek
+            = TProYardimci::Dil(QStringLiteral("Studio.Main_EditorHello"), QStringLiteral("Hello"))
+            + QStringLiteral(" Quillon");
         for (int n = 0; n < 5; ++n)
-            p.drawText(QRect(0, satir / 2 + n * satir, width(), satir), Qt::AlignCenter,
-                       QStringLiteral("Hello Quillon"));
+            p.drawText(QRect(0, satir / 2 + n * satir, width(), satir), Qt::AlignCenter, ornek);
         // The direction mark: an arrow at the top left.
         p.drawText(QRect(4, 2, 20, 20), Qt::AlignCenter, QStringLiteral("\u25B2"));
     }
@@ -610,6 +615,16 @@ void TAyarEkran::DilListeDoldur()
     const QDir klasor(Ayar.DizinProgram + QStringLiteral("Lang"));
     const QFileInfoList dosyalar
         = klasor.entryInfoList({QStringLiteral("*.lang")}, QDir::Files, QDir::Name);
+    // English is always offered: built in, first, unless a file of its code is installed.
+    const QString ingilizce = QLatin1String(TProYardimci::kIngilizce);
+    const bool ingilizceDosya
+        = std::any_of(dosyalar.begin(), dosyalar.end(), [&](const QFileInfo &d) {
+              return d.fileName().chopped(5).compare(ingilizce, Qt::CaseInsensitive) == 0;
+          });
+    if (!ingilizceDosya) {
+        Diller << ingilizce;
+        GenelDil->addItem(QStringLiteral("English"));
+    }
     for (const QFileInfo &dosya : dosyalar) {
         const QString kod = dosya.fileName().chopped(5);
         QString ad = kod;
@@ -621,7 +636,9 @@ void TAyarEkran::DilListeDoldur()
         Diller << kod;
         GenelDil->addItem(ad);
     }
-    GenelDil->setCurrentIndex(Diller.indexOf(Ayar.AktifDil));
+    // A studio without a chosen language shows the built-in English.
+    const QString secili = Ayar.AktifDil.isEmpty() && !ingilizceDosya ? ingilizce : Ayar.AktifDil;
+    GenelDil->setCurrentIndex(Diller.indexOf(secili));
 }
 
 void TAyarEkran::LoadSettingsToControls()

@@ -28,7 +28,6 @@ QList<MetinSatir> StudioAnaMetinler()
     {"General_Type", "CihazListe", MetinOzellik::Sutun, 0, "Type", true, nullptr, nullptr, nullptr},
     {"Studio.Main_DeviceListModel", "CihazListe", MetinOzellik::Sutun, 1, "Model", false, nullptr, nullptr, nullptr},
     {"Studio.Main_DeviceListStatus", "CihazListe", MetinOzellik::Sutun, 2, "Status", false, nullptr, nullptr, nullptr},
-    {"Studio.Main_DocAddChar", "HtActionAddChar", MetinOzellik::Metin, 0, "Add Char", false, nullptr, "HtActionAddChar", nullptr},
     {"Studio.Main_DocSetHeader", "HtActionSetHeader", MetinOzellik::Metin, 0, "Header", false, nullptr, "HtActionSetHeader", nullptr},
     {"Studio.Main_EditBoldHint", "HtActionFontBold", MetinOzellik::Ipucu, 0, "Bold", false, nullptr, nullptr, nullptr},
     {"Studio.Main_EditBold", "HtActionFontBold", MetinOzellik::Metin, 0, "&Bold", false, nullptr, nullptr, nullptr},
@@ -55,7 +54,6 @@ QList<MetinSatir> StudioAnaMetinler()
     {"Studio.Main_FileSaveHint", "HtFileSave", MetinOzellik::Ipucu, 0, "Save", false, nullptr, nullptr, nullptr},
     {"Studio.Main_FileSaveAs", "HtFileSaveAs", MetinOzellik::Metin, 0, "Save As", true, "...", "MenuDosyaYeniAdlaKaydet", nullptr},
     {"General_Print", "MenuDosyaYazdir", MetinOzellik::Ipucu, 0, "Print", true, "...", nullptr, nullptr},
-    {"Studio.Main_MarkdownHighlight", "HtActionMarkdownHighlight", MetinOzellik::Metin, 0, "Markdown syntax highlight", false, nullptr, "HtActionMarkdownHighlight", nullptr},
     {"General_About", "MenuHakkinda", MetinOzellik::Ipucu, 0, "About", true, nullptr, nullptr, nullptr},
     {"Studio.Main_MenuClearFormat", "MenuDigerBicimTemizle", MetinOzellik::Ipucu, 0, "Clear formatting", false, nullptr, nullptr, nullptr},
     {"Studio.Main_MenuDocCapitalize", "MenuBelgeBuyukHarfler", MetinOzellik::Ipucu, 0, "Capitalize", false, nullptr, nullptr, nullptr},
@@ -83,9 +81,9 @@ QList<MetinSatir> StudioAnaMetinler()
     {"Studio.Main_PromptScreen", "OnizleBaslik", MetinOzellik::Metin, 0, "Prompter Screen", false, nullptr, nullptr, nullptr},
     {"Studio.Main_PromptStart", "PromptBaslat", MetinOzellik::Ipucu, 0, "Play", false, nullptr, nullptr, nullptr},
     {"Studio.Main_PromptStop", "PromptDurdur", MetinOzellik::Ipucu, 0, "Stop", false, nullptr, nullptr, nullptr},
-    {"Studio.Main_PromptUpdate", "PromptGuncelle", MetinOzellik::Ipucu, 0, "Update  (Right click for auto update)\" (two blanks after \"Update", false, nullptr, nullptr, nullptr},
+    {"Studio.Main_PromptUpdate", "PromptGuncelle", MetinOzellik::Ipucu, 0, "Update  (Right click for auto update)", false, nullptr, nullptr, nullptr},
     {"Studio.Main_Rundown", "RundownBaslik", MetinOzellik::Metin, 0, "Rundown List", false, nullptr, nullptr, nullptr},
-    {"General_FTP", "AkisSayfaInews", MetinOzellik::Sekme, 0, "FTP", true, nullptr, nullptr, nullptr},
+    {"General_FTP", "AkisListeInews", MetinOzellik::Sekme, 0, "FTP", true, nullptr, nullptr, nullptr},
     {"Studio.Main_RundownRemove", "AkisListeOgeSil", MetinOzellik::Ipucu, 0, "Remove rundown", false, nullptr, nullptr, nullptr},
     {"Studio.Main_Speed", "HizBaslik", MetinOzellik::Metin, 0, "Speed", false, nullptr, nullptr, nullptr},
     {"Studio.Main_SpeedDown", "HizAsagi", MetinOzellik::Ipucu, 0, "Decrease speed", false, nullptr, nullptr, nullptr},
@@ -120,6 +118,33 @@ QList<MetinSatir> StudioAnaMetinler()
         {"Studio.Main_MenuDocInfoText", "MenuKelimeBilgi", MetinOzellik::Metin, 0, "Info", false, nullptr, nullptr, nullptr},
         {"Studio.Main_EngineConnect", "EngineBaglan", MetinOzellik::Metin, 0, "Connect", false, nullptr, nullptr, nullptr},
         {"Studio.Main_PromptUpdateText", "PromptGuncelle", MetinOzellik::Metin, 0, "Update", false, nullptr, nullptr, nullptr},
+        // The engine panel's captions.
+        {"Studio.Main_PromptText", "PromptVer", MetinOzellik::Metin, 0, "Send+Reset", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PromptStartText", "PromptBaslat", MetinOzellik::Metin, 0, "Start", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PromptStopText", "PromptDurdur", MetinOzellik::Metin, 0, "Stop", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PromptJumpCursorText", "PrompterHabereGit", MetinOzellik::Metin, 0, "Cursor", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PromptGoTopText", "PromptGitBas", MetinOzellik::Metin, 0, "Top", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PromptGoPrevText", "PromptGitOnceki", MetinOzellik::Metin, 0, "Previous", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PromptGoNextText", "PromptGitSonraki", MetinOzellik::Metin, 0, "Next", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PromptGoBottomText", "PromptGitSon", MetinOzellik::Metin, 0, "End", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PromptPreviewText", "OnizleKomutAktif", MetinOzellik::Metin, 0, "Preview", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_EngineMarkerText", "OnizleEngineIsaretci", MetinOzellik::Metin, 0, "Pointer", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_BlankScreenText", "OnizleBosEkran", MetinOzellik::Metin, 0, "Blank", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PromptKeyboardText", "OnizleKlavye", MetinOzellik::Metin, 0, "Keys", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_EngineSetMonitorText", "EngineMonitorUygula", MetinOzellik::Metin, 0, "Monitor", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_EngineGetText", "EngineIcerikGetir", MetinOzellik::Metin, 0, "Get Text", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_SpotTextSendText", "SpotYaziGonder", MetinOzellik::Metin, 0, "Text", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_SpotCountdownSendText", "SpotSayacVer", MetinOzellik::Metin, 0, "Countdown", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_SpotHideText", "SpotAl", MetinOzellik::Metin, 0, "Hide", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_RundownAutoUpdate", "AkisListeInewsGuncelle", MetinOzellik::Ipucu, 0, "FTP auto update", false, nullptr, nullptr, nullptr},
+        // The story list's buttons and hints.
+        {"Studio.Main_StoryListHint", "StoryBaslik", MetinOzellik::Ipucu, 0, "Stories and bookmarks", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_StoryFind", "StoryAraBul", MetinOzellik::Metin, 0, "Find", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_StoryFindNext", "StoryAraBul", MetinOzellik::Ipucu, 0, "Find next", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_StoryFind", "StoryAraGoster", MetinOzellik::Metin, 0, "Find", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_StoryFollow", "HaberListeTakip", MetinOzellik::Metin, 0, "Follow", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_StoryFollowHint", "HaberListeTakip", MetinOzellik::Ipucu, 0, "Follow the prompter", false, nullptr, nullptr, nullptr},
+        {"General_Edit", "HaberListeDuzenle", MetinOzellik::Metin, 0, "Edit", true, nullptr, nullptr, nullptr},
     };
 }
 
@@ -294,47 +319,61 @@ void Yaz(QObject *Kontrol, const MetinSatir &Satir, const QString &Metin)
     }
 }
 
-// A control by its object name, else an action by its name, else the control that stands for
-// that action (its kMetinEylem property names it).
-QObject *Bul(QWidget *Pencere, const char *Ad)
+// The controls a row writes to: the control of that object name, the actions of that name and the
+// controls that stand for that action (their kMetinEylem property names it). The window itself for
+// a row without a name.
+QList<QObject *> Bul(QWidget *Pencere, const char *Ad)
 {
     const QString ad = QString::fromLatin1(Ad);
     if (ad.isEmpty() || Pencere->objectName() == ad)
-        return Pencere;
+        return {Pencere};
+    QList<QObject *> bulunan;
     if (auto *kontrol = Pencere->findChild<QWidget *>(ad))
-        return kontrol;
-    if (auto *eylem = Pencere->findChild<QAction *>(ad))
-        return eylem;
+        bulunan << kontrol;
+    for (QAction *eylem : Pencere->findChildren<QAction *>(ad))
+        bulunan << eylem;
     for (QWidget *kontrol : Pencere->findChildren<QWidget *>())
-        if (kontrol->property(kMetinEylem).toString() == ad)
-            return kontrol;
-    return nullptr;
+        if (kontrol->property(kMetinEylem).toString() == ad && !bulunan.contains(kontrol))
+            bulunan << kontrol;
+    return bulunan;
 }
 
 } // namespace
+
+QList<QObject *> MetinKontrolleri(QWidget *Pencere, const MetinSatir &Satir)
+{
+    return Pencere ? Bul(Pencere, Satir.Kontrol) : QList<QObject *>();
+}
 
 void MetinleriUygula(QWidget *Pencere, const QList<MetinSatir> &Tablo)
 {
     if (!Pencere)
         return;
+    // Without a loaded language every row shows its English text, so a window that showed
+    // another language speaks English again.
     const auto sozluk = TAyar::Global().AktifDilVeri.table();
-    if (!sozluk || sozluk->isEmpty())
-        return;
+    const bool dilYuklu = sozluk && !sozluk->isEmpty();
     for (const MetinSatir &satir : Tablo) {
-        QObject *kontrol = Bul(Pencere, satir.Kontrol);
-        if (!kontrol)
+        const QList<QObject *> kontroller = Bul(Pencere, satir.Kontrol);
+        if (kontroller.isEmpty())
             continue;
         const QString ingilizce = QString::fromUtf8(satir.Ingilizce);
         const QString ek = satir.Ek ? QString::fromUtf8(satir.Ek) : QString();
-        const QString varsayilan = satir.Sabit || !ek.isEmpty() ? ingilizce : Oku(kontrol, satir);
-        QString metin = TProYardimci::Dil(QString::fromLatin1(satir.Anahtar), varsayilan);
+        QString metin = ingilizce;
+        if (dilYuklu) {
+            const QString varsayilan
+                = satir.Sabit || !ek.isEmpty() ? ingilizce : Oku(kontroller.first(), satir);
+            metin = TProYardimci::Dil(QString::fromLatin1(satir.Anahtar), varsayilan);
+        }
         if (satir.YerineKoy)
             metin.replace(QStringLiteral("%s"), QString::fromLatin1(satir.YerineKoy));
         metin += ek;
-        Yaz(kontrol, satir, metin);
+        for (QObject *kontrol : kontroller)
+            Yaz(kontrol, satir, metin);
         if (satir.Kopya)
-            if (QObject *kopya = Bul(Pencere, satir.Kopya); kopya && kopya != Pencere)
-                kopya->setProperty("toolTip", metin);
+            for (QObject *kopya : Bul(Pencere, satir.Kopya))
+                if (kopya != Pencere)
+                    kopya->setProperty("toolTip", metin);
     }
 }
 

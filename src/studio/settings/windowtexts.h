@@ -2,7 +2,8 @@
 
 // The studio windows' texts in the loaded language: one table per window (main window, about
 // box, settings window) and one routine that writes a table's texts into a window's controls,
-// found by their object names. A control the window does not have is skipped.
+// found by their object names (an action and the buttons that stand for it all receive the text).
+// A control the window does not have is skipped.
 //
 // A row's default is the control's current text (the design text at first, later the previous
 // language's), or, for a fixed row, its English text; a row with a mark appends it to the
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+class QObject;
 class QWidget;
 
 namespace studio {
@@ -47,7 +49,12 @@ QList<MetinSatir> StudioAnaMetinler();
 QList<MetinSatir> StudioHakkindaMetinler();
 QList<MetinSatir> StudioAyarlarMetinler();
 
-// Writes the table's texts into Pencere's controls. Does nothing while no language is loaded.
+// Writes the table's texts into Pencere's controls; while no language is loaded, their English
+// texts (so choosing English brings the English texts back).
 void MetinleriUygula(QWidget *Pencere, const QList<MetinSatir> &Tablo);
+
+// The controls of Pencere that a row writes to: the control of that name, the actions of that
+// name and the controls that stand for such an action.
+QList<QObject *> MetinKontrolleri(QWidget *Pencere, const MetinSatir &Satir);
 
 } // namespace studio

@@ -10,10 +10,10 @@
 
 namespace {
 
+// The dialog is made each time it opens, so it shows the language loaded at that moment.
 QString Yazi(const char *key, const char *english)
 {
-    return TProYardimci::Dil(QStringLiteral("Studio.Main_") + QLatin1String(key),
-                             QLatin1String(english));
+    return TProYardimci::Dil(QLatin1String(key), QLatin1String(english));
 }
 
 } // namespace
@@ -22,7 +22,7 @@ THaberDuzenleEkran::THaberDuzenleEkran(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("HaberDuzenleEkran"));
-    setWindowTitle(Yazi("HaberDuzenleEkran", "Edit Story"));
+    setWindowTitle(Yazi("Studio.Main_StoryEdit", "Edit Story"));
     resize(502, 193);
 
     HaberBaslik = new QLineEdit(this);
@@ -32,8 +32,8 @@ THaberDuzenleEkran::THaberDuzenleEkran(QWidget *parent)
     HaberSayfa->setObjectName(QStringLiteral("HaberSayfa"));
     HaberSayfa->setMaxLength(10);
     auto *alanlar = new QFormLayout;
-    auto *baslikEtiket = new QLabel(Yazi("HaberDuzenleBaslik", "Header"), this);
-    auto *sayfaEtiket = new QLabel(Yazi("HaberDuzenleSayfa", "Page"), this);
+    auto *baslikEtiket = new QLabel(Yazi("Studio.Main_StoryEditHeader", "Header"), this);
+    auto *sayfaEtiket = new QLabel(Yazi("Studio.Main_StoryEditPage", "Page"), this);
     baslikEtiket->setBuddy(HaberBaslik);
     sayfaEtiket->setBuddy(HaberSayfa);
     HaberBaslik->setAccessibleName(baslikEtiket->text());
@@ -41,10 +41,10 @@ THaberDuzenleEkran::THaberDuzenleEkran(QWidget *parent)
     alanlar->addRow(baslikEtiket, HaberBaslik);
     alanlar->addRow(sayfaEtiket, HaberSayfa);
 
-    Tamam = new QPushButton(Yazi("HaberDuzenleTamam", "OK"), this);
+    Tamam = new QPushButton(Yazi("General_OK", "OK"), this);
     Tamam->setObjectName(QStringLiteral("Tamam"));
     Tamam->setDefault(true);
-    Iptal = new QPushButton(Yazi("HaberDuzenleIptal", "Cancel"), this);
+    Iptal = new QPushButton(Yazi("General_Cancel", "Cancel"), this);
     Iptal->setObjectName(QStringLiteral("Iptal"));
     connect(Tamam, &QPushButton::clicked, this, &QDialog::accept);
     connect(Iptal, &QPushButton::clicked, this, &QDialog::reject);

@@ -3,7 +3,6 @@
 #include "THaberDuzenleEkran.h"
 #include "storytext.h"
 
-#include <common/TProYardimci_Dil.h>
 #include <newsroom/TAkis.h>
 #include <script/HtmlEditorYardimci.h>
 #include <studio/editor/scripteditor.h>
@@ -30,12 +29,6 @@ namespace studio {
 namespace {
 
 const QString kStoryMime = QStringLiteral("application/x-quillon-story");
-
-QString Yazi(const char *key, const char *english)
-{
-    return TProYardimci::Dil(QStringLiteral("Studio.Main_") + QLatin1String(key),
-                             QLatin1String(english));
-}
 
 QToolButton *Dugme(QWidget *parent, const char *name, const QString &text, const QString &hint,
                    bool checkable)
@@ -77,9 +70,9 @@ StoryPanel::StoryPanel(ScriptEditor *editor, QWidget *parent)
 
     auto *ust = new QHBoxLayout;
     ust->setContentsMargins(4, 0, 0, 0);
-    StoryBaslik = new QLabel(Yazi("StoryBaslik", "Story List"), this);
+    StoryBaslik = new QLabel(QStringLiteral("Story List"), this);
     StoryBaslik->setObjectName(QStringLiteral("StoryBaslik"));
-    StoryBaslik->setToolTip(Yazi("StoryBaslikHint", "Stories and bookmarks"));
+    StoryBaslik->setToolTip(QStringLiteral("Stories and bookmarks"));
     StoryBaslik->setMinimumWidth(0);
     StoryBaslik->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StoryAraPanel = new QWidget(this);
@@ -88,25 +81,35 @@ StoryPanel::StoryPanel(ScriptEditor *editor, QWidget *parent)
     ara->setContentsMargins(0, 0, 0, 0);
     StoryAra = new QLineEdit(StoryAraPanel);
     StoryAra->setObjectName(QStringLiteral("StoryAra"));
-    StoryAra->setPlaceholderText(Yazi("StoryAra", "Search..."));
+    StoryAra->setPlaceholderText(QStringLiteral("Search\u2026"));
     StoryAra->setAccessibleName(StoryAra->placeholderText());
-    StoryAraBul = Dugme(StoryAraPanel, "StoryAraBul", Yazi("StoryAraBul", "Find"),
-                        Yazi("StoryAraBulHint", "Find next"), false);
+    StoryAraBul = Dugme(StoryAraPanel, "StoryAraBul", QStringLiteral("Find"),
+                        QStringLiteral("Find next"), false);
     ara->addWidget(StoryAra, 1);
     ara->addWidget(StoryAraBul);
-    StoryAraGoster = Dugme(this, "StoryAraGoster", Yazi("StoryAraGoster", "Find"),
-                           Yazi("StoryAraGosterHint", "Search"), true);
-    HaberListeTakip = Dugme(this, "HaberListeTakip", Yazi("HaberListeTakip", "Follow"),
-                            Yazi("HaberListeTakipHint", "Follow the prompter"), true);
+    StoryAraGoster
+        = Dugme(this, "StoryAraGoster", QStringLiteral("Find"), QStringLiteral("Search"), true);
+    HaberListeTakip = Dugme(this, "HaberListeTakip", QStringLiteral("Follow"),
+                            QStringLiteral("Follow the prompter"), true);
     HaberListeTakip->setChecked(true);
-    HaberListeDuzenle = Dugme(this, "HaberListeDuzenle", Yazi("HaberListeDuzenle", "Edit"),
-                              Yazi("HaberListeDuzenleHint", "Edit Story"), false);
+    HaberListeDuzenle = Dugme(this, "HaberListeDuzenle", QStringLiteral("Edit"),
+                              QStringLiteral("Edit Story"), false);
     HaberListeDuzenle->setEnabled(false);
+    // Buttons that move the selected story one place; the list offers dragging instead, so they
+    // stay hidden.
+    HaberListeTasiYukari = Dugme(this, "HaberListeTasiYukari", QStringLiteral("\u2191"),
+                                 QStringLiteral("Move Up"), false);
+    HaberListeTasiAsagi = Dugme(this, "HaberListeTasiAsagi", QStringLiteral("\u2193"),
+                                QStringLiteral("Move Down"), false);
+    HaberListeTasiYukari->hide();
+    HaberListeTasiAsagi->hide();
     ust->addWidget(StoryBaslik, 1);
     ust->addWidget(StoryAraPanel, 1);
     ust->addWidget(StoryAraGoster);
     ust->addWidget(HaberListeTakip);
     ust->addWidget(HaberListeDuzenle);
+    ust->addWidget(HaberListeTasiYukari);
+    ust->addWidget(HaberListeTasiAsagi);
     yerlesim->addLayout(ust);
 
     HaberListe = new StoryGrid(this);
@@ -144,6 +147,8 @@ StoryPanel::StoryPanel(ScriptEditor *editor, QWidget *parent)
     connect(HaberListe, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { HaberListeCellDblClick(i.row()); });
     connect(HaberListeDuzenle, &QToolButton::clicked, this, &StoryPanel::HaberListeDuzenleClick);
+    connect(HaberListeTasiYukari, &QToolButton::clicked, this, [this] { HaberListeTasiClick(-1); });
+    connect(HaberListeTasiAsagi, &QToolButton::clicked, this, [this] { HaberListeTasiClick(1); });
     connect(HaberListeTakip, &QToolButton::clicked, this, &StoryPanel::HaberListeTakipClick);
     connect(StoryAraBul, &QToolButton::clicked, this, &StoryPanel::StoryAraBulClick);
     connect(StoryAraGoster, &QToolButton::clicked, this, &StoryPanel::StoryAraGosterClick);
@@ -392,9 +397,22 @@ bool StoryPanel::HaberListeDragOver(const QPoint &Pos)
 void StoryPanel::HaberListeDragDrop()
 {
     HaberListeTasiCizgi->hide();
-    const int r = SeciliSira();
     const int d = HaberListeDragSira;
     HaberListeDragSira = -1;
+    HaberTasi(d);
+}
+
+void StoryPanel::HaberListeTasiClick(int Yon)
+{
+    const int r = SeciliSira();
+    if (r < 0 || (Yon < 0 && r == 0) || (Yon > 0 && r + 1 >= HaberListeModel->rowCount()))
+        return;
+    HaberTasi(Yon < 0 ? r - 1 : r + 2);
+}
+
+void StoryPanel::HaberTasi(int d)
+{
+    const int r = SeciliSira();
     if (r < 0 || d < 0 || d == r || d == r + 1)
         return;
     QTextDocument *doc = m_editor->document();

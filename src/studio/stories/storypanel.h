@@ -66,6 +66,8 @@ public:
     void HaberListeDragDrop();
     void HaberListeDragEnd();
     void HaberListeDuzenleClick();
+    // Moves the selected story one place up (Yon < 0) or down.
+    void HaberListeTasiClick(int Yon);
     void StoryAraBulClick();
     void StoryAraGosterClick();
 
@@ -83,6 +85,8 @@ public:
     QToolButton *StoryAraBul = nullptr;
     QToolButton *HaberListeDuzenle = nullptr;
     QToolButton *HaberListeTakip = nullptr;
+    QToolButton *HaberListeTasiYukari = nullptr;
+    QToolButton *HaberListeTasiAsagi = nullptr;
     QFrame *HaberListeTasiCizgi = nullptr;
     QTimer *HaberListeGuncelleSaat = nullptr;
     // The row before which a dragged story would land; -1 outside a drag.
@@ -103,6 +107,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Moves the selected story in front of the story of row d (the row count: to the end).
+    void HaberTasi(int d);
     // Marks the stories in the editor's view, their headings found by code in Basliklar.
     void GorunenleriIsaretle(const QHash<QString, script::ScriptNode> &Basliklar);
 

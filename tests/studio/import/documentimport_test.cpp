@@ -6,6 +6,7 @@
 #include <studio/import/textdecoding.h>
 
 #include <common/TAyar.h>
+#include <common/TProYardimci_Dil.h>
 #include <support/tempdir.h>
 
 #include <QPainter>
@@ -74,7 +75,6 @@ protected:
     DocumentImport() { TAyar::SetGlobal(&m_record); }
     ~DocumentImport() override { TAyar::SetGlobal(nullptr); }
 
-private:
     TAyar m_record;
 };
 
@@ -168,6 +168,21 @@ TEST(TextDecoding, TakesTheMarkTheCharsetUtf8OrTheWindowsCodePage)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(studio::decodeDocumentText(c.bytes, c.html, c.locale), c.expected);
     }
+}
+
+// A Windows-1254 text file without a mark reads by the studio's language, whatever the system's.
+TEST_F(DocumentImport, TheCodePageFollowsTheStudiosLanguage)
+{
+    testsupport::TempDir dir;
+    m_record.DizinProgram = dir.path() + QStringLiteral("/");
+    dir.write(QStringLiteral("Lang/TR.lang"), "[General]\nOK=Tamam\n");
+    const QByteArray windows1254 = "ba\xFEl\xFD\xF0\xFD";
+    ASSERT_TRUE(TProYardimci::DilYukle(QStringLiteral("TR")));
+    EXPECT_EQ(studio::documentLocale().language(), QLocale::Turkish);
+    EXPECT_EQ(studio::decodeDocumentText(windows1254, false), QStringLiteral("başlığı"));
+    ASSERT_TRUE(TProYardimci::DilYukle(QLatin1String(TProYardimci::kIngilizce)));
+    EXPECT_EQ(studio::documentLocale().language(), QLocale::English);
+    EXPECT_EQ(studio::decodeDocumentText(windows1254, false), QStringLiteral("baþlýðý"));
 }
 
 TEST_F(DocumentImport, ZipBombsAndBrokenArchivesCannotBeOpened)

@@ -1,6 +1,7 @@
-// The studio's windows in Turkish on a real X server: the main window, every settings tab and
-// the about box, read back with OCR. No English word of their texts may be left, and no control
-// may be cut off by its window's edge.
+// The studio's windows in Turkish on a real X server: the main window, every settings tab, the
+// about box, the story edit dialog, the unsaved-changes question and the open-file dialog, read
+// back with OCR (tesseract's Turkish data). No English word of their texts may be left, and no
+// control may be cut off by its window's edge.
 
 #include <support/ocr.h>
 #include <support/processes.h>
@@ -35,16 +36,26 @@ TEST(SettingsDisplay, TurkishWindowsShowNoEnglishAndNothingCut)
                  || output.contains(QStringLiteral("cut about")))
         << output.toStdString();
 
-    // English words of the settings window's and the about box's texts.
-    static const QRegularExpression english(QStringLiteral(
-        "\\b(Settings|Cancel|Apply|Language|Logging|Preview|Hotkeys|Default|Show|"
-        "Address|Password|Username|Secure|Passive|Binary|Enabled|Remote|Start|Stop|"
-        "Keep|Version|Check|Reset|Speed|Blank|Quality|Mirror|Flip|Header|Word|Font)\\b"));
-    QStringList pictures {QStringLiteral("about.png")};
+    // English words of the captions the studio's windows use, and of Qt's own dialogs.
+    static const QRegularExpression english(
+        QStringLiteral(
+            "\\b(Settings|Cancel|Apply|Language|Logging|Preview|Hotkeys|Default|Show|"
+            "Address|Password|Username|Secure|Passive|Binary|Enabled|Remote|Start|Stop|"
+            "Keep|Version|Check|Reset|Speed|Blank|Quality|Mirror|Flip|Header|Word|Font|"
+            "Send|Top|Previous|Next|End|Pointer|Keys|Monitor|Get|Text|Countdown|Hide|Story|List|"
+            "Find|Follow|Edit|Not|Connected|Connect|Engine|Message|Rundown|Controller|"
+            "Devices|Control|Panel|Update|Open|Save|Print|Cut|Copy|Paste|Undo|Redo|Clear|Margins|"
+            "Info|Page|Changes|Yes|No|Look|File|Files|Directory|Name|Type|Size|Date|Status|Local|"
+            "Hello|DATE|TIME)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QStringList pictures {QStringLiteral("main.png"), QStringLiteral("about.png"),
+                          QStringLiteral("story.png"), QStringLiteral("save.png"),
+                          QStringLiteral("open.png")};
     for (int tab = 0; tab < 7; ++tab)
         pictures << QStringLiteral("settings-%1.png").arg(tab);
     for (const QString &picture : pictures) {
-        const QString text = testsupport::readText(QDir(shots).filePath(picture));
+        const QString text = testsupport::readText(QDir(shots).filePath(picture),
+                                                   {QStringLiteral("-l"), QStringLiteral("tur")});
         ASSERT_FALSE(text.trimmed().isEmpty()) << picture.toStdString();
         const auto found = english.match(text);
         EXPECT_FALSE(found.hasMatch())

@@ -1,17 +1,21 @@
 // A helper of the settings screenshot test: on the X server of $DISPLAY (the test's own Xvfb),
 // with the language code of its second argument, it shows the studio's main window, the settings
 // window on each tab and the about box, and saves a picture of each into the folder of its first
-// argument (main.png, settings-<tab>.png, about.png). It prints one line per control a person
-// can act on (and that has a name) that is not wholly inside its window:
-// "cut <picture> <class> <name>".
+// argument (main.png, settings-<tab>.png, about.png, story.png for the story edit dialog, save.png
+// for the unsaved-changes question, open.png for the open-file dialog). It prints one line per
+// control a person can act on (and that has a name) that is not wholly inside its window: "cut
+// <picture> <class> <name>".
 #include <common/TAyarStudio.h>
 #include <studio/app/TAnaEkran.h>
 #include <studio/settings/TAyarEkran.h>
 #include <studio/settings/THakkindaEkran.h>
+#include <studio/stories/storylist.h>
+#include <studio/stories/storypanel.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +26,7 @@
 #include "../../support/settle.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -94,6 +99,34 @@ int main(int argc, char **argv)
         about->close();
     });
     window.MenuHakkindaClick();
+
+    // The story edit dialog, the unsaved-changes question and the open-file dialog (Qt's own):
+    // each saved as it shows, then closed without acting.
+    const auto shootModal = [&](const QString &name, const std::function<void()> &open) {
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = nullptr;
+            for (int tries = 0; tries < 200 && !modal; ++tries) {
+                QTest::qWait(50);
+                modal = QApplication::activeModalWidget();
+            }
+            if (!modal || !QTest::qWaitForWindowExposed(modal, 20000)) {
+                ok = false;
+                return;
+            }
+            ok = Save(modal, folder, name) && ok;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        open();
+    };
+    window.HaberPanel->HaberListe->selectRow(0);
+    shootModal(QStringLiteral("story.png"), [&] { window.HaberPanel->HaberListeDuzenleClick(); });
+    window.EditorDegistiYaz(true);
+    shootModal(QStringLiteral("save.png"), [&] { window.EditorDosyaDegistiKontrol(); });
+    window.EditorDegistiYaz(false);
+    shootModal(QStringLiteral("open.png"), [&] { window.MenuDosyaAcClick(); });
     std::fflush(stdout);
     return ok ? 0 : 5;
 }

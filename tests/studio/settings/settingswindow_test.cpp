@@ -112,7 +112,7 @@ TEST_F(SettingsWindow, ApplyStoresWhatTheWindowShowsAndRunsItsSteps)
     EXPECT_FALSE(w.INewsCCRenkli->isChecked());
     EXPECT_FALSE(w.INewsCCRenkli->isEnabled());
     EXPECT_EQ(w.EnginePort->value(), 1);
-    EXPECT_EQ(w.GenelDil->currentIndex(), 0);
+    EXPECT_EQ(w.GenelDil->currentIndex(), 1); // after the built-in English
 
     // An engine row with only a port goes; a row with a title and no address stays.
     w.EnListeEkleClick();
@@ -141,9 +141,11 @@ TEST_F(SettingsWindow, OkAppliesWithoutWindowTextsAndWritesTheFiles)
 {
     ayar.AktifDil = QStringLiteral("tr"); // no file of exactly this name: nothing selected
     TAyarEkran w(ayar, hedef, nullptr);
-    EXPECT_EQ(w.Diller, (QStringList {QStringLiteral("TR"), QStringLiteral("xx")}));
-    EXPECT_EQ(w.GenelDil->itemText(0), QStringLiteral("T\u00fcrk\u00e7e"));
-    EXPECT_EQ(w.GenelDil->itemText(1), QStringLiteral("xx"));
+    EXPECT_EQ(w.Diller,
+              (QStringList {QStringLiteral("EN"), QStringLiteral("TR"), QStringLiteral("xx")}));
+    EXPECT_EQ(w.GenelDil->itemText(0), QStringLiteral("English"));
+    EXPECT_EQ(w.GenelDil->itemText(1), QStringLiteral("T\u00fcrk\u00e7e"));
+    EXPECT_EQ(w.GenelDil->itemText(2), QStringLiteral("xx"));
     EXPECT_EQ(w.GenelDil->currentIndex(), -1);
     w.MosMosID->setText(QStringLiteral("PROMPTER1"));
     w.KomutTamam->click();

@@ -219,6 +219,31 @@ TEST(StoryList, DragsMoveTheStoriesInTheEditor)
     }
 }
 
+TEST(StoryList, TheMoveButtonsMoveTheSelectedStoryOnePlace)
+{
+    struct Case
+    {
+        int from;
+        bool up;
+        const char *lines;
+        int selected;
+    };
+    const Case cases[] = {
+        {1, true, "S1|p1|S0|p0|S2|p2", 0},
+        {1, false, "S0|p0|S2|p2|S1|p1", 2},
+        {0, true, "S0|p0|S1|p1|S2|p2", 0},
+        {2, false, "S0|p0|S1|p1|S2|p2", 2},
+    };
+    for (const Case &c : cases) {
+        Bed bed;
+        bed.Load(Stories(3));
+        bed.panel->HaberListe->selectRow(c.from);
+        (c.up ? bed.panel->HaberListeTasiYukari : bed.panel->HaberListeTasiAsagi)->click();
+        EXPECT_EQ(bed.EditorLines(), QString::fromLatin1(c.lines)) << c.from << " " << c.up;
+        EXPECT_EQ(bed.panel->SeciliSira(), c.selected) << c.from << " " << c.up;
+    }
+}
+
 TEST(StoryList, ADragOverNoRowIsRefused)
 {
     Bed bed;
