@@ -4,6 +4,8 @@ namespace {
 
 const QString kMosOpen = QStringLiteral("<mos>");
 const QString kMosClose = QStringLiteral("</mos>");
+// A buffer this long holds the start of a long message.
+constexpr qsizetype kBuyukHavuz = 512 * 1024;
 
 } // namespace
 
@@ -18,6 +20,11 @@ void TMosOturum::VeriEkle(const QByteArray &Veri)
     if (FReddediliyor) {
         ReddedileniAt(metin);
         return;
+    }
+    if (Havuz.size() >= kBuyukHavuz && Havuz.capacity() < FHavuzSiniri) {
+        // A long message is coming: room for the longest one is set aside at once, so the buffer
+        // is never copied into a larger one while it grows (the pages are taken as it fills).
+        Havuz.reserve(FHavuzSiniri + metin.size());
     }
     Havuz += metin;
 }
@@ -74,6 +81,8 @@ bool TMosOturum::MesajKes(QString &Mesaj, bool *Reddedildi)
     if (close < 0) {
         // Everything cut is dropped at once, so the cuts of one read cost no more than the read.
         Havuz.remove(0, FBas);
+        if (Havuz.capacity() > kBuyukHavuz && Havuz.size() < kBuyukHavuz / 4)
+            Havuz.squeeze(); // the room a long message took goes with it
         FTaranan = Havuz.size();
         FBas = 0;
         return false;

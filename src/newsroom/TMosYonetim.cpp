@@ -13,10 +13,11 @@ namespace {
 // small messages is answered as it arrives and the buffer limit is checked between pieces.
 constexpr qint64 kOkumaParcasi = 64 * 1024;
 // Bytes one connection may have read in one turn of the event loop; the rest waits for the next
-// turn, so that a peer that sends without pause never holds up the studio's other work.
-constexpr qint64 kTurBasinaOkuma = 16 * kOkumaParcasi;
+// turn, so that peers that send without pause never hold up the studio's other work (eight of
+// them at once cost a turn some 2 MiB).
+constexpr qint64 kTurBasinaOkuma = 4 * kOkumaParcasi;
 // Bytes a socket holds unread before it stops taking more from the network.
-constexpr qint64 kOkumaTamponu = kTurBasinaOkuma;
+constexpr qint64 kOkumaTamponu = 16 * kOkumaParcasi;
 // Long messages parsed at once: each takes memory in proportion to its length besides its text.
 constexpr int kAyristiriciSayisi = 2;
 // Messages longer than this many characters are parsed on a worker thread, so that the studio's

@@ -8,6 +8,8 @@ namespace {
 
 constexpr char kClosingTag[] = "</quillon>";
 constexpr qsizetype kClosingTagLength = sizeof(kClosingTag) - 1;
+// A pool this large holds the start of a long frame.
+constexpr qsizetype kLargePool = 1024 * 1024;
 
 // The value of Name="..." inside the start tag, empty when the tag has no such attribute.
 QString attribute(QByteArrayView startTag, QByteArrayView name)
@@ -50,6 +52,11 @@ QList<EngineFrame> FrameCutter::append(const QByteArray &bytes)
     QList<EngineFrame> frames;
     if (m_overflowed)
         return frames;
+    if (m_pool.size() >= kLargePool && m_pool.capacity() < m_largestFrame) {
+        // A long frame is coming: room for the largest one is set aside at once, so the pool is
+        // never copied into a larger one while it grows (the pages are taken only as it fills).
+        m_pool.reserve(m_largestFrame + kClosingTagLength + bytes.size());
+    }
     m_pool.append(bytes);
     qsizetype taken = 0; // bytes of the pool already cut off
     for (;;) {
