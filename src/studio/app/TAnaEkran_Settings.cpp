@@ -78,8 +78,10 @@ public:
         if (const auto yukle = TProYardimci::DilYukle(Dil); !yukle)
             TProYardimci::GunlukYaz(yukle.error());
         TProYardimci::DilUygula_StudioAna();
-        if (const auto kayit = e.Ayar.AyarlariKaydet_Global(); !kayit)
+        if (const auto kayit = e.Ayar.AyarlariKaydet_Global(); !kayit) {
             TProYardimci::GunlukYaz(kayit.error());
+            TAyarEkran::MesajGoster()(TAyarEkran::AyarEkran(), kayit.error());
+        }
     }
 
     void EngineListeDoldur() override { e.EngineListeDoldur(); }

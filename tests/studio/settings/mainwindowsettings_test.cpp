@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -226,6 +228,29 @@ TEST(MainWindowSettings, ApplySwitchesTheLogAndTheLanguageAtOnce)
     QFile global(bed.ayar.AyarDosyaGlobal);
     ASSERT_TRUE(global.open(QIODevice::ReadOnly));
     EXPECT_TRUE(global.readAll().contains("Language=TR"));
+}
+
+TEST(MainWindowSettings, ALanguageTheGlobalFileCannotTakeIsSaid)
+{
+    studiotest::StudioTestBed bed;
+    bed.Settings({});
+    TAnaEkran &window = bed.Open();
+    bed.ayar.DizinProgram = bed.dir.path() + QStringLiteral("/prog/");
+    bed.dir.write(QStringLiteral("prog/Lang/TR.lang"), "[Language]\nName=Turkce\n");
+    const QString global = bed.dir.filePath(QStringLiteral("data/QN Global Settings.ini"));
+    QFile::remove(global);
+    ASSERT_TRUE(QDir().mkpath(global + QStringLiteral("/x"))); // a folder in the file's place
+    QStringList said;
+    TAyarEkran::MesajGoster() = [&said](QWidget *, const QString &m) { said << m; };
+    ApplyInWindow(window, [](TAyarEkran &w) {
+        w.GenelDil->setCurrentIndex(w.Diller.indexOf(QStringLiteral("TR")));
+    });
+    TAyarEkran::MesajGoster() = [](QWidget *, const QString &) {};
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Cannot write the settings file ") + global
+                                   + QStringLiteral(": ")))
+        << said[0].toStdString();
+    EXPECT_TRUE(QFileInfo(global).isDir());
 }
 
 TEST(MainWindowSettings, TheStatusBarsEngineAddressAndLightOpenTheEnginePage)

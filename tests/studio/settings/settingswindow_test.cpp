@@ -7,12 +7,14 @@
 #include <newsroom/TMosYonetim.h>
 #include <studio/settings/TAyarEkran.h>
 
+#include <support/filesizelimit.h>
 #include <support/tempdir.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontComboBox>
 #include <QLabel>
@@ -155,6 +157,33 @@ TEST_F(SettingsWindow, OkAppliesWithoutWindowTextsAndWritesTheFiles)
     QFile studio(ayar.AyarDosyaStudio);
     ASSERT_TRUE(studio.open(QIODevice::ReadOnly));
     EXPECT_TRUE(studio.readAll().contains("PROMPTER1"));
+}
+
+TEST_F(SettingsWindow, OkOnAFullDiskKeepsTheSettingsFileAndSaysWhy)
+{
+    {
+        TAyarEkran w(ayar, hedef, nullptr);
+        w.MosMosID->setText(QStringLiteral("PROMPTER1"));
+        w.KomutTamam->click();
+    }
+    const QByteArray before = testsupport::TempDir::read(ayar.AyarDosyaStudio);
+    ASSERT_TRUE(before.contains("PROMPTER1"));
+    TAyarEkran w(ayar, hedef, nullptr);
+    w.MosMosID->setText(QStringLiteral("PROMPTER2"));
+    {
+        // Room for the small global file, not for the studio's.
+        const testsupport::FileSizeLimit full(256);
+        ASSERT_TRUE(full.set());
+        w.KomutTamam->click();
+    }
+    EXPECT_EQ(testsupport::TempDir::read(ayar.AyarDosyaStudio), before);
+    EXPECT_EQ(messages,
+              QStringList({QStringLiteral("Cannot write the settings file ") + ayar.AyarDosyaStudio
+                           + QStringLiteral(": File too large")}));
+    EXPECT_EQ(
+        QDir(dir.filePath(QStringLiteral("data")))
+            .entryList({QStringLiteral("*.ini*")}, QDir::Files | QDir::Hidden),
+        QStringList({"QN Global Settings.ini", "QN Studio Settings.ini", "QN User Settings.ini"}));
 }
 
 TEST_F(SettingsWindow, RundownListRefusesDuplicatesAndMovesLines)
