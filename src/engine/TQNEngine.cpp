@@ -114,7 +114,6 @@ TQNEngine::TQNEngine(TAyarEngine &Ayar, Kanallar Kanal, engine::MotionClock *Mot
     MenuBtn->setIconSize(QSize(66, 66));
     MenuBtn->setAutoRaise(true);
     MenuBtn->setFocusPolicy(Qt::NoFocus);
-    MenuBtn->setToolTip(QStringLiteral("Settings..."));
     auto *opaklik = new QGraphicsOpacityEffect(MenuBtn);
     opaklik->setOpacity(0.5);
     MenuBtn->setGraphicsEffect(opaklik);
@@ -202,6 +201,9 @@ void TQNEngine::FormCreate(std::unique_ptr<engine::VideoOutputDriver> VideoDrive
 
     if (const auto dil = TProYardimci::DilYukle(FAyar.AktifDil); !dil)
         Gunluk(QStringLiteral("Engine language: ") + dil.error());
+    MenuBtn->setToolTip(
+        TProYardimci::Dil(QStringLiteral("Engine.Settings_Settings"), QStringLiteral("Settings"))
+        + QStringLiteral("..."));
 
     Gunluk(QStringLiteral("Engine Create: Decklink Manager Init"));
     FDecklinkManager = std::make_unique<TDecklinkManager>();

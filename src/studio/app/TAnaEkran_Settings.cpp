@@ -8,6 +8,7 @@
 #include <common/TProYardimci_Dil.h>
 #include <common/TProYardimci_Gunluk.h>
 #include <newsroom/TMosYonetim.h>
+#include <studio/editor/colorgridpicker.h>
 #include <studio/editor/editorpane.h>
 #include <studio/rundowns/TAyarAkisSec.h>
 #include <studio/settings/TAyarEkran.h>
@@ -187,6 +188,10 @@ void TAnaEkran::AyarlarKur()
         {EditorPanel->MenuBelgeBuyukHarfler, "MenuBelgeBuyukHarfler"},
         {EditorPanel->MenuKelimeBilgi, "MenuKelimeBilgi"},
         {EditorPanel->EditorOlcekYuzde, "EditorOlcekYuzde"},
+        {EditorPanel->MenuRenkYazi, "MenuRenkYazi"},
+        {EditorPanel->MenuRenkFirca, "MenuRenkFirca"},
+        {EditorPanel->MenuSayfaRenkYazi, "MenuSayfaRenkYazi"},
+        {EditorPanel->MenuSayfaRenkZemin, "MenuSayfaRenkZemin"},
     };
     for (const auto &[kontrol, ad] : adlar)
         if (kontrol && kontrol->objectName().isEmpty())

@@ -145,6 +145,15 @@ QList<MetinSatir> StudioAnaMetinler()
         {"Studio.Main_StoryFollow", "HaberListeTakip", MetinOzellik::Metin, 0, "Follow", false, nullptr, nullptr, nullptr},
         {"Studio.Main_StoryFollowHint", "HaberListeTakip", MetinOzellik::Ipucu, 0, "Follow the prompter", false, nullptr, nullptr, nullptr},
         {"General_Edit", "HaberListeDuzenle", MetinOzellik::Metin, 0, "Edit", true, nullptr, nullptr, nullptr},
+        // The hints of the panels' fold buttons and of the colour pickers.
+        {"Studio.Main_FoldSpot", "SpotKucultBtn", MetinOzellik::Ipucu, 0, "Collapse or expand the spot panel", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_FoldEngine", "EngineKucultBtn", MetinOzellik::Ipucu, 0, "Collapse or expand the engine panel", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_FoldDevices", "CihazlarKucultBtn", MetinOzellik::Ipucu, 0, "Collapse or expand the device list", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_FoldRundowns", "AkisKucultBtn", MetinOzellik::Ipucu, 0, "Collapse or expand the rundown list", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_TextColour", "MenuRenkYazi", MetinOzellik::Ipucu, 0, "Text colour", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_BackColour", "MenuRenkFirca", MetinOzellik::Ipucu, 0, "Background colour", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PageTextColour", "MenuSayfaRenkYazi", MetinOzellik::Ipucu, 0, "Page text colour", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_PageColour", "MenuSayfaRenkZemin", MetinOzellik::Ipucu, 0, "Page colour", false, nullptr, nullptr, nullptr},
     };
 }
 
