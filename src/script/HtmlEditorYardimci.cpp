@@ -171,10 +171,13 @@ bool EnsureStoryIds(QTextDocument *Doc, const std::optional<QList<ScriptNode>> &
     QSet<QString> seen;
     bool changed = false;
     QTextCursor cursor(Doc);
-    cursor.beginEditBlock();
     for (const ScriptNode &h : *headers) {
         QString id = h.element.attribute(u"id").trimmed();
         if (id.size() != 12 || seen.contains(id.toLower())) {
+            // The edit block opens at the first new id: even an empty one would tell the
+            // document's listeners (the story list's rebuild timer) of a change.
+            if (!changed)
+                cursor.beginEditBlock();
             do
                 id = RandomText(12, true, false, true, false);
             while (seen.contains(id));
@@ -189,9 +192,11 @@ bool EnsureStoryIds(QTextDocument *Doc, const std::optional<QList<ScriptNode>> &
         }
         seen.insert(id.toLower());
     }
-    cursor.endEditBlock();
-    if (changed && !Doc->isModified())
-        Doc->setModified(true);
+    if (changed) {
+        cursor.endEditBlock();
+        if (!Doc->isModified())
+            Doc->setModified(true);
+    }
     return changed;
 }
 

@@ -6,6 +6,7 @@
 #include <common/editorstylesheet.h>
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -101,8 +102,12 @@ TEST(HtmlEditorYardimci, EnsureStoryIdsRepairsIds)
             html += QStringLiteral("<h1 id=\"%1\">T</h1><p>x</p>").arg(id);
         const auto doc = readScript(html, style());
         const bool anyNew = c.kept.contains(false);
+        QSignalSpy changes(doc.get(), &QTextDocument::contentsChanged);
         EXPECT_EQ(EnsureStoryIds(doc.get()), anyNew);
         EXPECT_EQ(doc->isModified(), anyNew);
+        // The document's listeners (the story list rebuilds a second after a change) hear of a
+        // change only when there is one.
+        EXPECT_EQ(!changes.isEmpty(), anyNew);
         const QStringList ids = HeaderIds(doc.get());
         ASSERT_EQ(ids.size(), c.ids.size());
         QStringList lower;
@@ -117,7 +122,9 @@ TEST(HtmlEditorYardimci, EnsureStoryIdsRepairsIds)
             EXPECT_FALSE(lower.contains(ids[i].trimmed().toLower()));
             lower.append(ids[i].trimmed().toLower());
         }
+        changes.clear();
         EXPECT_FALSE(EnsureStoryIds(doc.get())) << "a second pass changes nothing";
+        EXPECT_TRUE(changes.isEmpty());
     }
 }
 
