@@ -76,6 +76,22 @@ protected:
             kWaitMs);
         return received;
     }
+    // The same without the status poll, which comes every 500 ms whenever the event loop runs
+    // (on a busy machine, between any two commands).
+    QList<QByteArray> Commands(int count)
+    {
+        QList<QByteArray> commands;
+        (void)QTest::qWaitFor(
+            [&] {
+                while (engine->canReadLine())
+                    received << engine->readLine();
+                commands = received;
+                commands.removeAll("DURUM BILGI \r\n");
+                return commands.size() >= count;
+            },
+            kWaitMs);
+        return commands;
+    }
 
     QString EditorText() const { return window->Editor->document()->toPlainText(); }
 
@@ -128,7 +144,7 @@ TEST_F(FakeEngineWindowTest, ContentReplacesTheScriptOnlyWhenTheUserAskedForIt)
         });
         window->EngineIcerikGetirClick();
     }
-    EXPECT_EQ(Lines(1), (QList<QByteArray> {"ICERIK GETIR \r\n"}));
+    EXPECT_EQ(Commands(1), (QList<QByteArray> {"ICERIK GETIR \r\n"}));
     Send(ContentFrame(script));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return EditorText().contains(QStringLiteral("xxx \u00FC\u00E7")); }, kWaitMs));
@@ -158,8 +174,8 @@ TEST_F(FakeEngineWindowTest, ThePasswordIsAskedOnceAndNeverLogged)
         ASSERT_TRUE(QTest::qWaitFor([&] { return answer.count == 1; }, kWaitMs));
         EXPECT_FALSE(window->DurumSaat->isActive());
     }
-    const auto lines = Lines(1);
-    EXPECT_TRUE(lines.contains(QStringLiteral("NET PAROLA s\u00E9cret-42\r\n").toUtf8()));
+    EXPECT_EQ(Commands(1),
+              QList<QByteArray> {QStringLiteral("NET PAROLA s\u00E9cret-42\r\n").toUtf8()});
     {
         DialogAnswerer answer([](QWidget *dialog) { dialog->close(); });
         Send("<quillon komut=\"NET\" param=\"PAROLA\">-1</quillon>\r\n"
@@ -208,7 +224,7 @@ TEST_F(FakeEngineWindowTest, TheListeningNoticeCompletesAPendingPushAndReset)
     tessaris::StudioChannel::postNotice(tessaris::EngineMsgListening, name);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, kWaitMs));
     engine.reset(server.nextPendingConnection());
-    const auto lines = Lines(7);
+    const auto lines = Commands(7);
     ASSERT_GE(lines.size(), 7);
     EXPECT_TRUE(lines[0].startsWith("ICERIK YAZI "));
     EXPECT_TRUE(QByteArray::fromBase64(lines[0].mid(12).trimmed()).contains("Hello Quillon."));

@@ -172,6 +172,16 @@ TEST_F(PanelWindow, StoryListRebuildPushesTheScriptOnlyWithLiveUpdate)
     ASSERT_TRUE(window->IstemciYonetim->Bagli());
     engine.takeLines();
     QSignalSpy rebuilt(window->HaberPanel, &studio::StoryPanel::HaberListeYenilendi);
+    // The rebuild a second after the last edit has come (not only one that an earlier step
+    // started, which on a busy machine may come first).
+    const auto rebuiltAfterTyping = [&](qsizetype before) {
+        return QTest::qWaitFor(
+            [&] {
+                return rebuilt.size() > before
+                    && !window->HaberPanel->HaberListeGuncelleSaat->isActive();
+            },
+            paneltest::kWaitMs);
+    };
 
     // Live update off: typing rebuilds the list a second later and nothing reaches the engine.
     QTextCursor end(window->Editor->document());
@@ -179,7 +189,7 @@ TEST_F(PanelWindow, StoryListRebuildPushesTheScriptOnlyWithLiveUpdate)
     window->Editor->setTextCursor(end);
     window->Editor->setFocus();
     QTest::keyClicks(window->Editor->viewport(), " more");
-    ASSERT_TRUE(rebuilt.wait(paneltest::kWaitMs));
+    ASSERT_TRUE(rebuiltAfterTyping(rebuilt.size()));
     EXPECT_EQ(sent(), QStringList {});
 
     // Live update on (right click on Update): switching it on pushes once, then every rebuild.
@@ -194,7 +204,7 @@ TEST_F(PanelWindow, StoryListRebuildPushesTheScriptOnlyWithLiveUpdate)
     };
     window->Editor->setFocus(); // back to the editor after the click on Update
     QTest::keyClicks(window->Editor->viewport(), " typed");
-    ASSERT_TRUE(rebuilt.wait(paneltest::kWaitMs));
+    ASSERT_TRUE(rebuiltAfterTyping(rebuilt.size()));
     QStringList push = sent();
     ASSERT_EQ(push.size(), 6) << push.join("|").toStdString();
     EXPECT_TRUE(push[0].startsWith("ICERIK YAZI "));
