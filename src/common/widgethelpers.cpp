@@ -3,6 +3,8 @@
 #include <tessaris/display.h>
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -51,4 +53,17 @@ tessaris::Result<> PlaceFormOnDisplay(QWidget *Form, int Index)
         return tessaris::failure(area.error());
     Form->setGeometry(*area);
     return {};
+}
+
+void NameFieldsByLabels(QWidget *Window)
+{
+    for (QFormLayout *form : Window->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            const QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
+            const QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+            auto *text = label ? qobject_cast<QLabel *>(label->widget()) : nullptr;
+            if (text && field && field->widget() && !text->buddy())
+                text->setBuddy(field->widget());
+        }
+    }
 }

@@ -24,6 +24,11 @@ void GridRemoveEmptyRows(QTableWidget *Grid, const TBaytDizi &Columns);
 // Removes row Row when it exists; otherwise nothing.
 void GridDeleteRow(QTableWidget *Grid, int Row);
 
+// Every form row of Window whose label is a text label names its field: the label becomes the
+// field's buddy, which is how screen readers and Alt+letter reach a field by its label. A field
+// with an accessible name of its own keeps that name.
+void NameFieldsByLabels(QWidget *Window);
+
 // Sets the window's bounds to the work area of display Index (counted from 0); an error naming
 // the index when there is no such display, and the window stays where it was.
 tessaris::Result<> PlaceFormOnDisplay(QWidget *Form, int Index);

@@ -8,6 +8,7 @@
 #include "commandserver.h"
 
 #include <common/TProYardimci_Dil.h>
+#include <common/widgethelpers.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -229,7 +230,9 @@ void TAyarEkran::FormCreate()
     PointerGoster = new QToolButton;
     PointerGoster->setCheckable(true);
     PointerGoster->setText(QStringLiteral("\u25C9"));
+    PointerGoster->setAccessibleName(QStringLiteral("Show the pointer"));
     auto *tipEtiket = new QLabel(metin("General_Type", "Type"));
+    tipEtiket->setBuddy(PointerTipCmb);
     tipSatir->addWidget(tipEtiket);
     tipSatir->addWidget(PointerTipCmb, 1);
     tipSatir->addWidget(PointerGoster);
@@ -241,6 +244,9 @@ void TAyarEkran::FormCreate()
     PointerOkKonum->setInvertedAppearance(true);
     PointerOkYerSol = new QRadioButton(QStringLiteral("\u25B6"));
     PointerOkYerSag = new QRadioButton(QStringLiteral("\u25C0"));
+    PointerOkKonum->setAccessibleName(QStringLiteral("Arrow position"));
+    PointerOkYerSol->setAccessibleName(QStringLiteral("Arrow on the left"));
+    PointerOkYerSag->setAccessibleName(QStringLiteral("Arrow on the right"));
     auto *okKonumEtiket = new QLabel(metin("General_Position", "Position"));
     okForm->addRow(okKonumEtiket, PointerOkKonum);
     auto *yerSatir = new QHBoxLayout;
@@ -252,6 +258,9 @@ void TAyarEkran::FormCreate()
     PointerBarKonum = kaydirici(Qt::Vertical, ayar.IsaretciBarKonum, 20, 80);
     PointerBarBoyut = kaydirici(Qt::Vertical, ayar.IsaretciBarBoyut, 20, 80);
     PointerBarAlfa = kaydirici(Qt::Horizontal, ayar.IsaretciBarAlfa, 20, 80);
+    PointerBarKonum->setAccessibleName(QStringLiteral("Bar position"));
+    PointerBarBoyut->setAccessibleName(QStringLiteral("Bar gap"));
+    PointerBarAlfa->setAccessibleName(QStringLiteral("Bar opacity"));
     auto *barKonumEtiket = new QLabel(metin("General_Position", "Position"));
     auto *barBoyutEtiket = new QLabel(metin("Engine.Settings_PointerBarGap", "Gap"));
     auto *barAlfaEtiket = new QLabel(metin("General_Opacity", "Opacity"));
@@ -384,17 +393,22 @@ void TAyarEkran::FormCreate()
         metin("Engine.Settings_NetEnterAddress", "Enter a client IP address"));
     NetAdresGir->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9.]*")), NetAdresGir));
+    NetAdresGir->setAccessibleName(QStringLiteral("Client IP address"));
     NetAdresEkle = new QPushButton(QStringLiteral("+"));
+    NetAdresEkle->setAccessibleName(QStringLiteral("Add the address"));
     NetAdresSil = new QPushButton(QStringLiteral("-"));
+    NetAdresSil->setAccessibleName(QStringLiteral("Remove the address"));
     girSatir->addWidget(NetAdresGir, 1);
     girSatir->addWidget(NetAdresEkle);
     girSatir->addWidget(NetAdresSil);
     adresDuzen->addLayout(girSatir);
     NetAdresListe = new QListWidget;
+    NetAdresListe->setAccessibleName(QStringLiteral("Allowed IP addresses"));
     adresDuzen->addWidget(NetAdresListe);
     agDuzen->addWidget(NetAdresGrup, 1);
     agDuzen->addWidget(new QLabel(metin("Engine.Settings_NetClients", "Active Clients:")));
     NetAktifListe = new QListWidget;
+    NetAktifListe->setAccessibleName(QStringLiteral("Active clients"));
     agDuzen->addWidget(NetAktifListe);
 
     Sayfalar->addTab(genel, QStringLiteral(" General "));
@@ -416,6 +430,8 @@ void TAyarEkran::FormCreate()
     auto *ana = new QVBoxLayout(this);
     ana->addWidget(Sayfalar, 1);
     ana->addLayout(komutlar);
+    // A field of a form row is named by the row's label, as screen readers read it.
+    NameFieldsByLabels(this);
     // A fixed size: at least the design's client area.
     setFixedSize(sizeHint().expandedTo(QSize(606, 493)));
 

@@ -114,6 +114,7 @@ TQNEngine::TQNEngine(TAyarEngine &Ayar, Kanallar Kanal, engine::MotionClock *Mot
     MenuBtn->setIconSize(QSize(66, 66));
     MenuBtn->setAutoRaise(true);
     MenuBtn->setFocusPolicy(Qt::NoFocus);
+    MenuBtn->setAccessibleName(QStringLiteral("Settings"));
     auto *opaklik = new QGraphicsOpacityEffect(MenuBtn);
     opaklik->setOpacity(0.5);
     MenuBtn->setGraphicsEffect(opaklik);

@@ -4,6 +4,7 @@
 #include "TQNEngine.h"
 
 #include <common/TProYardimci_Gunluk.h>
+#include <common/accessiblecombo.h>
 #include <remote/regcontour.h>
 #include <tessaris/display.h>
 #include <tessaris/localipc.h>
@@ -32,6 +33,7 @@ int QuillonEngineMain(int argc, char **argv)
     format.setSwapInterval(1);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication app(argc, argv);
+    quillon::installNamedComboAccessibility();
     QApplication::setApplicationName(QStringLiteral("QuillonEngine"));
 
     if (const auto kod = ProcessCommandLineOptions(QCoreApplication::arguments().mid(1)))

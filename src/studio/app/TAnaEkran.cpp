@@ -11,9 +11,11 @@
 #include <studio/editor/scripteditor.h>
 #include <studio/import/documentimport.h>
 #include <studio/link/TIstemciYonetim.h>
+#include <studio/panel/panelsizes.h>
 #include <tessaris/localipc.h>
 #include <tessaris/wholefile.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -170,6 +172,7 @@ void TAnaEkran::FormCreate(const QString &StartFile)
     HaberListeKur();
     // The texts in the loaded language, once every control of the window exists.
     TProYardimci::DilUygula_StudioAna();
+    OdakSirasiKur();
 
     Gunluk(QStringLiteral("Studio Created"));
 }
@@ -192,6 +195,39 @@ void TAnaEkran::BaslangicBelgesiAc(const QString &StartFile)
     EditorStilAyarla();
 }
 
+void TAnaEkran::OdakSirasiKur()
+{
+    // Tab walks the window as it reads: the left column from the story list down, the editor's
+    // tool bars and the editor, the engine panel and the speed column, then the status bar.
+    // Inside each area the controls follow one another as they were placed (top to bottom, left
+    // to right). The parts of a compound control (a list's viewport, a combo box's line edit)
+    // take no place of their own.
+    const auto bilesik = [](const QWidget *W) {
+        return qobject_cast<const QComboBox *>(W) || qobject_cast<const QAbstractSpinBox *>(W)
+            || qobject_cast<const QAbstractScrollArea *>(W);
+    };
+    QList<QWidget *> sira;
+    for (QWidget *alan : {PanelSol, PanelOrtaUst, static_cast<QWidget *>(Editor), PanelOtoGuncel,
+                          PanelOrtaAlt, PanelSag, DurumPanel}) {
+        QList<QWidget *> kontroller {alan};
+        kontroller += alan->findChildren<QWidget *>();
+        for (QWidget *kontrol : kontroller) {
+            if (!(kontrol->focusPolicy() & Qt::TabFocus) || kontrol->focusProxy()
+                || kontrol->window() != this)
+                continue;
+            bool parca = false;
+            if (kontrol != alan)
+                for (QWidget *ust = kontrol->parentWidget(); ust && !parca;
+                     ust = ust == alan ? nullptr : ust->parentWidget())
+                    parca = bilesik(ust);
+            if (!parca)
+                sira.append(kontrol);
+        }
+    }
+    for (qsizetype i = 1; i < sira.size(); ++i)
+        setTabOrder(sira[i - 1], sira[i]);
+}
+
 void TAnaEkran::YerlesimKur()
 {
     auto *merkez = new QWidget(this);
@@ -207,7 +243,8 @@ void TAnaEkran::YerlesimKur()
 
     // Left column: the story list above, the rundown lists and the device list below.
     PanelSol = Alan<QVBoxLayout>("PanelSol", BolucuSol);
-    PanelSol->setMinimumWidth(150);
+    PanelSol->setMinimumWidth(panel::kLeftColumnMin);
+    PanelSol->setMaximumWidth(panel::kLeftColumnMax);
     BolucuAkis = new QSplitter(Qt::Vertical, PanelSol);
     BolucuAkis->setObjectName(QStringLiteral("BolucuAkis"));
     BolucuAkis->setChildrenCollapsible(false);
@@ -241,7 +278,7 @@ void TAnaEkran::YerlesimKur()
 
     // Right column: the engine panel and the speed column.
     PanelSag = Alan<QHBoxLayout>("PanelSag", BolucuSol);
-    PanelSag->setMinimumWidth(200);
+    PanelSag->setMinimumWidth(panel::kRightColumnMin);
     PanelSagEngine = Alan<QVBoxLayout>("PanelSagEngine", PanelSag);
     PanelKumanda = Alan<QVBoxLayout>("PanelKumanda", PanelSag);
     PanelKumanda->setFixedWidth(83);
@@ -254,10 +291,13 @@ void TAnaEkran::YerlesimKur()
     PanelEngine = Alan<QVBoxLayout>("PanelEngine", PanelSagEngine);
     auto *sagYerlesim = static_cast<QVBoxLayout *>(PanelSagEngine->layout());
     sagYerlesim->addWidget(PanelKontrol);
-    sagYerlesim->addWidget(PanelOnizle, 1);
+    sagYerlesim->addWidget(PanelOnizle);
     sagYerlesim->addWidget(OnizleKomutPanel);
     sagYerlesim->addWidget(PanelSpot);
     sagYerlesim->addWidget(PanelEngine);
+    // The preview is as high as its picture needs; what the column has beyond its panels stays
+    // below them.
+    sagYerlesim->addStretch(1);
 
     BolucuSol->addWidget(PanelSol);
     BolucuSol->addWidget(PanelOrta);
@@ -363,10 +403,19 @@ void TAnaEkran::Application_OnHint(const QString &Hint)
 
 bool TAnaEkran::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
+    // The status bar shows the hint of the control under the mouse, or of the nearest control
+    // around it that has one (the line edit of a drop-down list shows the list's), and nothing
+    // over a control without one. Leaving a control for the one around it shows that one's.
+    const bool giris = event->type() == QEvent::Enter;
+    if ((giris || event->type() == QEvent::Leave) && watched->isWidgetType()) {
         const auto *kontrol = static_cast<QWidget *>(watched);
-        if (kontrol->window() == this && !kontrol->toolTip().isEmpty())
-            Application_OnHint(kontrol->toolTip());
+        if (kontrol->window() == this && kontrol != this) {
+            QString ipucu;
+            for (const QWidget *w = giris ? kontrol : kontrol->parentWidget();
+                 w && w != this && ipucu.isEmpty(); w = w->parentWidget())
+                ipucu = w->toolTip();
+            Application_OnHint(ipucu);
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

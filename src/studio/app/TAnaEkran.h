@@ -29,6 +29,7 @@ class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -327,6 +328,8 @@ private:
     void BaslangicBelgesiAc(const QString &StartFile);
     void SonBelgeKaydet();
     void YerlesimKur();
+    // The keyboard's focus order through the window's areas.
+    void OdakSirasiKur();
     void DurumPanelKur();
     void EditorKur();
     void PanelKur();
@@ -361,6 +364,7 @@ public:
     QWidget *PanelSag = nullptr;
     QWidget *PanelSagEngine = nullptr;
     QWidget *PanelKontrol = nullptr;
+    QWidget *PanelEngineButonlar = nullptr; // the big control buttons in PanelKontrol
     QWidget *PanelOnizle = nullptr;
     QWidget *OnizleKomutPanel = nullptr;
     QWidget *PanelSpot = nullptr;
@@ -392,6 +396,11 @@ private:
     void HizBarValueChanged(int Deger);
     void EkranYakalaSaatTimer();
     void OnizleCerceveResize();
+    // The big control buttons at the engine panel's scale, each row's texts within its width.
+    void PanelKontrolResized();
+    // The preview frame as high as its picture needs at its width, within the column.
+    void OnizleYukseklikAyarla();
+    QList<QHBoxLayout *> FKontrolSatirlar;
     void SpotGuncelle();
     void SpotGecmisGoster();
     void CihazlarKucultBtnClick();

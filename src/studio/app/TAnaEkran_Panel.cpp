@@ -19,6 +19,7 @@
 #include <studio/panel/enginepanel.h>
 #include <studio/panel/enginestartwait.h>
 #include <studio/panel/panelfold.h>
+#include <studio/panel/panelsizes.h>
 #include <studio/panel/preview.h>
 #include <studio/panel/previewcapture.h>
 #include <studio/panel/previewdecoder.h>
@@ -27,7 +28,6 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,12 +46,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr char kAktifRenk[] = "#7FFFD4"; // aquamarine: connected, live update, pass-through
 constexpr int kEkranYakalaIlkAralik = 50;
-constexpr int kPanelSagGenislik = 451; // the engine panel's design width
-
 // The status text while a local engine the studio started is awaited.
 QString EngineBaslatiliyor()
 {
@@ -216,20 +217,27 @@ void TAnaEkran::PanelKur()
     HizBaslik->setAlignment(Qt::AlignCenter);
     PanelKumanda->layout()->addWidget(HizBaslik);
 
-    // Control buttons, in two rows: sending and running above, jumps below.
-    auto *kontrol = new QWidget(PanelKontrol);
-    auto *kontrolIzgara = new QGridLayout(kontrol);
-    kontrolIzgara->setContentsMargins(0, 0, 0, 0);
-    kontrolIzgara->setSpacing(2);
-    PanelKontrol->layout()->addWidget(kontrol);
-    const auto kontrolDugme
-        = [kontrol, kontrolIzgara](const QString &Yazi, const char *Ad, int Satir, int Sutun) {
-              auto *dugme = new QPushButton(Yazi, kontrol);
-              dugme->setObjectName(QLatin1String(Ad));
-              dugme->setAccessibleName(Yazi);
-              kontrolIzgara->addWidget(dugme, Satir, Sutun);
-              return dugme;
-          };
+    // The big control buttons, in two rows: sending and running above, jumps below. Each row
+    // shares its own width out, and the buttons are drawn at the engine panel's scale
+    // (PanelKontrolResized).
+    PanelEngineButonlar = new QWidget(PanelKontrol);
+    PanelEngineButonlar->setObjectName(QStringLiteral("PanelEngineButonlar"));
+    auto *kontrolSatirlar = new QVBoxLayout(PanelEngineButonlar);
+    kontrolSatirlar->setContentsMargins(0, 0, 0, 0);
+    kontrolSatirlar->setSpacing(2);
+    FKontrolSatirlar = {new QHBoxLayout, new QHBoxLayout};
+    for (QHBoxLayout *satir : FKontrolSatirlar) {
+        satir->setSpacing(2);
+        kontrolSatirlar->addLayout(satir);
+    }
+    PanelKontrol->layout()->addWidget(PanelEngineButonlar);
+    const auto kontrolDugme = [this](const QString &Yazi, const char *Ad, int Satir, int) {
+        auto *dugme = new QPushButton(Yazi, PanelEngineButonlar);
+        dugme->setObjectName(QLatin1String(Ad));
+        dugme->setAccessibleName(Yazi);
+        FKontrolSatirlar[Satir]->addWidget(dugme, 1);
+        return dugme;
+    };
     PromptGuncelle = kontrolDugme(QStringLiteral("Update"), "PromptGuncelle", 0, 0);
     PromptGuncelle->setToolTip(QStringLiteral("Send the script (right click: live update)"));
     PromptGuncelle->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -280,8 +288,12 @@ void TAnaEkran::PanelKur()
     FOnizleYakalayici = new panel::PreviewCapture(this);
     connect(FOnizleYakalayici, &panel::PreviewCapture::captured, Onizle,
             [this](const QImage &Resim) {
-                if (OnizleKomutAktif->isChecked())
-                    Onizle->setPicture(Resim);
+                if (!OnizleKomutAktif->isChecked())
+                    return;
+                const bool yeniSekil = Resim.size() != Onizle->picture().size();
+                Onizle->setPicture(Resim);
+                if (yeniSekil)
+                    OnizleYukseklikAyarla();
             });
 
     OnizleKomutAktif = Dugme(QStringLiteral("Preview"), "OnizleKomutAktif", OnizleKomutPanel, true);
@@ -494,6 +506,8 @@ void TAnaEkran::PanelKur()
         arac->setSizePolicy(QSizePolicy::Ignored, arac->sizePolicy().verticalPolicy());
     }
     installEventFilter(FPanelSuzgec.get());
+    PanelEngine->installEventFilter(FPanelSuzgec.get());
+    PanelSagEngine->installEventFilter(FPanelSuzgec.get());
 
     GlobalHotkeys = new TGlobalTuslar(this);
     connect(GlobalHotkeys, &TGlobalTuslar::OnGlobalTus, this, &TAnaEkran::GlobalTuslar_OnGlobalTus);
@@ -765,6 +779,87 @@ void TAnaEkran::OnizleCerceveResize()
     Onizle->setPlacement(yer.mirrored, yer.flipped);
 }
 
+void TAnaEkran::PanelKontrolResized()
+{
+    // The design size scaled by the engine panel's width; smaller only as far as a row's texts
+    // need to fit its width, so no caption is ever cut.
+    const double s = panel::bigButtonScale(PanelEngine->width());
+    QFont yazi = PanelEngineButonlar->font();
+    yazi.setPointSizeF(panel::kBigButtonPointSize * s);
+    constexpr int kKenar = 12; // a button's frame and margins beside its text
+    const auto sigar = [&](const QFont &Yazi) {
+        const QFontMetrics olcu(Yazi);
+        for (QHBoxLayout *satir : FKontrolSatirlar) {
+            int gereken = satir->spacing() * (satir->count() - 1);
+            for (int i = 0; i < satir->count(); ++i)
+                if (auto *dugme = qobject_cast<QPushButton *>(satir->itemAt(i)->widget()))
+                    gereken += olcu.horizontalAdvance(dugme->text()) + kKenar;
+            if (gereken > PanelEngine->width())
+                return false;
+        }
+        return true;
+    };
+    while (yazi.pointSizeF() > 5.0 && !sigar(yazi))
+        yazi.setPointSizeF(yazi.pointSizeF() - 0.5);
+    const QFontMetrics olcu(yazi);
+    const int yukseklik
+        = std::max(olcu.height() + 8, int(std::lround(panel::kBigButtonHeight * s)));
+    // The preview buttons keep the window's font, made smaller only where their row would cut a
+    // caption.
+    QFont onizleYazi = font();
+    const auto onizleSigar = [&](const QFont &Yazi) {
+        const QFontMetrics onizleOlcu(Yazi);
+        int gereken = 0;
+        for (auto *dugme : OnizleKomutPanel->findChildren<QPushButton *>())
+            gereken += onizleOlcu.horizontalAdvance(dugme->text()) + kKenar
+                + OnizleKomutPanel->layout()->spacing();
+        return gereken <= PanelEngine->width();
+    };
+    while (onizleYazi.pointSizeF() > 5.0 && !onizleSigar(onizleYazi))
+        onizleYazi.setPointSizeF(onizleYazi.pointSizeF() - 0.5);
+    for (auto *dugme : OnizleKomutPanel->findChildren<QPushButton *>()) {
+        dugme->setFont(onizleYazi);
+        dugme->setMinimumWidth(QFontMetrics(onizleYazi).horizontalAdvance(dugme->text()) + kKenar);
+    }
+    for (QHBoxLayout *satir : FKontrolSatirlar) {
+        for (int i = 0; i < satir->count(); ++i) {
+            if (auto *dugme = qobject_cast<QPushButton *>(satir->itemAt(i)->widget())) {
+                dugme->setFont(yazi);
+                dugme->setFixedHeight(yukseklik);
+                dugme->setMinimumWidth(olcu.horizontalAdvance(dugme->text()) + kKenar);
+            }
+        }
+    }
+}
+
+void TAnaEkran::OnizleYukseklikAyarla()
+{
+    // The column's height less what its other panels take, their spacing and the preview's top
+    // margin.
+    const auto yukseklik = [](const QWidget *Panel) {
+        if (Panel->isHidden())
+            return 0;
+        return Panel->minimumHeight() == Panel->maximumHeight() ? Panel->maximumHeight()
+                                                                : Panel->sizeHint().height();
+    };
+    // Measured from the column, which may just have been resized ahead of its panels: every
+    // other part of the column, and of the preview panel, keeps what it needs.
+    const QMargins kenar = PanelOnizle->layout()->contentsMargins();
+    int kalan = PanelSagEngine->height() - kenar.top() - kenar.bottom();
+    for (const QWidget *ust : {PanelSagEngine, PanelOnizle}) {
+        const QLayout *yerlesim = ust->layout();
+        for (int i = 0; i < yerlesim->count(); ++i) {
+            const QWidget *diger = yerlesim->itemAt(i)->widget();
+            if (diger && diger != PanelOnizle && diger != OnizleCerceve && !diger->isHidden())
+                kalan -= yukseklik(diger) + yerlesim->spacing();
+        }
+    }
+    const int genislik = PanelSagEngine->width() - kenar.left() - kenar.right();
+    const int hedef = panel::previewFrameHeight(genislik, Onizle->picture().size(), kalan);
+    if (OnizleCerceve->height() != hedef || OnizleCerceve->minimumHeight() != hedef)
+        OnizleCerceve->setFixedHeight(hedef);
+}
+
 void TAnaEkran::EkranYakalaSaatTimer()
 {
     if (isMinimized() || Onizle->width() <= 3)
@@ -840,6 +935,7 @@ void TAnaEkran::SpotKucultBtnClick(QToolButton *Btn)
         SolAltYerlesim();
     } else {
         panel->setFixedHeight(kat.height);
+        OnizleYukseklikAyarla();
     }
 }
 
@@ -888,12 +984,20 @@ bool TAnaEkran::PanelOlay(QObject *Watched, QEvent *Event)
             removeEventFilter(FPanelSuzgec.get());
             QTimer::singleShot(0, this, [this] {
                 const int genislik = BolucuSol->width();
-                const int sag = std::min(kPanelSagGenislik, genislik / 2);
-                const int sol = std::min(281, genislik / 4);
-                BolucuSol->setSizes({sol, std::max(0, genislik - sol - sag), sag});
+                const panel::ColumnWidths sutun = panel::openingColumnWidths(genislik);
+                BolucuSol->setSizes(
+                    {sutun.left, std::max(0, genislik - sutun.left - sutun.right), sutun.right});
             });
         }
         return false;
+    }
+    if (Event->type() == QEvent::Resize) {
+        if (Watched == PanelEngine)
+            PanelKontrolResized();
+        else if (Watched == PanelSagEngine)
+            OnizleYukseklikAyarla();
+        if (Watched == PanelEngine || Watched == PanelSagEngine)
+            return false;
     }
     if (Watched == HizBar || Watched == OnizleCerceve) {
         if (Event->type() == QEvent::Wheel) {

@@ -7,6 +7,8 @@
 #include <tessaris/localipc.h>
 #include <tessaris/termination.h>
 
+#include <common/accessiblecombo.h>
+
 #include <QApplication>
 #include <QFileInfo>
 
@@ -39,6 +41,7 @@ int QuillonStudioMain(int argc, char **argv)
 {
     tessaris::preferXcbPlatform();
     QApplication app(argc, argv);
+    quillon::installNamedComboAccessibility();
     QApplication::setApplicationName(QStringLiteral("QuillonStudio"));
 
     // The first argument is the document to open; further arguments are ignored. A relative

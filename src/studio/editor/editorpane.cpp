@@ -1,5 +1,7 @@
 #include "editorpane.h"
 
+#include "flowrow.h"
+
 #include "colorgridpicker.h"
 #include "documentfile.h"
 #include "editorrules.h"
@@ -129,16 +131,20 @@ void EditorPane::BuildToolbars()
 {
     PanelOrtaUst = new QWidget(this);
     PanelOrtaUst->setObjectName(QStringLiteral("PanelOrtaUst"));
-    // Tool bars: what does not fit the editor's width goes into the bar's overflow menu, so the
-    // bars never widen the window's centre column.
-    // The upper panel has two rows: documents and editing, then the text's format.
+    // The upper panel has two rows: documents and editing, then the text's format. A row wraps
+    // what does not fit the editor's width onto a further line, so the rows never widen the
+    // window's centre column and every control stays in view.
     auto *upperLayout = new QVBoxLayout(PanelOrtaUst);
-    upperLayout->setContentsMargins(0, 0, 0, 0);
-    upperLayout->setSpacing(0);
-    auto *upper = new QToolBar(PanelOrtaUst);
-    auto *format = new QToolBar(PanelOrtaUst);
-    upperLayout->addWidget(upper);
-    upperLayout->addWidget(format);
+    upperLayout->setContentsMargins(0, 2, 0, 2);
+    upperLayout->setSpacing(2);
+    auto *upperRow = new QWidget(PanelOrtaUst);
+    upperRow->setObjectName(QStringLiteral("MenuBarBelge"));
+    auto *upper = new FlowRow(upperRow);
+    auto *formatRow = new QWidget(PanelOrtaUst);
+    formatRow->setObjectName(QStringLiteral("MenuBarDiger"));
+    auto *format = new FlowRow(formatRow);
+    upperLayout->addWidget(upperRow);
+    upperLayout->addWidget(formatRow);
     PanelOrtaAlt = new QWidget(this);
     PanelOrtaAlt->setObjectName(QStringLiteral("PanelOrtaAlt"));
     auto *lowerLayout = new QHBoxLayout(PanelOrtaAlt);
@@ -941,7 +947,15 @@ void EditorPane::MenuFontBoyutChange()
     const int n = fontSizeFromText(s);
     QTextCharFormat f;
     f.setProperty(QTextFormat::FontPixelSize, n);
-    ApplyCharFormat(f);
+    // Enter in the box goes on in the script; leaving the box (Tab, a click elsewhere) applies
+    // the size and leaves the focus where the user took it.
+    if (MenuFontBoyut->lineEdit()->hasFocus()) {
+        ApplyCharFormat(f);
+    } else {
+        QTextCursor cursor = Editor->textCursor();
+        cursor.mergeCharFormat(f);
+        Editor->setTextCursor(cursor);
+    }
     if (s != QString::number(n))
         MenuFontBoyut->setEditText(QString::number(n));
 }

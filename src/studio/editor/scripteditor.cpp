@@ -1,5 +1,7 @@
 #include "scripteditor.h"
 
+#include "scripteditoraccessible.h"
+
 #include "documentfile.h"
 #include "editorrules.h"
 #include "restyle.h"
@@ -351,7 +353,11 @@ ScriptEditor::ScriptEditor(QWidget *parent)
     , m_item(new ScriptTextItem(this))
     , m_writer(std::make_unique<script::ScriptWriter>(m_style))
 {
+    // Before anything asks for the view's accessible interface (a name change does).
+    installScriptEditorAccessibility();
     setAccessibleName(tr("Script editor"));
+    m_notifier = new ScriptEditorNotifier(this);
+    connect(this, &ScriptEditor::caretMoved, m_notifier, &ScriptEditorNotifier::caretMoved);
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     m_scene->addItem(m_item);
     setScene(m_scene);
@@ -397,7 +403,48 @@ void ScriptEditor::adoptDocument(QTextDocument *doc)
             Qt::QueuedConnection);
     connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &ScriptEditor::updateGeometry);
+    if (m_notifier)
+        m_notifier->setDocument(doc);
     updateGeometry();
+}
+
+QRect ScriptEditor::characterRect(int position) const
+{
+    QTextDocument *doc = document();
+    if (position < 0 || position >= doc->characterCount())
+        return {};
+    const QTextBlock block = doc->findBlock(position);
+    const QTextLayout *layout = block.layout();
+    if (!layout)
+        return {};
+    const int inBlock = position - block.position();
+    const QTextLine line = layout->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return {};
+    const QRectF blockBox = doc->documentLayout()->blockBoundingRect(block);
+    const qreal left = line.cursorToX(inBlock);
+    const qreal right = inBlock + 1 < block.length() ? line.cursorToX(inBlock + 1) : left + 1;
+    const QRectF box(blockBox.left() + qMin(left, right), blockBox.top() + line.y(),
+                     qMax<qreal>(1, qAbs(right - left)), line.height());
+    const QRect inView = mapFromScene(m_item->mapToScene(box)).boundingRect();
+    return QRect(viewport()->mapToGlobal(inView.topLeft()), inView.size());
+}
+
+int ScriptEditor::positionAt(const QPoint &global) const
+{
+    const QPointF inItem = m_item->mapFromScene(mapToScene(viewport()->mapFromGlobal(global)));
+    return document()->documentLayout()->hitTest(inItem, Qt::ExactHit);
+}
+
+void ScriptEditor::showRange(int start, int end)
+{
+    const QRect first = characterRect(start);
+    const QRect last = characterRect(qMax(start, end - 1));
+    if (first.isEmpty())
+        return;
+    const QRect both = last.isEmpty() ? first : first.united(last);
+    const QRect inView(viewport()->mapFromGlobal(both.topLeft()), both.size());
+    ensureVisible(mapToScene(inView).boundingRect(), 0, 0);
 }
 
 void ScriptEditor::setScriptHtml(const QString &html)
@@ -645,6 +692,16 @@ bool ScriptEditor::handleKey(QKeyEvent *event)
 
 void ScriptEditor::keyPressEvent(QKeyEvent *event)
 {
+    // Tab is text, so Ctrl+Tab and Ctrl+Shift+Tab move the focus out of the editor, forward and
+    // back along the window's focus order.
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+        const bool next = event->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(next);
+        event->accept();
+        return;
+    }
     // The scene would take Tab to move between its items: here it is text.
     if (event->key() == Qt::Key_Tab && m_scene->focusItem() == m_item
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

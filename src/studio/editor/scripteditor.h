@@ -4,10 +4,11 @@
 // writes back with its whole vocabulary and looks as the engine draws it (page colour, heading
 // bands, the style's text colour). The content scale (10..100 %) scales everything, pixel font
 // sizes included: the document is laid out at the view's width divided by the scale and drawn
-// scaled. Enter breaks the line (a paragraph break is Shift+Enter), Tab is text, the block
-// holding the caret is highlighted, and the caret is drawn at a size that stays visible at any
-// scale. Copy, cut and paste go through the layer's clipboard so the script's elements survive;
-// what a paste brings from other programs is handed to a preparation step first. Main thread.
+// scaled. Enter breaks the line (a paragraph break is Shift+Enter), Tab is text (Ctrl+Tab and
+// Ctrl+Shift+Tab leave the editor), the block holding the caret is highlighted, and the caret is
+// drawn at a size that stays visible at any scale. Copy, cut and paste go through the layer's
+// clipboard so the script's elements survive; what a paste brings from other programs is handed
+// to a preparation step first. Main thread.
 
 #include "linepictures.h"
 
@@ -27,6 +28,7 @@ class QTextDocument;
 
 namespace studio {
 
+class ScriptEditorNotifier;
 class ScriptTextItem;
 
 class ScriptEditor : public QGraphicsView
@@ -64,6 +66,14 @@ public:
     // The content scale in percent; a value outside 10..100 is refused (returns false).
     int zoom() const { return m_zoom; }
     bool setZoom(int percent);
+
+    // A character's box on the screen (global coordinates); empty outside the document.
+    QRect characterRect(int position) const;
+    // The document position under a point of the screen (global coordinates); -1 when the point
+    // is not over the text.
+    int positionAt(const QPoint &global) const;
+    // Scrolls so that the characters from Start to End show.
+    void showRange(int start, int end);
 
     // Vertical scroll position in document pixels.
     int scrollTop() const;
@@ -136,6 +146,7 @@ private:
     LinePictures m_pictures;
     bool m_linePicturesOn = true;
     quint64 m_documentGeneration = 0; // a new document's formats are numbered anew
+    ScriptEditorNotifier *m_notifier = nullptr; // screen readers hear the changes
 };
 
 } // namespace studio

@@ -115,6 +115,7 @@ void DeviceCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
 void setupDeviceGrid(QTableWidget *grid)
 {
+    grid->setTabKeyNavigation(false); // Tab leaves the grid
     grid->setColumnCount(DeviceColumnCount);
     grid->setHorizontalHeaderLabels(
         {TProYardimci::Dil(QStringLiteral("General_Type"), QStringLiteral("Type")),

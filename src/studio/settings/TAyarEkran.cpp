@@ -201,6 +201,8 @@ void TAyarEkran::FormCreate()
     SayfaMosKur();
     SayfaINewsKur();
     SayfaKisayolKur();
+    // A field of a form row is named by the row's label, as screen readers read it.
+    NameFieldsByLabels(this);
 
     auto *dugmeler = new QHBoxLayout;
     KomutTamam = Dugme("KomutTamam", QStringLiteral("OK"), this);
@@ -377,6 +379,7 @@ void TAyarEkran::SayfaEngineKur()
     ana->addWidget(Etiket("EngineListeBaslik", QStringLiteral("Remote Addresses:"), Sayfa_Engine));
     EngineListe = Kontrol<QTableWidget>("EngineListe", Sayfa_Engine);
     EngineListe->setColumnCount(3);
+    EngineListe->setTabKeyNavigation(false); // Tab leaves the grid; arrows move between cells
     EngineListe->setHorizontalHeaderLabels(
         {QStringLiteral("Title"), QStringLiteral("IP Address"), QStringLiteral("Port")});
     EngineListe->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -451,6 +454,7 @@ void TAyarEkran::SayfaMosKur()
     ncs->addWidget(Etiket("MosListeBaslik", QStringLiteral("NCS List:"), MosNcsPanel));
     MosListe = Kontrol<QTableWidget>("MosListe", MosNcsPanel);
     MosListe->setColumnCount(2);
+    MosListe->setTabKeyNavigation(false);
     MosListe->setHorizontalHeaderLabels({QStringLiteral("NCS ID"), QStringLiteral("IP Address")});
     ncs->addWidget(MosListe);
     auto *ncsDugme = new QHBoxLayout;

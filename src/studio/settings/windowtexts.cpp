@@ -154,6 +154,9 @@ QList<MetinSatir> StudioAnaMetinler()
         {"Studio.Main_BackColour", "MenuRenkFirca", MetinOzellik::Ipucu, 0, "Background colour", false, nullptr, nullptr, nullptr},
         {"Studio.Main_PageTextColour", "MenuSayfaRenkYazi", MetinOzellik::Ipucu, 0, "Page text colour", false, nullptr, nullptr, nullptr},
         {"Studio.Main_PageColour", "MenuSayfaRenkZemin", MetinOzellik::Ipucu, 0, "Page colour", false, nullptr, nullptr, nullptr},
+        // Hints of panel buttons the design leaves without one.
+        {"Studio.Main_PreviewFlip", "OnizleFlip", MetinOzellik::Ipucu, 0, "Flip the preview upside down", false, nullptr, nullptr, nullptr},
+        {"Studio.Main_EngineGetTextHint", "EngineIcerikGetir", MetinOzellik::Ipucu, 0, "Load the engine's text into the editor", false, nullptr, nullptr, nullptr},
     };
 }
 
@@ -370,8 +373,11 @@ void MetinleriUygula(QWidget *Pencere, const QList<MetinSatir> &Tablo)
         const QString ek = satir.Ek ? QString::fromUtf8(satir.Ek) : QString();
         QString metin = ingilizce;
         if (dilYuklu) {
-            const QString varsayilan
+            QString varsayilan
                 = satir.Sabit || !ek.isEmpty() ? ingilizce : Oku(kontroller.first(), satir);
+            // A hint the control does not have yet is the table's English one.
+            if (varsayilan.isEmpty() && satir.Ozellik == MetinOzellik::Ipucu)
+                varsayilan = ingilizce;
             metin = TProYardimci::Dil(QString::fromLatin1(satir.Anahtar), varsayilan);
         }
         if (satir.YerineKoy)

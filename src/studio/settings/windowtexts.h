@@ -50,7 +50,8 @@ QList<MetinSatir> StudioHakkindaMetinler();
 QList<MetinSatir> StudioAyarlarMetinler();
 
 // Writes the table's texts into Pencere's controls; while no language is loaded, their English
-// texts (so choosing English brings the English texts back).
+// texts (so choosing English brings the English texts back). A hint row gives a control that has
+// no hint its English one.
 void MetinleriUygula(QWidget *Pencere, const QList<MetinSatir> &Tablo);
 
 // The controls of Pencere that a row writes to: the control of that name, the actions of that

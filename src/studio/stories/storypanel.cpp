@@ -41,8 +41,8 @@ QToolButton *Dugme(QWidget *parent, const char *name, const QString &text, const
     d->setCheckable(checkable);
     d->setAutoRaise(true);
     // Clicking the list's buttons leaves the focus where it was (the search edit closes when
-    // it loses the focus).
-    d->setFocusPolicy(Qt::NoFocus);
+    // it loses the focus); Tab reaches them.
+    d->setFocusPolicy(Qt::TabFocus);
     return d;
 }
 
@@ -85,6 +85,9 @@ StoryPanel::StoryPanel(ScriptEditor *editor, QWidget *parent)
     StoryAra->setAccessibleName(StoryAra->placeholderText());
     StoryAraBul = Dugme(StoryAraPanel, "StoryAraBul", QStringLiteral("Find"),
                         QStringLiteral("Find next"), false);
+    // Enter in the search finds the next as this button does; tabbing onto it would close the
+    // search it belongs to.
+    StoryAraBul->setFocusPolicy(Qt::NoFocus);
     ara->addWidget(StoryAra, 1);
     ara->addWidget(StoryAraBul);
     StoryAraGoster
