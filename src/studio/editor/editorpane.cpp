@@ -949,13 +949,10 @@ void EditorPane::MenuFontBoyutChange()
     f.setProperty(QTextFormat::FontPixelSize, n);
     // Enter in the box goes on in the script; leaving the box (Tab, a click elsewhere) applies
     // the size and leaves the focus where the user took it.
-    if (MenuFontBoyut->lineEdit()->hasFocus()) {
+    if (MenuFontBoyut->lineEdit()->hasFocus())
         ApplyCharFormat(f);
-    } else {
-        QTextCursor cursor = Editor->textCursor();
-        cursor.mergeCharFormat(f);
-        Editor->setTextCursor(cursor);
-    }
+    else
+        MergeCharFormat(f);
     if (s != QString::number(n))
         MenuFontBoyut->setEditText(QString::number(n));
 }
