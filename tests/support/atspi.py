@@ -7,15 +7,16 @@
 #                                  for each one a person can act on, then "unnamed <role>|<path>"
 #                                  for each of those a screen reader cannot name
 #   atspi.py focus APP             the focused control: "focus <role>|<name>"
-#   atspi.py text APP NAME         the text of the text control named NAME: "text <text>"
-#   atspi.py press APP NAME        runs the first action of the control named NAME
+#   atspi.py text APP NAME [WINDOW]   the text of the text control named NAME: "text <text>"
+#   atspi.py press APP NAME [WINDOW]  runs the first action of the control named NAME
 #   atspi.py windows APP           "window <title>" per showing window
-#   atspi.py where APP NAME        the screen box of the control named NAME: "where x y w h"
+#   atspi.py where APP NAME [WINDOW]  the screen box of the control named NAME: "where x y w h"
 #   atspi.py keys APP KEY N [STOP] presses KEY (xdotool's name) up to N times and prints the
 #                                  focused control after each press, "focus <role>|<name>";
 #                                  ends after the control named STOP took the focus
 #
-# APP is the program's name as the desktop lists it. Exit code 0, or 1 when APP or the control
+# APP is the program's name as the desktop lists it; WINDOW, a text the title of the window to
+# look in holds (all showing windows when none is given). Exit code 0, or 1 when APP or the control
 # is not there after 60 s.
 import subprocess
 import sys
@@ -219,8 +220,9 @@ def main():
         return keys(app, sys.argv[3], int(sys.argv[4]), sys.argv[5] if len(sys.argv) > 5 else None)
     if command in ("text", "press", "where"):
         wanted = sys.argv[3]
+        title = sys.argv[4] if len(sys.argv) > 4 else None
         while True:
-            for node, path in controls(app):
+            for node, path in controls(app, title):
                 # "@PATH" names the control by its place in the tree.
                 if ((node.name or "").strip() != wanted and wanted != "@" + path):
                     continue

@@ -97,8 +97,9 @@ QLabel *BaslikYazi(QWidget *Bar, const char *Ad, const QString &Yazi)
     return baslik;
 }
 
-// A button in its active state shows its text in aquamarine on a dark face; in its plain state
-// (the light greys and white of a dark theme) it keeps the window's own look.
+// A button in its active state shows its text in aquamarine on a dark face, with a light frame
+// while it has the keyboard's focus; in its plain state (the light greys and white of a dark
+// theme) it keeps the window's own look.
 void YaziRengi(QWidget *Kontrol, const QString &Renk)
 {
     if (Renk.compare(QLatin1String(kAktifRenk), Qt::CaseInsensitive) != 0) {
@@ -108,7 +109,8 @@ void YaziRengi(QWidget *Kontrol, const QString &Renk)
     Kontrol->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background-color: #303030; border: 1px solid "
                        "#505050; padding: 3px 6px; } QPushButton:pressed, QPushButton:checked "
-                       "{ background-color: #202020; } QPushButton:disabled { color: #707070; }")
+                       "{ background-color: #202020; } QPushButton:disabled { color: #707070; }"
+                       " QPushButton:focus { border: 1px solid #F0F0F0; }")
             .arg(Renk));
 }
 
@@ -781,11 +783,12 @@ void TAnaEkran::OnizleCerceveResize()
 
 void TAnaEkran::PanelKontrolResized()
 {
-    // The design size scaled by the engine panel's width; smaller only as far as a row's texts
-    // need to fit its width, so no caption is ever cut.
+    // The design size scaled by the engine panel's width, but not below the window's own text
+    // while that fits; smaller only as far as a row's texts need to fit its width, so no caption
+    // is ever cut.
     const double s = panel::bigButtonScale(PanelEngine->width());
-    QFont yazi = PanelEngineButonlar->font();
-    yazi.setPointSizeF(panel::kBigButtonPointSize * s);
+    QFont yazi = font();
+    yazi.setPointSizeF(std::max(panel::kBigButtonPointSize * s, font().pointSizeF()));
     constexpr int kKenar = 12; // a button's frame and margins beside its text
     const auto sigar = [&](const QFont &Yazi) {
         const QFontMetrics olcu(Yazi);

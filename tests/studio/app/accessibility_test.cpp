@@ -97,7 +97,6 @@ public:
             m_dir.filePath(QStringLiteral("cache")), m_x->display());
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("0"));
         return env;
     }
 
@@ -225,7 +224,7 @@ static void WalkEveryTab(const ScreenReaderDesk &desk, const QString &app, const
     ASSERT_FALSE(tabs.isEmpty());
     for (const QString &tab : tabs.mid(1)) {
         SCOPED_TRACE(tab.toStdString());
-        desk.atspi({QStringLiteral("press"), app, tab});
+        desk.atspi({QStringLiteral("press"), app, tab, window});
         EXPECT_EQ(desk.unnamed(app, window), QStringList {});
     }
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Shot
@@ -63,10 +65,15 @@ Shot TakeShot(const QString &screen, const testsupport::TempDir &dir, const QStr
     const QString stripFile = dir.filePath(QStringLiteral("status-") + name);
     if (strip.save(stripFile))
         shot.statusOcr = testsupport::readText(stripFile);
-    // The right half, where the right column lies, on its own, enlarged.
-    const int half = shot.picture.width() / 2;
+    // The right column on its own (its width as the peer measured it, else the right half),
+    // enlarged.
+    const QRegularExpression columns(QStringLiteral("columns \\d+ \\d+ (\\d+)"));
+    const QRegularExpressionMatch right = columns.match(shot.output);
+    const int left = right.hasMatch()
+        ? std::max(0, shot.picture.width() - right.captured(1).toInt() - 4)
+        : shot.picture.width() / 2;
     QImage column
-        = shot.picture.copy(half, 0, shot.picture.width() - half, shot.picture.height() - 26);
+        = shot.picture.copy(left, 0, shot.picture.width() - left, shot.picture.height() - 26);
     column = column.scaled(column.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QString columnFile = dir.filePath(QStringLiteral("engine-") + name);
     // Buttons are scattered words, not lines of a page: read as sparse text.

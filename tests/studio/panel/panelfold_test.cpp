@@ -63,12 +63,13 @@ TEST(PanelFold, SpotAndEnginePanelsFoldToTheirHeaderAndOpenAt130)
     EXPECT_EQ(N(start, "engineShows"), 1);
     const int folded = N(start, "buttonHeight") + 10;
 
-    // Folded: the header alone; the preview takes the room.
+    // Folded: the header alone; the preview may take the room, as far as its picture needs.
     const Look &spotFolded = looks[1];
     EXPECT_EQ(spotFolded.value("spotGlyph"), "closed");
     EXPECT_EQ(N(spotFolded, "spotHeight"), folded);
     EXPECT_EQ(N(spotFolded, "spotShows"), 0);
-    EXPECT_EQ(N(spotFolded, "previewHeight"),
+    EXPECT_GE(N(spotFolded, "previewHeight"), N(start, "previewHeight"));
+    EXPECT_LE(N(spotFolded, "previewHeight"),
               N(start, "previewHeight") + N(start, "spotHeight") - folded);
     const Look &spotOpen = looks[2];
     EXPECT_EQ(spotOpen.value("spotGlyph"), "open");
