@@ -264,14 +264,18 @@ TEST_F(PanelWindow, PreviewShowsTheEngineWindowAndKeepsItsLastPicture)
     ASSERT_TRUE(QTest::qWaitFor([&] { return redShare() > 0.3; }, 20000));
     if (const QByteArray shots = qgetenv("QUILLON_SCREENSHOT_DIR"); !shots.isEmpty())
         window->grab().save(QString::fromLocal8Bit(shots) + "/preview.png");
+    // The frame takes the shape of the first picture, and the captures after it come at the new
+    // size: the last picture is one captured after that.
+    auto *capture = window->findChild<panel::PreviewCapture *>();
+    ASSERT_NE(capture, nullptr);
+    QSignalSpy settling(window->EkranYakalaSaat, &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settling.count() >= 3 && !capture->busy(); }, 20000));
     const QImage last = window->Onizle->picture();
 
     // The engine goes: the captures find no window and the last picture stays.
     engineWindow.kill();
     ASSERT_TRUE(engineWindow.waitForFinished(10000));
     // Once a capture in work has ended, the next ticks start captures that find no window.
-    auto *capture = window->findChild<panel::PreviewCapture *>();
-    ASSERT_NE(capture, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !capture->busy(); }, 20000));
     QSignalSpy ticks(window->EkranYakalaSaat, &QTimer::timeout);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2 && !capture->busy(); }, 20000));
