@@ -28,7 +28,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -149,10 +148,8 @@ void TAnaEkran::AyarlarKur()
     MenuHakkinda = MenuDugme("MenuHakkinda", QStringLiteral("i"), QStringLiteral("About"),
                              EditorPanel->PanelOrtaAlt);
     // In the editor's lower tool bar, which has room beside the zoom.
-    if (auto *menu = EditorPanel->PanelOrtaAlt->findChild<QToolBar *>()) {
-        menu->addWidget(MenuAyarAc);
-        menu->addWidget(MenuHakkinda);
-    }
+    EditorPanel->AddLowerTool(MenuAyarAc);
+    EditorPanel->AddLowerTool(MenuHakkinda);
     connect(MenuAyarAc, &QToolButton::clicked, this, &TAnaEkran::MenuAyarAcClick);
     connect(MenuHakkinda, &QToolButton::clicked, this, &TAnaEkran::MenuHakkindaClick);
     connect(DurumBaglanti, &QToolButton::clicked, this, &TAnaEkran::DurumBaglantiClick);

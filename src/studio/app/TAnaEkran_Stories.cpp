@@ -14,7 +14,6 @@
 #include <studio/stories/storypanel.h>
 
 #include <QLayout>
-#include <QToolBar>
 #include <QToolButton>
 
 void TAnaEkran::HaberListeKur()
@@ -34,8 +33,7 @@ void TAnaEkran::HaberListeKur()
     MenuDigerHaberListe->setToolTip(ipucu);
     MenuDigerHaberListe->setAccessibleName(ipucu);
     MenuDigerHaberListe->setAutoRaise(true);
-    if (auto *arac = EditorPanel->PanelOrtaAlt->findChild<QToolBar *>())
-        arac->addWidget(MenuDigerHaberListe);
+    EditorPanel->AddLowerTool(MenuDigerHaberListe);
     connect(MenuDigerHaberListe, &QToolButton::clicked, this, &TAnaEkran::MenuDigerHaberListeClick);
 
     connect(EditorPanel, &studio::EditorPane::DocumentOpened, this,

@@ -28,7 +28,6 @@
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -148,9 +147,14 @@ void EditorPane::BuildToolbars()
     PanelOrtaAlt = new QWidget(this);
     PanelOrtaAlt->setObjectName(QStringLiteral("PanelOrtaAlt"));
     auto *lowerLayout = new QHBoxLayout(PanelOrtaAlt);
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    auto *lower = new QToolBar(PanelOrtaAlt);
-    lowerLayout->addWidget(lower);
+    lowerLayout->setContentsMargins(0, 2, 0, 2);
+    // The lower panel: the page's colours and toggles, the zoom and the window's own tools, in
+    // one wrapping row.
+    auto *lowerRow = new QWidget(PanelOrtaAlt);
+    lowerRow->setObjectName(QStringLiteral("MenuBarAlt"));
+    auto *lower = new FlowRow(lowerRow);
+    m_lowerRow = lower;
+    lowerLayout->addWidget(lowerRow);
 
     MenuDosyaYeni = Button(PanelOrtaUst, tr("New"), tr("New"));
     MenuDosyaAc = Button(PanelOrtaUst, tr("Open"), tr("Open file"));
@@ -236,11 +240,8 @@ void EditorPane::BuildToolbars()
              MenuSayfaRenkYazi, MenuSayfaRenkZemin, MenuDigerAralik, MenuBelgeBuyukHarfler,
              MenuBelgeMarjin, MenuBelgeRtl, MenuKelimeBilgi})
         lower->addWidget(w);
-    auto *spacer = new QWidget(lower);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    lower->addWidget(spacer);
     lower->addWidget(EditorOlcekYuzde);
-    EditorOlcekAction = lower->addWidget(EditorOlcek);
+    lower->addWidget(EditorOlcek);
 
     connect(MenuDosyaYeni, &QToolButton::clicked, this, &EditorPane::MenuDosyaYeniClick);
     connect(MenuDosyaAc, &QToolButton::clicked, this, &EditorPane::MenuDosyaAcClick);
@@ -291,7 +292,7 @@ void EditorPane::BuildToolbars()
     connect(MenuBelgeRtl, &QToolButton::clicked, this, &EditorPane::MenuBelgeRtlClick);
     connect(MenuKelimeBilgi, &QToolButton::clicked, this, &EditorPane::MenuKelimeBilgiClick);
     connect(EditorOlcek, &QSlider::valueChanged, this, &EditorPane::EditorOlcekValueChanged);
-    EditorOlcekAction->setVisible(false);
+    EditorOlcek->setVisible(false);
     connect(EditorOlcekYuzde, &QToolButton::clicked, this, [this] {
         ShowZoomBar();
         EditorOlcek->setFocus();
@@ -1011,8 +1012,7 @@ void EditorPane::EditorOlcekValueChanged(int Value)
 
 void EditorPane::ShowZoomBar()
 {
-    EditorOlcekAction->setVisible(true);
-    EditorOlcek->show(); // also when the window hid the bar itself
+    EditorOlcek->show();
 }
 
 bool EditorPane::eventFilter(QObject *watched, QEvent *event)
@@ -1029,7 +1029,7 @@ bool EditorPane::eventFilter(QObject *watched, QEvent *event)
         }
         case QEvent::FocusOut:
         case QEvent::Leave:
-            EditorOlcekAction->setVisible(false);
+            EditorOlcek->setVisible(false);
             break;
         default:
             break;
@@ -1038,6 +1038,15 @@ bool EditorPane::eventFilter(QObject *watched, QEvent *event)
     if (watched == EditorOlcekYuzde && event->type() == QEvent::Enter)
         ShowZoomBar();
     return QWidget::eventFilter(watched, event);
+}
+
+} // namespace studio
+
+namespace studio {
+
+void EditorPane::AddLowerTool(QWidget *Tool)
+{
+    m_lowerRow->addWidget(Tool);
 }
 
 } // namespace studio

@@ -24,6 +24,7 @@
 
 class QAction;
 class QComboBox;
+class QLayout;
 class QFontComboBox;
 class QMenu;
 class QSlider;
@@ -119,6 +120,8 @@ public:
     // The formatting shortcuts (Ctrl+B, I, U, L, R, E, M) act while the focus is inside Target
     // (at first the pane itself).
     void ShortcutsOn(QWidget *Target);
+    // Puts a tool of the window at the end of the lower tool bar's row.
+    void AddLowerTool(QWidget *Tool);
     // Shows or hides the right-to-left button (when the settings offer right-to-left).
     void SetRtlOffered(bool offered);
 
@@ -158,7 +161,6 @@ public:
     QToolButton *MenuKelimeBilgi = nullptr;
     QToolButton *EditorOlcekYuzde = nullptr;
     QSlider *EditorOlcek = nullptr;
-    QAction *EditorOlcekAction = nullptr; // shows and hides the zoom bar in its tool bar
     QMenu *PopMenu = nullptr;
 
     bool EditorStilGuncelleniyor = false;
@@ -217,6 +219,7 @@ private:
     DocumentImport m_import;
     QString m_currentFile;
     QList<QAction *> m_shortcuts;
+    QLayout *m_lowerRow = nullptr; // the lower tool bar's wrapping row
     QPointer<QWidget> m_shortcutTarget;
 };
 

@@ -104,6 +104,7 @@ TEST(StudioScreenshot, EveryControlIsVisibleAtCommonAndSmallestSizes)
         ASSERT_FALSE(shot.picture.isNull()) << "no screenshot";
         EXPECT_TRUE(shot.output.startsWith(QLatin1String(c.window))) << shot.output.toStdString();
         EXPECT_FALSE(shot.output.contains(QLatin1String("cut "))) << shot.output.toStdString();
+        EXPECT_FALSE(shot.output.contains(QLatin1String("hidden "))) << shot.output.toStdString();
         // What a person reads on it: the engine controls and the connection state.
         EXPECT_TRUE(shot.engineOcr.contains(QLatin1String("Update")))
             << shot.engineOcr.toStdString();

@@ -54,10 +54,7 @@ int main(int argc, char **argv)
                                                                  : control->accessibleName();
         const bool inToolbar = window.EditorPanel->PanelOrtaUst->isAncestorOf(control)
             || window.EditorPanel->PanelOrtaAlt->isAncestorOf(control);
-        // Qt's own overflow button shows only while something is hidden (reported itself).
-        const bool overflow
-            = control->inherits("QToolBarExtension") || keptHidden.contains(control);
-        if (inToolbar && !control->isVisibleTo(&window) && !overflow
+        if (inToolbar && !control->isVisibleTo(&window) && !keptHidden.contains(control)
             && (qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control)))
             std::printf("hidden %s %s\n", control->metaObject()->className(), qPrintable(name));
         if (auto *button = qobject_cast<QAbstractButton *>(control);
