@@ -126,7 +126,7 @@ void BM_PushOneHourScriptToEngine(benchmark::State &state)
                 window.EditorMetinYaz(OneHourScript(++round));
                 updated.clear();
                 state.ResumeTiming();
-                window.PromptGuncelleClick(true);
+                window.PromptGuncelleClick();
                 window.IstemciKomutGonder(QStringLiteral("DURUM"), QStringLiteral("BILGI"),
                                           QString());
                 if (!updated.wait(30000)) {

@@ -160,10 +160,8 @@ public:
     }
     bool engineConnected() const override { return m_link.Bagli(); }
     bool localEngineChosen() override { return false; }
-    void startLocalEngine() override { }
-    bool localEngineRunning() override { return true; }
-    void pauseBeforeProbe() override { }
     void connectEngine() override { }
+    bool engineStarting() const override { return false; }
     panel::PushContent pushContent() override { return {}; }
     panel::MarkerState markerState() override { return {}; }
     void insertCursorMarker() override { }
