@@ -575,7 +575,10 @@ void applyMarkers(QTextDocument *doc, const Emitter &em, const ScriptStyle &styl
                                  afterObject(st, encodeStack(em.elements, stack))});
             else
                 edits.push_back({e.pos, kMarkerLength, {}, {}});
-            stack.removeAt(stack.lastIndexOf(e.index));
+            // Qt may drop an open marker (text it takes out, such as a NUL): then the close
+            // closes nothing.
+            if (const qsizetype open = stack.lastIndexOf(e.index); open >= 0)
+                stack.removeAt(open);
             break;
         }
         case kEmpty: {
@@ -793,7 +796,8 @@ std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle
     registerScriptObjects(doc.get());
     if (options.inlineResourcesOnly)
         registerInlineImages(doc.get());
-    doc->setTextWidth(options.textWidth);
+    if (!options.deferLayout)
+        doc->setTextWidth(options.textWidth);
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
     return doc;

@@ -25,6 +25,9 @@ struct ReadOptions
     bool inlineResourcesOnly = false;
     // The layout width, set before the document is first laid out (-1: none).
     qreal textWidth = -1;
+    // Leaves the document without a page: nothing is laid out until the caller sets a width (a
+    // caller that measures the script first).
+    bool deferLayout = false;
     // Stacked stories: without a page margin above (below), the document continues another one.
     bool pageTop = true;
     bool pageBottom = true;

@@ -517,6 +517,7 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
             containers.append(wanted[i]);
         }
     };
+    bool afterFrame = false;
     for (; !(it == end); ++it) {
         if (QTextFrame *frame = it.currentFrame()) {
             setContainers({});
@@ -526,9 +527,18 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
             else
                 writeBlocks(frame->begin(), frame->end());
             previousBare = false;
+            afterFrame = true;
             continue;
         }
         const QTextBlock block = it.currentBlock();
+        if (afterFrame && block.length() == 1 && blockElements(block.blockFormat()).isEmpty()) {
+            // The empty block Qt puts after a table that ends a frame: reading makes it again.
+            QTextFrame::iterator next = it;
+            ++next;
+            if (next == end)
+                continue;
+        }
+        afterFrame = false;
         QTextList *list = block.textList();
         const Block &info = blockInfo(block, list != nullptr);
         if (containers.size() != info.containers.size())

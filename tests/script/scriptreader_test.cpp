@@ -250,3 +250,14 @@ TEST(ScriptReader, NoBlockEndsWithTheBlanksOfTheSource)
         EXPECT_EQ(readScript(html, prompterStyle())->toPlainText(), expected);
     }
 }
+
+TEST(ScriptReader, AnEndWhoseStartQtDroppedClosesNothing)
+{
+    // NUL characters inside a tag: Qt drops what held the element's start marker.
+    const QString html = QString::fromUtf8(QByteArray(
+        "<h2size=\"+1\">x</fole=\"font-size:x-large\">z</sp><na/h2><pl><table><tr><t"
+        "\0\0\0\0\0be>a\r\nb</pre><ul><li>one<li>t<a href=\"x\">e><tr><td>c<td>d</table>",
+        141));
+    const auto doc = readScript(html, prompterStyle());
+    EXPECT_TRUE(doc->toPlainText().contains(QStringLiteral("one")));
+}

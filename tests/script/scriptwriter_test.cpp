@@ -182,3 +182,15 @@ TEST(ScriptWriter, WritesEditedAndOtherDocumentsLikeANewWriter)
     EXPECT_EQ(edited, writeScript(doc.get(), style));
     EXPECT_EQ(writer.write(other.get()), writeScript(other.get(), style));
 }
+
+TEST(ScriptWriter, ATableInsideACellGainsNoEmptyBlockPerRoundTrip)
+{
+    const ScriptStyle style = prompterStyle();
+    const QString once = roundTrip(
+        QStringLiteral(
+            "<table><tr><td>a<table><tr><td>b</td></tr></table></td></tr></table><p>c</p>"),
+        style);
+    const QString twice = roundTrip(once, style);
+    EXPECT_EQ(twice, once);
+    EXPECT_EQ(readScript(twice, style)->toPlainText(), readScript(once, style)->toPlainText());
+}

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QSlider>
+#include <QStatusBar>
 
 void TAnaEkran::EditorKur()
 {
@@ -53,6 +54,12 @@ void TAnaEkran::EditorKur()
     connect(EditorPanel, &studio::EditorPane::TitleChanged, this, [this] {
         EditorDosya = EditorPanel->CurrentFile();
         EkranBaslikYaz();
+    });
+    connect(EditorPanel, &studio::EditorPane::StatusText, this, [this](const QString &Text) {
+        if (Text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(Text);
     });
     connect(EditorPanel, &studio::EditorPane::BringToFront, this, [this] {
         if (isMinimized())

@@ -4,6 +4,7 @@
 
 #include "colorgridpicker.h"
 #include "documentfile.h"
+#include "documentopen.h"
 #include "editorrules.h"
 #include "restyle.h"
 
@@ -15,10 +16,13 @@
 #include <tessaris/HtmlYardimci.h>
 #include <tessaris/shell.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,8 +32,10 @@
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace studio {
 
@@ -397,68 +403,70 @@ void EditorPane::SaveFailed(const QString &why)
          + QStringLiteral("\r\n\r\n") + why);
 }
 
-tessaris::Result<QString> EditorPane::ImportHtml(const QString &Dosya, bool &keepsPath)
+std::shared_ptr<OpenedDocument> EditorPane::ReadWhileAnswering(const QString &Dosya)
 {
-    keepsPath = false;
-    const auto clean = [this](const QString &html) {
-        return m_import.EditorHtmlDuzelt ? m_import.EditorHtmlDuzelt(html) : html;
-    };
-    const auto converted = [&](const auto &reader, bool cleaned) -> tessaris::Result<QString> {
-        if (!reader)
-            return tessaris::failure(tr("This kind of document cannot be opened: %1").arg(Dosya));
-        const tessaris::Result<QString> html = reader(Dosya);
-        if (!html)
-            return html;
-        return cleaned ? clean(*html) : *html;
-    };
-    switch (documentKind(Dosya)) {
-    case DocumentKind::Quillon: {
-        keepsPath = true;
-        return readDocumentText(Dosya, true);
+    OpenRequest request;
+    request.path = Dosya;
+    request.import
+        = {m_import.EditorHtmlDuzelt, m_import.Rtf, m_import.Docx, m_import.Pptx, m_import.PdfText};
+    request.style = Editor->scriptStyle();
+    request.width = Editor->layoutWidth();
+    request.fullWidth = Editor->fullWidth();
+    request.owner = thread();
+    QFutureWatcher<std::shared_ptr<OpenedDocument>> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QTimer busy;
+    busy.setSingleShot(true);
+    bool shown = false;
+    connect(&busy, &QTimer::timeout, this, [&] {
+        shown = true;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        Q_EMIT StatusText(Dil("Studio.Main_FileOpening", "Opening %s...")
+                              .replace(QStringLiteral("%s"), QFileInfo(Dosya).fileName()));
+    });
+    busy.start(500);
+    watcher.setFuture(QtConcurrent::run(
+        [request] { return std::make_shared<OpenedDocument>(openDocument(request)); }));
+    // Paints, the window manager's pings and the program's own timers go on; what the user
+    // types or clicks waits for the document.
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    busy.stop();
+    if (shown) {
+        QApplication::restoreOverrideCursor();
+        Q_EMIT StatusText(QString());
     }
-    case DocumentKind::Text: {
-        const tessaris::Result<QString> text = readDocumentText(Dosya, false);
-        if (!text)
-            return text;
-        return plainTextToHtml(*text);
-    }
-    case DocumentKind::Rtf:
-        return converted(m_import.Rtf, true);
-    case DocumentKind::Docx:
-        return converted(m_import.Docx, true);
-    case DocumentKind::Pptx:
-        return converted(m_import.Pptx, false);
-    case DocumentKind::Pdf: {
-        if (!m_import.PdfText)
-            return converted(m_import.PdfText, false);
-        const tessaris::Result<QString> text = m_import.PdfText(Dosya);
-        if (!text)
-            return text;
-        return plainTextToHtml(*text);
-    }
-    case DocumentKind::Html:
-    case DocumentKind::Other:
-        break;
-    }
-    const tessaris::Result<QString> html = readDocumentText(Dosya, true);
-    if (!html)
-        return html;
-    return clean(*html);
+    return watcher.result();
 }
 
 bool EditorPane::EditorDosyaAc(const QString &Dosya)
 {
+    if (m_opening)
+        return true;
     const tessaris::Result<bool> tooBig = documentTooBig(Dosya);
     if (!tooBig) {
         Fail(tooBig.error());
         return true;
     }
+    const QString lessThan = Dil("Studio.Main_FileLessThan", "File size must be less than %d MB.")
+                                 .replace(QStringLiteral("%d"), QStringLiteral("100"));
     if (*tooBig) {
-        m_dialogs->inform(
-            this,
-            Dil("Studio.Main_FileTooBig", "File too big!") + QStringLiteral("\r\n\r\n")
-                + Dil("Studio.Main_FileLessThan", "File size must be less than %d MB.")
-                      .replace(QStringLiteral("%d"), QStringLiteral("100")));
+        m_dialogs->inform(this,
+                          Dil("Studio.Main_FileTooBig", "File too big!")
+                              + QStringLiteral("\r\n\r\n") + lessThan);
+        return false;
+    }
+    m_opening = true;
+    const std::shared_ptr<OpenedDocument> opened = ReadWhileAnswering(Dosya);
+    m_opening = false;
+    if (opened->tooTall) {
+        // Refused before anything changed: the editor keeps its document.
+        m_dialogs->inform(this,
+                          Dil("Studio.Main_FileTooLong", "The document is too long!")
+                              + QStringLiteral("\r\n\r\n")
+                              + Dil("Studio.Main_FileTooLongFor",
+                                    "The editor holds scripts of about 1 MB of text."));
         return false;
     }
     Q_EMIT DocumentCleared(true);
@@ -466,22 +474,17 @@ bool EditorPane::EditorDosyaAc(const QString &Dosya)
     m_currentFile.clear();
     Editor->setModified(true);
 
-    bool keepsPath = false;
-    const tessaris::Result<QString> html = ImportHtml(Dosya, keepsPath);
-    if (html) {
-        bool changed = false;
-        Editor->setScriptHtml(StripUnwantedStyles(*html, &changed));
-        if (keepsPath) {
+    if (opened->document) {
+        Editor->takeDocument(std::move(opened->document));
+        // An import is no file of the studio's own: Save asks where. New story ids are a change
+        // of the document.
+        if (opened->keepsPath)
             m_currentFile = Dosya;
-            Editor->setModified(false);
-        } else {
-            // An import is no file of the studio's own: Save asks where.
-            Editor->setModified(true);
-        }
+        Editor->setModified(!opened->keepsPath || opened->newIds);
     } else if (documentKind(Dosya) == DocumentKind::Pptx) {
         m_dialogs->inform(this, Dil("Studio.Main_FileCannotOpen", "The file could not be opened!"));
     } else {
-        Fail(html.error());
+        Fail(opened->error);
     }
     EditorStilAyarla();
     Q_EMIT DocumentOpened();

@@ -33,6 +33,7 @@ class QToolButton;
 namespace studio {
 
 class ColorGridPicker;
+struct OpenedDocument;
 
 // What opening a document of one kind needs from the import: the script HTML of the file. The
 // main window fills these from the import area; a kind without one cannot be opened.
@@ -182,6 +183,8 @@ Q_SIGNALS:
     void PointerSideChanged();
     // The open and save flows want the main window in front (a file handed over from outside).
     void BringToFront();
+    // A line for the window's status bar while a long task runs; empty when it is over.
+    void StatusText(const QString &Text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -208,7 +211,9 @@ private:
     void ClearHeader(const QString &id);
     void Paste(TYapistirBicim mode);
     void ShowZoomBar();
-    tessaris::Result<QString> ImportHtml(const QString &Dosya, bool &keepsPath);
+    // Reads the file for the editor on a worker thread while the window goes on answering (a
+    // busy cursor and "Opening <name>..." once it takes longer than half a second).
+    std::shared_ptr<OpenedDocument> ReadWhileAnswering(const QString &Dosya);
     void Fail(const QString &text);
     // Asks when the document is modified: 0 when it is not, else Yes, No or Cancel.
     int AskSaveChanges();
@@ -218,6 +223,7 @@ private:
     std::unique_ptr<EditorDialogs> m_dialogs;
     DocumentImport m_import;
     QString m_currentFile;
+    bool m_opening = false; // a file is being read: a second open waits for nothing, it is dropped
     QList<QAction *> m_shortcuts;
     QLayout *m_lowerRow = nullptr; // the lower tool bar's wrapping row
     QPointer<QWidget> m_shortcutTarget;

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
@@ -449,13 +450,33 @@ void ScriptEditor::showRange(int start, int end)
 
 void ScriptEditor::setScriptHtml(const QString &html)
 {
-    const int top = scrollTop();
     script::ReadOptions options;
-    options.textWidth = viewport()->width() * 100.0 / m_zoom;
-    std::unique_ptr<QTextDocument> doc = script::readScript(html, m_style, options);
+    options.textWidth = layoutWidth();
+    takeDocument(script::readScript(html, m_style, options));
+}
+
+void ScriptEditor::takeDocument(std::unique_ptr<QTextDocument> doc)
+{
+    const int top = scrollTop();
     adoptDocument(doc.release());
     m_item->setDefaultTextColor(m_style.textColor().isValid() ? m_style.textColor() : Qt::black);
     setScrollTop(top);
+}
+
+qreal ScriptEditor::layoutWidth() const
+{
+    return fullWidth() * 100.0 / m_zoom;
+}
+
+qreal ScriptEditor::fullWidth() const
+{
+    // Before the window first shows, the view has no size of its own yet (a script opened at
+    // start): half the screen stands in for it. A few columns would make every word a line, and
+    // the script taller than one document can lay out.
+    const int width = viewport()->width();
+    if (isVisible() || !screen())
+        return width;
+    return qMax(width, screen()->availableGeometry().width() / 2);
 }
 
 QString ScriptEditor::scriptHtml() const
@@ -544,7 +565,7 @@ bool ScriptEditor::setZoom(int percent)
 
 void ScriptEditor::updateGeometry()
 {
-    const qreal width = viewport()->width() * 100.0 / m_zoom;
+    const qreal width = layoutWidth();
     if (!qFuzzyCompare(m_item->textWidth(), width))
         m_item->setTextWidth(width);
     const QSizeF size = document()->documentLayout()->documentSize();

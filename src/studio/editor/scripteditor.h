@@ -44,6 +44,13 @@ public:
     // Replaces the whole script: a new document, an empty undo history, not modified; the scroll
     // position stays where it was.
     void setScriptHtml(const QString &html);
+    // Takes a script document read elsewhere (studio::openDocument), laid out at layoutWidth();
+    // the scroll position stays where it was.
+    void takeDocument(std::unique_ptr<QTextDocument> doc);
+    // The width the document is laid out at (the view's width divided by the scale), and the
+    // view's width (the layout width at full scale, the narrowest).
+    qreal layoutWidth() const;
+    qreal fullWidth() const;
     // The script as script HTML (the layer's writer, not Qt's own HTML).
     QString scriptHtml() const;
     // The text a reader sees, blocks separated by line feeds.

@@ -702,3 +702,25 @@ TEST(EditorPane, ColourPickersFollowTheCaretAndApplyToTheSelection)
     EXPECT_FALSE(b.pane->Editor->scriptHtml().contains(QStringLiteral("color")))
         << b.pane->Editor->scriptHtml().toStdString();
 }
+
+TEST(EditorPane, ADocumentTallerThanTheEditorHoldsIsRefusedAndTheEditorKeepsItsScript)
+{
+    Bench b;
+    b.ayar.Editor_DefaultFontSize = 140;
+    b.pane->EditorStilAyarla();
+    const QString kept = b.dir.write(QStringLiteral("kept.quillon"),
+                                     "<h1 id=\"abcdefghijkl\">Kept</h1><p>words</p>");
+    ASSERT_TRUE(b.pane->EditorDosyaAc(kept));
+    QByteArray tall = "<html><body>"; // about 35 million px at 140 px in this editor
+    while (tall.size() < 2 * 1024 * 1024)
+        tall += "<p>The council met on Tuesday to discuss the budget.</p>\r\n";
+    const QString file = b.dir.write(QStringLiteral("tall.html"), tall + "</body></html>");
+    b.dialogs->asked.clear();
+    EXPECT_FALSE(b.pane->EditorDosyaAc(file));
+    ASSERT_EQ(b.dialogs->asked.size(), 1);
+    EXPECT_TRUE(b.dialogs->asked[0].startsWith(QStringLiteral("The document is too long!")))
+        << b.dialogs->asked[0].toStdString();
+    EXPECT_EQ(b.pane->Editor->plainText(), QStringLiteral("Kept\nwords"));
+    EXPECT_EQ(b.pane->CurrentFile(), kept);
+    EXPECT_FALSE(b.pane->Editor->isModified());
+}

@@ -1,0 +1,76 @@
+// Reads arbitrary bytes (UTF-8) as script HTML under the studio's style, writes the document back
+// and reads and writes that again. Checks that nothing crashes and that the second round trip
+// gives the text the first gave: what the writer writes, the reader reads back with its text.
+//
+// Scripts run to megabytes, so inputs up to 1 MiB are tried unless -max_len says otherwise.
+#include <script/scriptreader.h>
+#include <script/scriptwriter.h>
+
+#include <common/editorstylesheet.h>
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const script::ScriptStyle &studioStyle()
+{
+    static const script::ScriptStyle style = [] {
+        EditorStyleArgs args;
+        args.FontSize = 40;
+        args.CcColoured = true;
+        return script::ScriptStyle::fromCss(EditorStyleSheetText(args));
+    }();
+    return style;
+}
+
+struct Trip
+{
+    QString html; // what the writer wrote
+    QString text; // the text of the document it wrote
+};
+
+Trip roundTrip(const QString &html)
+{
+    const auto doc = script::readScript(html, studioStyle());
+    return {script::ScriptWriter(studioStyle()).write(doc.get()), doc->toPlainText()};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // Documents need fonts: an application on the offscreen platform.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int qtArgc = 1;
+    static char name[] = "script_readerwriter";
+    static char *qtArgv[] = {name, nullptr};
+    static QGuiApplication application(qtArgc, qtArgv);
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return 0;
+    }
+    static std::vector<char *> arguments(*argv, *argv + *argc);
+    static char maxLen[] = "-max_len=1048576";
+    arguments.push_back(maxLen);
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString html = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const Trip once = roundTrip(html);
+    const Trip twice = roundTrip(once.html);
+    const Trip thrice = roundTrip(twice.html);
+    if (thrice.text != twice.text)
+        std::abort();
+    return 0;
+}

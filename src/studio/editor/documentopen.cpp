@@ -1,0 +1,212 @@
+#include "documentopen.h"
+
+#include "documentfile.h"
+
+#include <script/HtmlEditorYardimci.h>
+#include <script/scriptreader.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QThread>
+
+#include <cmath>
+
+namespace studio {
+
+namespace {
+
+// One block holds at most this many characters: Qt lays a block out as a whole, and a block of
+// megabytes takes minutes.
+constexpr qsizetype kLongestBlock = 262144;
+
+// Plain text as script HTML, one block per line: markup characters escaped, an empty line an
+// empty block.
+QString textLinesToHtml(const QString &text)
+{
+    QString html;
+    html.reserve(text.size() + text.size() / 4);
+    html += QStringLiteral("<div>");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case '&':
+            html += u"&amp;";
+            break;
+        case '<':
+            html += u"&lt;";
+            break;
+        case '>':
+            html += u"&gt;";
+            break;
+        case '\r':
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            Q_FALLTHROUGH();
+        case '\n':
+            html += u"</div>\r\n";
+            if (i + 1 < text.size())
+                html += u"<div>";
+            break;
+        default:
+            html += c;
+            break;
+        }
+    }
+    if (!html.endsWith(u"</div>\r\n"))
+        html += u"</div>\r\n";
+    return html;
+}
+
+// The characters of HTML a reader sees, about: those outside tags, an entity one.
+qsizetype textCharacters(const QString &html)
+{
+    qsizetype count = 0;
+    bool inTag = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const char16_t c = html[i].unicode();
+        if (inTag) {
+            inTag = c != u'>';
+        } else if (c == u'<') {
+            inTag = true;
+        } else if (c == u'&') {
+            const qsizetype end = html.indexOf(u';', i);
+            if (end > i && end - i <= 10)
+                i = end;
+            ++count;
+        } else if (c != u'\r' && c != u'\n') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+QString kindCannotOpen(const QString &path)
+{
+    return QCoreApplication::translate("studio::EditorPane",
+                                       "This kind of document cannot be opened: %1")
+        .arg(path);
+}
+
+} // namespace
+
+tessaris::Result<QString> documentHtml(const QString &path, const OpenImport &import,
+                                       bool &keepsPath)
+{
+    keepsPath = false;
+    const auto clean
+        = [&](const QString &html) { return import.clean ? import.clean(html) : html; };
+    const auto converted = [&](const auto &reader, bool cleaned) -> tessaris::Result<QString> {
+        if (!reader)
+            return tessaris::failure(kindCannotOpen(path));
+        const tessaris::Result<QString> html = reader(path);
+        if (!html)
+            return html;
+        return cleaned ? clean(*html) : *html;
+    };
+    switch (documentKind(path)) {
+    case DocumentKind::Quillon:
+        keepsPath = true;
+        return readDocumentText(path, true);
+    case DocumentKind::Text: {
+        const tessaris::Result<QString> text = readDocumentText(path, false);
+        if (!text)
+            return text;
+        return textLinesToHtml(*text);
+    }
+    case DocumentKind::Rtf:
+        return converted(import.rtf, true);
+    case DocumentKind::Docx:
+        return converted(import.docx, true);
+    case DocumentKind::Pptx:
+        return converted(import.pptx, false);
+    case DocumentKind::Pdf: {
+        const tessaris::Result<QString> text = converted(import.pdfText, false);
+        if (!text)
+            return text;
+        return textLinesToHtml(*text);
+    }
+    case DocumentKind::Html:
+    case DocumentKind::Other:
+        break;
+    }
+    const tessaris::Result<QString> html = readDocumentText(path, true);
+    if (!html)
+        return html;
+    return clean(*html);
+}
+
+qreal estimatedHeight(const QTextDocument *doc, qreal width)
+{
+    const QFont base = doc->defaultFont();
+    const qreal basePx = base.pixelSize() > 0 ? base.pixelSize() : base.pointSizeF() * 96 / 72;
+    const qreal baseChar = QFontMetricsF(base).averageCharWidth();
+    const qreal usable = qMax<qreal>(1, width);
+    qreal height = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        const QTextCharFormat cf = b.charFormat();
+        const qreal px = cf.hasProperty(QTextFormat::FontPixelSize)
+            ? cf.intProperty(QTextFormat::FontPixelSize)
+            : basePx;
+        const qreal charWidth = qMax<qreal>(1, baseChar * px / qMax<qreal>(1, basePx));
+        const QString text = b.text();
+        qreal lines = 1 + text.count(QChar::LineSeparator);
+        lines += std::floor(text.size() * charWidth / usable);
+        qreal lineHeight = px * 1.15;
+        if (bf.lineHeightType() == QTextBlockFormat::ProportionalHeight)
+            lineHeight *= bf.lineHeight() / 100;
+        else if (bf.lineHeightType() == QTextBlockFormat::FixedHeight)
+            lineHeight = bf.lineHeight();
+        height += lines * lineHeight + bf.topMargin() + bf.bottomMargin();
+    }
+    return height;
+}
+
+OpenedDocument openDocument(const OpenRequest &request)
+{
+    OpenedDocument opened;
+    const tessaris::Result<QString> html
+        = documentHtml(request.path, request.import, opened.keepsPath);
+    if (!html) {
+        opened.failed = true;
+        opened.error = html.error();
+        return opened;
+    }
+    // The least the text can take at full width, from its characters alone: a file far beyond
+    // what the editor holds is refused before it is read into a document.
+    const QFont font = request.style.font();
+    const qreal px = font.pixelSize() > 0 ? font.pixelSize() : 16;
+    const qreal leastHeight = textCharacters(*html) * QFontMetricsF(font).averageCharWidth() * px
+        / qMax<qreal>(1, request.fullWidth);
+    if (leastHeight > kTallestScript) {
+        opened.tooTall = true;
+        return opened;
+    }
+    bool stripped = false;
+    script::ReadOptions options;
+    options.deferLayout = true;
+    std::unique_ptr<QTextDocument> doc
+        = script::readScript(StripUnwantedStyles(*html, &stripped), request.style, options);
+    bool tooLong = false;
+    for (QTextBlock b = doc->begin(); b.isValid() && !tooLong; b = b.next())
+        tooLong = b.length() > kLongestBlock;
+    if (tooLong || estimatedHeight(doc.get(), request.fullWidth) > kTallestScript) {
+        opened.tooTall = true;
+        return opened;
+    }
+    // The ids before the layout: given afterwards, they would lay the headings out again.
+    opened.newIds = EnsureStoryIds(doc.get());
+    doc->clearUndoRedoStacks();
+    doc->setModified(false);
+    doc->setTextWidth(request.width);
+    doc->documentLayout()->documentSize(); // the whole layout, here and not in the window
+    if (request.owner)
+        doc->moveToThread(request.owner);
+    opened.document = std::move(doc);
+    return opened;
+}
+
+} // namespace studio

@@ -1,0 +1,73 @@
+#pragma once
+
+// Opening a file for the editor, apart from any widget so that it runs on a worker thread while
+// the window goes on answering: the file's script HTML (per kind, through the import), read into
+// a document, given its story ids and laid out at the editor's width. A script taller than one
+// document's layout can hold is refused before it is laid out. Any thread; the document belongs
+// to the calling thread until it is moved.
+
+#include <script/scriptstyle.h>
+#include <tessaris/result.h>
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QTextDocument;
+class QThread;
+
+namespace studio {
+
+// The tallest script the editor takes, in pixels of layout at the editor's full width (the zoom
+// only widens the layout): three quarters of what one Qt document can lay out (2^25 px), a margin
+// for a somewhat narrower window. About 1 MB of plain text in short lines at 140 px in a
+// 1,000 px wide editor.
+constexpr qreal kTallestScript = 25165824;
+
+// What opening needs from the import: each function turns a file into HTML (see DocumentImport).
+struct OpenImport
+{
+    std::function<QString(const QString &html)> clean;
+    std::function<tessaris::Result<QString>(const QString &path)> rtf;
+    std::function<tessaris::Result<QString>(const QString &path)> docx;
+    std::function<tessaris::Result<QString>(const QString &path)> pptx;
+    std::function<tessaris::Result<QString>(const QString &path)> pdfText;
+};
+
+struct OpenRequest
+{
+    QString path;
+    OpenImport import;
+    script::ScriptStyle style; // a copy for the reading thread: a style caches what it computes
+    qreal width = -1; // the layout width at the current zoom
+    qreal fullWidth = -1; // the editor's width at 100 %, the narrowest layout it can have
+    QThread *owner = nullptr; // where the document goes when it is read
+};
+
+struct OpenedDocument
+{
+    // The file's script HTML could not be had: the reason (empty for a PPTX that failed to load).
+    QString error;
+    bool failed = false;
+    // The script lays out taller than kTallestScript: nothing was laid out.
+    bool tooTall = false;
+    bool keepsPath = false; // the studio's own document: the path stays the current file
+    bool newIds = false; // story ids were given or replaced (the document changed)
+    std::unique_ptr<QTextDocument> document; // laid out, its undo history empty
+};
+
+// The script HTML a file opens as, by its kind (DocumentKind): text and PDF text as lines, the
+// converted kinds as the import makes them, cleaned where the open operation cleans them.
+tessaris::Result<QString> documentHtml(const QString &path, const OpenImport &import,
+                                       bool &keepsPath);
+
+// The height a document would lay out to at width, estimated from its blocks' text, fonts and
+// margins without laying it out.
+qreal estimatedHeight(const QTextDocument *doc, qreal width);
+
+// Reads the file for the editor (documentHtml, StripUnwantedStyles, the script reader), gives the
+// story ids (EnsureStoryIds) and lays the document out, then hands it to request.owner.
+OpenedDocument openDocument(const OpenRequest &request);
+
+} // namespace studio

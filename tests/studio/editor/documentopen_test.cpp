@@ -1,0 +1,117 @@
+#include <studio/editor/documentopen.h>
+
+#include <common/editorstylesheet.h>
+#include <script/HtmlEditorYardimci.h>
+#include <script/scriptreader.h>
+
+#include <support/tempdir.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace studio;
+
+namespace {
+
+script::ScriptStyle studioStyle()
+{
+    EditorStyleArgs a;
+    a.FontSize = 140;
+    return script::ScriptStyle::fromCss(EditorStyleSheetText(a));
+}
+
+QStringList blockTexts(const QTextDocument &doc)
+{
+    QStringList texts;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        texts.append(b.text());
+    return texts;
+}
+
+} // namespace
+
+TEST(DocumentOpen, TextOpensAsOneBlockPerLine)
+{
+    testsupport::TempDir dir;
+    const QString file = dir.write(QStringLiteral("lines.txt"), "one <b>\r\ntwo & three\n\nfour\n");
+    bool keepsPath = true;
+    const auto html = documentHtml(file, {}, keepsPath);
+    ASSERT_TRUE(html);
+    EXPECT_FALSE(keepsPath);
+    const auto doc = script::readScript(*html, studioStyle());
+    EXPECT_EQ(blockTexts(*doc),
+              (QStringList {QStringLiteral("one <b>"), QStringLiteral("two & three"), QString(),
+                            QStringLiteral("four")}));
+}
+
+TEST(DocumentOpen, TheEstimateIsNearTheHeightQtLaysOut)
+{
+    struct Case
+    {
+        const char *what;
+        QString html;
+    };
+    const QString sentence = QStringLiteral("The council met on Tuesday to discuss the budget. ");
+    const Case cases[] = {
+        {"short lines", QStringLiteral("<div>%1</div>").arg(sentence).repeated(300)},
+        {"long paragraphs", QStringLiteral("<p>%1</p>").arg(sentence.repeated(20)).repeated(30)},
+        {"stories", QStringLiteral("<h1>Story</h1><p>%1</p>").arg(sentence).repeated(100)},
+        {"line breaks", QStringLiteral("<p>%1</p>").arg((sentence + "<br>").repeated(200))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        script::ReadOptions options;
+        options.textWidth = 1000;
+        const auto doc = script::readScript(c.html, studioStyle(), options);
+        const qreal laid = doc->documentLayout()->documentSize().height();
+        const qreal estimate = estimatedHeight(doc.get(), 1000);
+        EXPECT_GT(estimate, laid / 2) << laid;
+        EXPECT_LT(estimate, laid * 2) << laid;
+    }
+}
+
+TEST(DocumentOpen, ReadsGivesIdsAndLaysOutOrRefusesWhatIsTooTall)
+{
+    testsupport::TempDir dir;
+    OpenRequest request;
+    request.style = studioStyle();
+    request.width = 1000;
+    request.fullWidth = 1000;
+    request.owner = QThread::currentThread();
+
+    request.path = dir.write(QStringLiteral("stories.html"),
+                             "<h1>One</h1><p>a</p><h1 id=\"short\">Two</h1><p>b</p>");
+    OpenedDocument opened = openDocument(request);
+    ASSERT_TRUE(opened.document);
+    EXPECT_FALSE(opened.tooTall);
+    EXPECT_TRUE(opened.newIds);
+    const QStringList ids = HeaderIds(opened.document.get());
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids[0].size(), 12);
+    EXPECT_EQ(ids[1].size(), 12);
+    EXPECT_FALSE(opened.document->isUndoAvailable());
+    EXPECT_FALSE(opened.document->isModified());
+    EXPECT_EQ(opened.document->textWidth(), 1000);
+
+    QByteArray lines;
+    while (lines.size() < 2 * 1024 * 1024)
+        lines += "The council met on Tuesday to discuss the budget.\n";
+    request.fullWidth = 500; // about 50 million px at 140 px
+    request.path = dir.write(QStringLiteral("tall.txt"), lines);
+    opened = openDocument(request);
+    EXPECT_TRUE(opened.tooTall);
+    EXPECT_FALSE(opened.document);
+
+    request.path = dir.write(QStringLiteral("one line.txt"), QByteArray(300000, 'x'));
+    opened = openDocument(request);
+    EXPECT_TRUE(opened.tooTall) << "a block of 300,000 characters";
+
+    request.path = dir.filePath(QStringLiteral("missing.html"));
+    opened = openDocument(request);
+    EXPECT_TRUE(opened.failed);
+    EXPECT_FALSE(opened.error.isEmpty());
+}
