@@ -313,13 +313,19 @@ TEST_F(RundownDisplay, TheStudioProgramFollowsTheNewsroomAndKeepsItsRundowns)
     // update on and pushes its stories, with the text sent before the restart.
     QProcess studio;
     ASSERT_TRUE(start(studio));
+    // Until the window is up and painted and the title stays where it is: found at the same
+    // place on two screenshots in a row (a window still laying itself out moves it).
     QPoint title;
-    for (const QDeadlineTimer deadline(60000); title.isNull() && !deadline.hasExpired();) {
-        QTest::qWait(500); // until the window is up and painted
+    for (const QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+        QTest::qWait(500);
         const QImage shot = testsupport::screenshot(dir.path(), QStringLiteral("studio"));
-        if (!shot.isNull())
-            title = testsupport::findWord(shot, QRect(0, 0, shot.width() / 4, shot.height()),
-                                          QStringLiteral("6PM"), dir.filePath("words.png"));
+        const QPoint found = shot.isNull()
+            ? QPoint()
+            : testsupport::findWord(shot, QRect(0, 0, shot.width() / 4, shot.height()),
+                                    QStringLiteral("6PM"), dir.filePath("words.png"));
+        if (!found.isNull() && found == title)
+            break;
+        title = found;
     }
     ASSERT_FALSE(title.isNull()) << "the kept rundown is not listed";
     QProcess xdotool;
