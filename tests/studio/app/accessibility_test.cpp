@@ -271,12 +271,22 @@ TEST(StudioKeyboard, TabTypesInTheEditorAndWalksEveryAreaWithoutATrap)
     if (!desk)
         GTEST_SKIP() << whyNot.toStdString();
     const QString app = QStringLiteral("QuillonStudio");
-    const std::optional<QPoint> editor = desk->centre(app, kEditor);
-    ASSERT_TRUE(editor.has_value());
-    ASSERT_TRUE(ScreenReaderDesk::xdotool(
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(editor->x()),
-         QString::number(editor->y()), QStringLiteral("click"), QStringLiteral("1")}));
-    ASSERT_EQ(FocusName(desk->atspi({QStringLiteral("focus"), app}).value(0)), kEditor);
+    // A click into the editor gives it the focus. The window may still be taking its place on
+    // a busy machine, so the editor is looked up and clicked again until the click lands.
+    QString focused;
+    QDeadlineTimer deadline(60000);
+    do {
+        const std::optional<QPoint> editor = desk->centre(app, kEditor);
+        if (editor
+            && ScreenReaderDesk::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                          QString::number(editor->x()),
+                                          QString::number(editor->y()), QStringLiteral("click"),
+                                          QStringLiteral("1")}))
+            focused = FocusName(desk->atspi({QStringLiteral("focus"), app}).value(0));
+        if (focused != kEditor)
+            QThread::msleep(500);
+    } while (focused != kEditor && !deadline.hasExpired());
+    ASSERT_EQ(focused, kEditor);
 
     // Tab in the editor is text: one more tab character, the focus stays.
     const auto tabs = [&] {
