@@ -62,7 +62,7 @@ tessaris::Result<QString> readDocumentText(const QString &path, bool html)
     return decodeDocumentText(*bytes, html);
 }
 
-QString plainTextToHtml(const QString &text)
+QString escapeTextLines(QStringView text, QStringView lineEnd)
 {
     QString html;
     html.reserve(text.size() + text.size() / 8);
@@ -81,10 +81,10 @@ QString plainTextToHtml(const QString &text)
         case '\r':
             if (i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
-            html += u"<br>\r\n";
+            html += lineEnd;
             break;
         case '\n':
-            html += u"<br>\r\n";
+            html += lineEnd;
             break;
         default:
             html += c;
@@ -92,6 +92,11 @@ QString plainTextToHtml(const QString &text)
         }
     }
     return html;
+}
+
+QString plainTextToHtml(const QString &text)
+{
+    return escapeTextLines(text, u"<br>\r\n");
 }
 
 QByteArray quillonFileBytes(const QString &scriptHtml)

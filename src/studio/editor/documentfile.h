@@ -31,6 +31,10 @@ tessaris::Result<bool> documentTooBig(const QString &path);
 // the Windows code page of the user's language.
 tessaris::Result<QString> readDocumentText(const QString &path, bool html);
 
+// Plain text with its markup characters escaped (a "<" shows as typed) and every line end (CR LF,
+// CR or LF) replaced by LineEnd.
+QString escapeTextLines(QStringView text, QStringView lineEnd);
+
 // Plain text as script HTML: markup characters escaped (a "<" shows as typed), every line end
 // (CR LF, CR or LF) a "<br>" followed by CR LF.
 QString plainTextToHtml(const QString &text);

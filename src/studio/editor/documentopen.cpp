@@ -26,38 +26,15 @@ constexpr qsizetype kLongestBlock = 262144;
 // empty block.
 QString textLinesToHtml(const QString &text)
 {
-    QString html;
-    html.reserve(text.size() + text.size() / 4);
-    html += QStringLiteral("<div>");
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case '&':
-            html += u"&amp;";
-            break;
-        case '<':
-            html += u"&lt;";
-            break;
-        case '>':
-            html += u"&gt;";
-            break;
-        case '\r':
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            Q_FALLTHROUGH();
-        case '\n':
-            html += u"</div>\r\n";
-            if (i + 1 < text.size())
-                html += u"<div>";
-            break;
-        default:
-            html += c;
-            break;
-        }
-    }
-    if (!html.endsWith(u"</div>\r\n"))
-        html += u"</div>\r\n";
-    return html;
+    // A line end that closes the text opens no further block.
+    qsizetype end = text.size();
+    if (text.endsWith(u'\n'))
+        end -= text.endsWith(QLatin1String("\r\n")) ? 2 : 1;
+    else if (text.endsWith(u'\r'))
+        end -= 1;
+    return QStringLiteral("<div>")
+        + escapeTextLines(QStringView(text).first(end), u"</div>\r\n<div>")
+        + QStringLiteral("</div>\r\n");
 }
 
 // The characters of HTML a reader sees, about: those outside tags, an entity one.
