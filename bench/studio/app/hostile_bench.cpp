@@ -15,6 +15,7 @@
 #include <newsroom/TMosYonetim.h>
 #include <studio/app/TAnaEkran.h>
 #include <studio/link/TIstemciYonetim.h>
+#include <support/processes.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,26 +42,6 @@
 #include <vector>
 
 namespace {
-
-qint64 Memory(const char *key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray name = QByteArray(key) + ':';
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-void ResetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
 
 // The main thread's lateness: how late each tick of a 5 ms timer comes.
 class LatencyProbe
@@ -177,8 +158,8 @@ void Report(benchmark::State &state, const std::function<void()> &attack,
             const std::function<bool()> &back)
 {
     QCoreApplication::processEvents();
-    const qint64 idle = Memory("VmRSS");
-    ResetPeak();
+    const qint64 idle = testsupport::processMemory("VmRSS");
+    testsupport::resetPeakMemory();
     LatencyProbe probe;
     std::atomic<bool> sent = false;
     std::thread attacker([&] {
@@ -193,7 +174,7 @@ void Report(benchmark::State &state, const std::function<void()> &attack,
     attacker.join();
     state.counters["gui_median_ms"] = probe.median();
     state.counters["gui_worst_ms"] = probe.worst();
-    state.counters["peak_above_idle_MB"] = double(Memory("VmHWM") - idle) / 1e6;
+    state.counters["peak_above_idle_MB"] = double(testsupport::processMemory("VmHWM") - idle) / 1e6;
     state.counters["back_to_normal_ms"] = recovered ? recoveryMs : -1;
 }
 
@@ -266,8 +247,9 @@ void BM_EnginePictureFrame(benchmark::State &state)
         Report(
             state,
             [&] {
-                SendAll(attack.engine(), Filled("<quillon komut=\"YAYIN\" param=\"GORUNTU\">",
-                                                130'000'000, "</quillon>\r\n" + Status(7)));
+                SendAll(attack.engine(),
+                        Filled("<quillon komut=\"YAYIN\" param=\"GORUNTU\">", 130'000'000,
+                               "</quillon>\r\n" + Status(7)));
             },
             [&] { return attack.window().EngineDurum.PrompterHiz == 7; });
     }
@@ -323,9 +305,9 @@ void BM_MosFourLargeMessagesOnEachPort(benchmark::State &state)
     QString elements;
     while (elements.size() < 15 * 1000 * 1000)
         elements += QStringLiteral("<a><b><c><d>");
-    const QByteArray huge = Utf16Be(
-        QStringLiteral("<mos><mosID>P</mosID><ncsID>N</ncsID><messageID>huge</messageID>")
-        + elements + QStringLiteral("</mos>"));
+    const QByteArray huge
+        = Utf16Be(QStringLiteral("<mos><mosID>P</mosID><ncsID>N</ncsID><messageID>huge</messageID>")
+                  + elements + QStringLiteral("</mos>"));
     elements.clear();
     const QByteArray after = Utf16Be(QStringLiteral(
         "<mos><mosID>P</mosID><ncsID>N</ncsID><messageID>after</messageID><heartbeat/></mos>"));
