@@ -6,6 +6,8 @@
 //
 // Messages from peers run to megabytes, so inputs up to 8 MiB are tried unless -max_len says
 // otherwise.
+#include "maxlength.h"
+
 #include <newsroom/TMosOturum.h>
 #include <newsroom/TMosXml.h>
 #include <newsroom/mossettings.h>
@@ -16,8 +18,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -83,16 +83,8 @@ TXmlOgeDizi PlainScan(const QString &text)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
-            return 0;
-    }
-    static std::vector<char *> arguments(*argv, *argv + *argc);
     static char maxLen[] = "-max_len=8388608";
-    arguments.push_back(maxLen);
-    arguments.push_back(nullptr);
-    *argc += 1;
-    *argv = arguments.data();
+    defaultMaxLength(argc, argv, maxLen);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 // gives the text the first gave: what the writer writes, the reader reads back with its text.
 //
 // Scripts run to megabytes, so inputs up to 1 MiB are tried unless -max_len says otherwise.
+#include "maxlength.h"
+
 #include <script/scriptreader.h>
 #include <script/scriptwriter.h>
 
@@ -13,8 +15,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -51,16 +51,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static char name[] = "script_readerwriter";
     static char *qtArgv[] = {name, nullptr};
     static QGuiApplication application(qtArgc, qtArgv);
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
-            return 0;
-    }
-    static std::vector<char *> arguments(*argv, *argv + *argc);
     static char maxLen[] = "-max_len=1048576";
-    arguments.push_back(maxLen);
-    arguments.push_back(nullptr);
-    *argc += 1;
-    *argv = arguments.data();
+    defaultMaxLength(argc, argv, maxLen);
     return 0;
 }
 
