@@ -181,6 +181,21 @@ mode_t modeOf(const QString &path)
     return info.st_mode;
 }
 
+// What a killed program leaves at Path: a bound socket file nobody listens on.
+bool leaveDeadSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
+                 sizeof(address.sun_path) - 1);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
 } // namespace
 
 TEST(StudioChannel, ListensInAFolderOnlyItsUserCanEnter)
@@ -266,15 +281,7 @@ TEST(StudioChannel, SocketLeftByACrashedStudioIsTakenOver)
     const QString name = uniqueName("stale");
     const QString path = tessaris::StudioChannel::socketPath(name).value();
 
-    // A bound socket file with nobody listening: what a killed studio leaves.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
-                 sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
-    ::close(fd);
+    ASSERT_TRUE(leaveDeadSocket(path));
 
     auto first = startPeer({"studio", name, ""});
     ASSERT_TRUE(first->waitForReadyRead(30000));
@@ -300,15 +307,7 @@ TEST(SingleInstanceGuard, TheNameLivesInThePrivateFolderAndOutlivesNoEngine)
     }
     EXPECT_FALSE(tessaris::MutexExists(name));
 
-    // What a killed engine leaves: a bound socket file nobody listens on.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
-                 sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
-    ::close(fd);
+    ASSERT_TRUE(leaveDeadSocket(path));
     EXPECT_FALSE(tessaris::MutexExists(name));
     auto engine = startPeer({"guard", name, "1"});
     ASSERT_TRUE(engine->waitForReadyRead(30000));
