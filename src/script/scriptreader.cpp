@@ -3,6 +3,7 @@
 #include "inlinedocument.h"
 
 #include <script/htmltokenizer.h>
+#include <script/nestinglimit.h>
 #include <script/scriptobjects.h>
 
 #include <QTextBlock>
@@ -10,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <algorithm>
 #include <vector>
 
 namespace script {
@@ -23,6 +25,11 @@ constexpr char16_t kEmpty = 0xF8F2;
 constexpr char16_t kBlock = 0xF8F3;
 constexpr char16_t kLiteral = 0xF8F4;
 constexpr int kMarkerLength = 3;
+
+// The deepest nesting of tables the reader keeps. Qt lays a table out twice for each table
+// around it, so every further level doubles the layout's work. A deeper table loses its table
+// tags and each of its cells ends with a line break.
+constexpr qsizetype kMaxTableNesting = 4;
 
 bool isPrivateUse(char16_t c)
 {
@@ -67,6 +74,16 @@ bool isRecordedBlock(QStringView n)
 bool isStructural(QStringView n)
 {
     return oneOf(n, {"ul", "ol", "dl", "table", "tbody", "thead", "tfoot", "tr", "caption"});
+}
+
+bool isTablePart(QStringView n)
+{
+    return oneOf(n, {"table", "tbody", "thead", "tfoot", "tr", "td", "th", "caption"});
+}
+
+bool startsBlock(QStringView n)
+{
+    return isRecordedBlock(n) || isStructural(n) || n == u"hr";
 }
 
 bool isVoid(QStringView n)
@@ -129,6 +146,7 @@ private:
     void text(QStringView raw);
     void closeTop();
     void dropTrailingBlanks();
+    void breakLine();
     void closeImplicitParagraph(QStringView newTag);
     void flushContent();
     void closeInline(int element);
@@ -148,6 +166,9 @@ private:
     QString m_skipName;
     int m_skipDepth = 0;
     bool m_skipEndsAtBlock = false;
+    NestingLimit m_nesting;
+    // Tables read without their table tags, below the deepest nesting of tables: open ones.
+    int m_flatTables = 0;
 };
 
 QString markerText(char16_t kind, int index)
@@ -243,6 +264,13 @@ bool Emitter::startsSkip(const HtmlToken &t, const QString &name, const ElementS
         m_skipEndsAtBlock = name == u"p";
     }
     return true;
+}
+
+void Emitter::breakLine()
+{
+    // Where a block that was left out begins or ends, a line break keeps its words apart.
+    if (!m_blockBoundary && !m_out.endsWith(QStringLiteral("<br />")))
+        m_out += QStringLiteral("<br />");
 }
 
 void Emitter::dropTrailingBlanks()
@@ -342,6 +370,21 @@ void Emitter::start(const HtmlToken &t)
     const ElementStyle st = m_style.elementStyle(e);
     if (startsSkip(t, name, st))
         return;
+    if (isTablePart(name)) {
+        const auto tables = std::count_if(m_stack.begin(), m_stack.end(),
+                                          [](const Open &o) { return o.name == u"table"; });
+        if (m_flatTables > 0 || (name == u"table" && tables >= kMaxTableNesting)) {
+            if (name == u"table")
+                ++m_flatTables;
+            return;
+        }
+    }
+    const bool opens = known ? !isVoid(name) : !t.selfClosing && name != u"promptercursor";
+    if (opens && m_nesting.leavesOutStart(name, qsizetype(m_stack.size()))) {
+        if (startsBlock(name))
+            breakLine();
+        return;
+    }
     QString style = st.qtCss + ownStyle;
     const auto qtTag = [&](bool selfClose) {
         QString s = u'<' + name + qtAttributes;
@@ -352,8 +395,7 @@ void Emitter::start(const HtmlToken &t)
     };
 
     if (known) {
-        const bool blockLevel = isRecordedBlock(name) || isStructural(name) || name == u"hr";
-        if (blockLevel) {
+        if (startsBlock(name)) {
             closeImplicitParagraph(name);
             dropTrailingBlanks();
             m_blockBoundary = true;
@@ -407,6 +449,19 @@ void Emitter::start(const HtmlToken &t)
 void Emitter::end(const HtmlToken &t)
 {
     const QString name = t.name.toLower();
+    if (m_flatTables > 0 && isTablePart(name)) {
+        if (name == u"table") {
+            --m_flatTables;
+        } else if (oneOf(name, {"td", "th", "caption"})) {
+            breakLine();
+        }
+        return;
+    }
+    if (m_nesting.leavesOutEnd(name)) {
+        if (startsBlock(name))
+            breakLine();
+        return;
+    }
     for (qsizetype i = qsizetype(m_stack.size()) - 1; i >= 0; --i) {
         if (m_stack[i].name == name) {
             while (qsizetype(m_stack.size()) > i)
@@ -435,8 +490,7 @@ QString Emitter::run()
             // A dropped paragraph also ends where the next block begins, and a dropped element
             // ends with the element around it, so that an unclosed tag cannot hide the rest.
             bool ends = false;
-            if (t.kind == HtmlToken::StartTag && m_skipEndsAtBlock
-                && (isRecordedBlock(name) || isStructural(name) || name == u"hr"))
+            if (t.kind == HtmlToken::StartTag && m_skipEndsAtBlock && startsBlock(name))
                 ends = true;
             if (t.kind == HtmlToken::EndTag)
                 for (const Open &o : m_stack)

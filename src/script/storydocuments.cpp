@@ -1,6 +1,7 @@
 #include "storydocuments.h"
 
 #include <script/htmltokenizer.h>
+#include <script/nestinglimit.h>
 #include <script/scriptgeometry.h>
 #include <script/scriptreader.h>
 
@@ -43,6 +44,7 @@ QStringList splitStories(const QString &html, int blocksPerPiece)
         QString raw;
     };
     QList<Open> open;
+    NestingLimit nesting;
     qsizetype copied = 0; // source text up to here is in `current`
     int blocks = 0; // paragraphs since the last cut
     const auto inTableOrList = [&open] {
@@ -53,6 +55,11 @@ QStringList splitStories(const QString &html, int blocksPerPiece)
     for (const HtmlToken &t : tokenizeHtml(html)) {
         const QString name = t.name.toLower();
         if (t.kind == HtmlToken::StartTag) {
+            const bool opens = !t.selfClosing && name != u"promptercursor"
+                && !oneOf(name, {"br", "img", "hr", "meta", "link", "html", "body", "head"});
+            // The reader leaves such a start tag out: it neither cuts nor is opened again.
+            if (opens && nesting.leavesOutStart(name, open.size()))
+                continue;
             if (endsParagraph(name)) {
                 // The reader ends an open paragraph here as well: it is not carried over.
                 for (qsizetype i = open.size() - 1; i >= 0; --i) {
@@ -85,10 +92,9 @@ QStringList splitStories(const QString &html, int blocksPerPiece)
                     current += o.raw;
                 copied = t.begin;
             }
-            if (!t.selfClosing && name != u"promptercursor"
-                && !oneOf(name, {"br", "img", "hr", "meta", "link", "html", "body", "head"}))
+            if (opens)
                 open.append({name, html.mid(t.begin, t.end - t.begin)});
-        } else if (t.kind == HtmlToken::EndTag) {
+        } else if (t.kind == HtmlToken::EndTag && !nesting.leavesOutEnd(name)) {
             for (qsizetype i = open.size() - 1; i >= 0; --i)
                 if (open[i].name == name) {
                     open.resize(i);

@@ -372,6 +372,35 @@ TEST_F(EngineProcessTest, ShowsHeadingsHoldingRelativeFontSizes)
     ASSERT_TRUE(engine.waitForFinished(30000));
 }
 
+// A script nested a hundred thousand elements deep, and tables two thousand deep, as any client
+// could send: the engine reads it in moments, stays up and shows the words around it.
+TEST_F(EngineProcessTest, ShowsDeeplyNestedScripts)
+{
+    QProcess engine;
+    std::unique_ptr<studioclient::Studio> connected = StartAndConnect(engine);
+    ASSERT_TRUE(connected);
+    studioclient::Studio &studio = *connected;
+    const QString html = QStringLiteral("<html><body><p>Alpha</p>")
+        + QStringLiteral("<div>").repeated(100000) + QStringLiteral("Bravo")
+        + QStringLiteral("</div>").repeated(100000)
+        + QStringLiteral("<table><tr><td>").repeated(2000) + QStringLiteral("Charlie")
+        + QStringLiteral("</td></tr></table>").repeated(2000)
+        + QStringLiteral("<p>Lima</p></body></html>");
+    studio.send("ICERIK YAZI " + html.toUtf8().toBase64());
+    studio.send("ICERIK STIL "
+                + QByteArray("body { font-family:'Liberation Sans'; font-size:60px; "
+                             "color:#ffffff }")
+                      .toBase64());
+    studio.send("ICERIK UYGULA ");
+    const QString words = ReadOutput(studio, QStringLiteral("Lima"));
+    for (const char *word : {"Alpha", "Bravo", "Charlie", "Lima"})
+        EXPECT_TRUE(words.contains(QLatin1String(word), Qt::CaseInsensitive))
+            << word << ": " << words.toStdString();
+    ASSERT_EQ(engine.state(), QProcess::Running);
+    engine.terminate();
+    ASSERT_TRUE(engine.waitForFinished(30000));
+}
+
 namespace {
 
 // A long script of lines of scattered letters: it takes minutes to scroll through at a low speed,

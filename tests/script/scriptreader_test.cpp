@@ -5,11 +5,16 @@
 #include <common/editorstylesheet.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace script;
 
@@ -260,4 +265,69 @@ TEST(ScriptReader, AnEndWhoseStartQtDroppedClosesNothing)
         141));
     const auto doc = readScript(html, prompterStyle());
     EXPECT_TRUE(doc->toPlainText().contains(QStringLiteral("one")));
+}
+
+// Nesting beyond what any script holds is cut, so that a few hundred kilobytes of start tags
+// cannot keep the reader busy for minutes; every word still reads, apart and in order.
+TEST(ScriptReader, DeepNestingKeepsEveryWord)
+{
+    const auto repeat = [](const char *s, int n) { return QString::fromLatin1(s).repeated(n); };
+    const auto text = [](const char *s) { return QString::fromLatin1(s); };
+    struct Case
+    {
+        const char *what;
+        QString html;
+        QStringList words;
+    };
+    const Case cases[] = {
+        {"blocks",
+         repeat("<div>", 100000) + text("deep") + repeat("</div>", 100000) + text("<p>after</p>"),
+         {"deep", "after"}},
+        {"inline, then blocks",
+         repeat("<font size=+1>", 100000) + text("deep<p>one</p><div>two</div>three"),
+         {"deep", "one", "two", "three"}},
+        {"lists", repeat("<ul><li>", 50000) + text("deep") + repeat("</li></ul>", 50000), {"deep"}},
+        {"cells of tables too deep",
+         repeat("<table><tr><td>", 4)
+             + text("<table><tr><td>one</td><td></td><td>two</td></tr><tr><td><p>three</p></td>"
+                    "<td>four</td></tr></table>")
+             + repeat("</td></tr></table>", 4) + text("<p>after</p>"),
+         {"one", "two", "three", "four", "after"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto doc = readScript(c.html, prompterStyle());
+        EXPECT_EQ(doc->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")),
+                                           Qt::SkipEmptyParts),
+                  c.words);
+    }
+}
+
+TEST(ScriptReader, TablesNestFourDeepAtMost)
+{
+    const QString html = QStringLiteral("<table><tr><td>").repeated(2000) + QStringLiteral("cell")
+        + QStringLiteral("</td></tr></table>").repeated(2000);
+    const auto doc = readScript(html, prompterStyle());
+    const std::function<int(QTextFrame *)> depth = [&](QTextFrame *frame) {
+        int deepest = 0;
+        for (QTextFrame *child : frame->childFrames())
+            deepest = std::max(deepest, 1 + depth(child));
+        return deepest;
+    };
+    EXPECT_EQ(depth(doc->rootFrame()), 4);
+    EXPECT_TRUE(doc->toPlainText().contains(QStringLiteral("cell")));
+}
+
+// The end tag of a start tag left out below the deepest nesting closes nothing that is open.
+TEST(ScriptReader, EndTagsOfLeftOutElementsCloseNothing)
+{
+    const QString html = QStringLiteral("<p><i>a") + QStringLiteral("<i>").repeated(300)
+        + QStringLiteral("</i>").repeated(300) + QStringLiteral("b</i>c</p>");
+    const auto doc = readScript(html, prompterStyle());
+    ASSERT_EQ(doc->toPlainText(), QStringLiteral("abc"));
+    QTextCursor at(doc.get());
+    at.setPosition(2); // after "b"
+    EXPECT_TRUE(at.charFormat().fontItalic());
+    at.setPosition(3); // after "c"
+    EXPECT_FALSE(at.charFormat().fontItalic());
 }
