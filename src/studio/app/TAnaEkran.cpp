@@ -168,7 +168,7 @@ void TAnaEkran::FormCreate(const QString &StartFile)
     PanelLinkBagla();
     DurumBaglantiYaz();
 
-    BaslangicBelgesiAc(StartFile);
+    BaslangicDosyasi = StartFile;
     HaberListeKur();
     // The texts in the loaded language, once every control of the window exists.
     TProYardimci::DilUygula_StudioAna();
@@ -483,6 +483,15 @@ void TAnaEkran::FormShow()
     if (EditorOlcek->value() != olcek)
         EditorOlcek->setValue(olcek);
     Gunluk(QStringLiteral("Studio Show"));
+    if (!BaslangicBelgesiAcildi) {
+        BaslangicBelgesiAcildi = true;
+        // The start document opens once the window is up: the editor then has the width it lays
+        // the script out at, and the window answers while a long script is read.
+        QTimer::singleShot(0, this, [this] {
+            BaslangicBelgesiAc(BaslangicDosyasi);
+            Gunluk(QStringLiteral("Studio Ready"));
+        });
+    }
 }
 
 void TAnaEkran::closeEvent(QCloseEvent *event)

@@ -75,8 +75,8 @@ public:
     static constexpr int kEnAzBoyut = 600;
 
     // Builds the window and runs the start-up steps (FormCreate). StartFile is the first
-    // command-line argument, empty when there was none. The record stays owned by the caller
-    // and outlives the window.
+    // command-line argument, empty when there was none; it (or the last script) opens once the
+    // window first shows. The record stays owned by the caller and outlives the window.
     TAnaEkran(TAyarStudio &Ayar, const QString &StartFile, QWidget *parent = nullptr);
     ~TAnaEkran() override;
 
@@ -326,6 +326,8 @@ private:
     void FormClose();
     void FormDestroy();
     void BaslangicBelgesiAc(const QString &StartFile);
+    QString BaslangicDosyasi;
+    bool BaslangicBelgesiAcildi = false;
     void SonBelgeKaydet();
     void YerlesimKur();
     // The keyboard's focus order through the window's areas.

@@ -470,9 +470,9 @@ qreal ScriptEditor::layoutWidth() const
 
 qreal ScriptEditor::fullWidth() const
 {
-    // Before the window first shows, the view has no size of its own yet (a script opened at
-    // start): half the screen stands in for it. A few columns would make every word a line, and
-    // the script taller than one document can lay out.
+    // Before the window first shows, the view has no size of its own yet: half the screen stands
+    // in for it. A few columns would make every word a line, and the script taller than one
+    // document can lay out.
     const int width = viewport()->width();
     if (isVisible() || !screen())
         return width;

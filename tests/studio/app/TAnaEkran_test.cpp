@@ -89,6 +89,8 @@ TEST(StudioWindow, StartDocumentRule)
             ? bed.dir.write(QStringLiteral("docs/start \u011F.htm"), "<p>From the command line</p>")
             : bed.dir.filePath(QStringLiteral("docs/missing.htm"));
         TAnaEkran &window = bed.Open(startFile);
+        window.show(); // the start document opens once the window is up
+        QTest::qWaitFor([&] { return EditorText(window).contains(QLatin1String(c.expected)); });
         EXPECT_TRUE(EditorText(window).contains(QLatin1String(c.expected)))
             << EditorText(window).toStdString();
     }
@@ -192,6 +194,7 @@ TEST(StudioWindow, AFileTheCloseCannotWriteStaysAsItWasAndIsSaid)
             akis.DosyaKaydet(bed.dir.filePath(QStringLiteral("data/Editor/MosState/0.xml"))));
         TAnaEkran &window = bed.Open();
         window.show();
+        QCoreApplication::processEvents(); // the last script opens once the window is up
         ASSERT_EQ(window.AkisListeMos->count(), 1);
         const QString path = bed.dir.filePath(QStringLiteral("data/") + c.file);
         if (c.folderInPlace) {

@@ -116,7 +116,7 @@ struct Opened
 };
 
 // Starts the studio with File on a private X server and pings its window until the screen shows
-// Expected (or, without Expected, for 20 s; or until the time is up).
+// Expected (or until the time is up).
 Opened OpenAndPing(const testsupport::TempDir &dir, const QString &file, const QString &expected)
 {
     Opened result;
@@ -149,7 +149,7 @@ Opened OpenAndPing(const testsupport::TempDir &dir, const QString &file, const Q
     if (window.isEmpty())
         return result;
     Pinger pinger;
-    const QDeadlineTimer deadline(expected.isEmpty() ? 20000 : kOpenMs);
+    const QDeadlineTimer deadline(kOpenMs);
     QElapsedTimer sinceLook;
     sinceLook.start();
     while (!deadline.hasExpired() && studio.state() == QProcess::Running) {
@@ -163,7 +163,7 @@ Opened OpenAndPing(const testsupport::TempDir &dir, const QString &file, const Q
         result.slowestPingMs = qMax(result.slowestPingMs, pingTime.elapsed());
         if (sinceLook.elapsed() > 2000) {
             result.words = ScreenWords(dir);
-            if (!expected.isEmpty() && result.words.contains(expected, Qt::CaseInsensitive))
+            if (result.words.contains(expected, Qt::CaseInsensitive))
                 break;
             sinceLook.restart();
         }
@@ -182,7 +182,7 @@ TEST(StudioOpen, TallDocumentsOpenWhileTheWindowAnswers)
     {
         const char *name;
         QByteArray bytes;
-        const char *expected; // what the screen shows once it is open; empty: only the pings
+        const char *expected; // what the screen shows once it is open
     };
     QByteArray text = "Harbour council meeting\n";
     while (text.size() < 1024 * 1024)
@@ -197,8 +197,7 @@ TEST(StudioOpen, TallDocumentsOpenWhileTheWindowAnswers)
         paragraphs += "<p>The council met on Tuesday to discuss the budget.</p>\r\n";
     paragraphs += "</body></html>";
     const Case cases[] = {
-        // opened at start, before the window shows its editor: the pings only
-        {"plain.txt", text, ""},
+        {"plain.txt", text, "Harbour council"},
         {"stories.html", stories, "Harbour council"},
         // taller than the editor holds: refused with a message, the window answering
         {"paragraphs.html", paragraphs, "too long"},
@@ -210,9 +209,8 @@ TEST(StudioOpen, TallDocumentsOpenWhileTheWindowAnswers)
         const Opened opened = OpenAndPing(dir, file, QString::fromLatin1(c.expected));
         EXPECT_FALSE(opened.hung) << "no answer to a ping within " << kPingMs << " ms";
         EXPECT_GT(opened.pings, 0);
-        if (*c.expected)
-            EXPECT_TRUE(opened.words.contains(QLatin1String(c.expected), Qt::CaseInsensitive))
-                << opened.words.toStdString();
+        EXPECT_TRUE(opened.words.contains(QLatin1String(c.expected), Qt::CaseInsensitive))
+            << opened.words.toStdString();
         std::printf("%s: %d pings, slowest answer %lld ms\n", c.name, opened.pings,
                     static_cast<long long>(opened.slowestPingMs));
     }

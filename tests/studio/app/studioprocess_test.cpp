@@ -60,7 +60,7 @@ TEST_F(StudioProcessTest, ASecondStudioHandsItsFileToTheFirstAndEnds)
     QProcess first;
     Start(first);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return Log().contains(QLatin1String("Studio Show")); }, kWaitMs));
+        QTest::qWaitFor([&] { return Log().contains(QLatin1String("Studio Ready")); }, kWaitMs));
 
     const QString document = dir.write(
         QStringLiteral("Belgeler/Haber b\u00FClteni \u00C7ar\u015Famba \u65E5\u672C.quillon"),
@@ -120,7 +120,7 @@ TEST_F(StudioProcessTest, ALastScriptNotWrittenAtAnUnattendedCloseIsNeverSilent)
     studio.start(QStringLiteral(STUDIO_PROGRAM), {document});
     ASSERT_TRUE(studio.waitForStarted(kWaitMs));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return Log().contains(QLatin1String("Studio Show")); }, kWaitMs));
+        QTest::qWaitFor([&] { return Log().contains(QLatin1String("Studio Ready")); }, kWaitMs));
     studio.terminate();
     ASSERT_TRUE(studio.waitForFinished(kWaitMs));
     EXPECT_EQ(studio.exitStatus(), QProcess::NormalExit);
