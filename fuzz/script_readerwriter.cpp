@@ -1,6 +1,7 @@
 // Reads arbitrary bytes (UTF-8) as script HTML under the studio's style, writes the document back
-// and reads and writes that again. Checks that nothing crashes and that the second round trip
-// gives the text the first gave: what the writer writes, the reader reads back with its text.
+// and reads and writes that again, twice. Checks that nothing crashes and that once the writer
+// has written a script, reading and writing it again gives the same HTML: a script saved and
+// opened over and over neither grows nor changes.
 //
 // Scripts run to megabytes, so inputs up to 1 MiB are tried unless -max_len says otherwise.
 #include "maxlength.h"
@@ -14,6 +15,7 @@
 #include <QTextDocument>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -29,16 +31,10 @@ const script::ScriptStyle &studioStyle()
     return style;
 }
 
-struct Trip
-{
-    QString html; // what the writer wrote
-    QString text; // the text of the document it wrote
-};
-
-Trip roundTrip(const QString &html)
+QString roundTrip(const QString &html)
 {
     const auto doc = script::readScript(html, studioStyle());
-    return {script::ScriptWriter(studioStyle()).write(doc.get()), doc->toPlainText()};
+    return script::ScriptWriter(studioStyle()).write(doc.get());
 }
 
 } // namespace
@@ -59,10 +55,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString html = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const Trip once = roundTrip(html);
-    const Trip twice = roundTrip(once.html);
-    const Trip thrice = roundTrip(twice.html);
-    if (thrice.text != twice.text)
+    const QString twice = roundTrip(roundTrip(html));
+    const QString thrice = roundTrip(twice);
+    if (thrice != twice) {
+        std::fprintf(stderr, "Written:\n%s\nRead and written again:\n%s\n",
+                     twice.toUtf8().constData(), thrice.toUtf8().constData());
         std::abort();
+    }
     return 0;
 }

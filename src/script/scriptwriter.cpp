@@ -220,14 +220,22 @@ QString WriteRun::blockStyle(const QTextBlockFormat &f, const QTextBlockFormat &
     {
         int property;
         const char *name;
-    } margins[] = {{QTextFormat::BlockTopMargin, "margin-top"},
-                   {QTextFormat::BlockBottomMargin, "margin-bottom"},
-                   {QTextFormat::BlockLeftMargin, "margin-left"},
-                   {QTextFormat::BlockRightMargin, "margin-right"},
-                   {QTextFormat::TextIndent, "text-indent"}};
-    for (const auto &m : margins)
-        if (f.doubleProperty(m.property) != base.doubleProperty(m.property))
-            add(QLatin1String(m.name), px(f.doubleProperty(m.property)));
+        int side; // in a band's padding: left, top, right, bottom
+    } margins[] = {{QTextFormat::BlockTopMargin, "margin-top", 1},
+                   {QTextFormat::BlockBottomMargin, "margin-bottom", 3},
+                   {QTextFormat::BlockLeftMargin, "margin-left", 0},
+                   {QTextFormat::BlockRightMargin, "margin-right", 2},
+                   {QTextFormat::TextIndent, "text-indent", -1}};
+    // Reading adds a band's padding to the margins written: the margin goes out without it.
+    const auto margin = [](const QTextBlockFormat &b, int property, int side) {
+        const QList<qreal> padding = b.property(BandPadding).value<QList<qreal>>();
+        return b.doubleProperty(property) - (side >= 0 && padding.size() == 4 ? padding[side] : 0);
+    };
+    for (const auto &m : margins) {
+        const qreal value = margin(f, m.property, m.side);
+        if (value != margin(base, m.property, m.side))
+            add(QLatin1String(m.name), px(value));
+    }
     if (f.indent() != base.indent())
         add(QStringLiteral("-qt-block-indent"), QString::number(f.indent()));
     if (differs(QTextFormat::BackgroundBrush) && f.hasProperty(QTextFormat::BackgroundBrush))
@@ -532,10 +540,12 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
         }
         const QTextBlock block = it.currentBlock();
         if (afterFrame && block.length() == 1 && blockElements(block.blockFormat()).isEmpty()) {
-            // The empty block Qt puts after a table that ends a frame: reading makes it again.
+            // The empty block Qt puts after every table: reading makes it again where the table
+            // ends its frame or another table or an element of its own follows.
             QTextFrame::iterator next = it;
             ++next;
-            if (next == end)
+            if (next == end || next.currentFrame()
+                || !blockElements(next.currentBlock().blockFormat()).isEmpty())
                 continue;
         }
         afterFrame = false;

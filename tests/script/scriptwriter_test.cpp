@@ -186,11 +186,38 @@ TEST(ScriptWriter, WritesEditedAndOtherDocumentsLikeANewWriter)
 TEST(ScriptWriter, ATableInsideACellGainsNoEmptyBlockPerRoundTrip)
 {
     const ScriptStyle style = prompterStyle();
-    const QString once = roundTrip(
-        QStringLiteral(
-            "<table><tr><td>a<table><tr><td>b</td></tr></table></td></tr></table><p>c</p>"),
-        style);
-    const QString twice = roundTrip(once, style);
-    EXPECT_EQ(twice, once);
-    EXPECT_EQ(readScript(twice, style)->toPlainText(), readScript(once, style)->toPlainText());
+    const QString inCell[] = {
+        QStringLiteral("a<table><tr><td>b</td></tr></table>"),
+        QStringLiteral("<table><tr><td></td></tr></table><div>b</div>"),
+        QStringLiteral("<table><tr><td>a</td></tr></table><table><tr><td>b</td></tr></table>"
+                       "<p>c</p>"),
+    };
+    for (const QString &cell : inCell) {
+        SCOPED_TRACE(cell.toStdString());
+        const QString once = roundTrip(QStringLiteral("<table><tr><td>") + cell
+                                           + QStringLiteral("</td></tr></table><p>c</p>"),
+                                       style);
+        const QString twice = roundTrip(once, style);
+        EXPECT_EQ(twice, once);
+        EXPECT_EQ(readScript(twice, style)->toPlainText(), readScript(once, style)->toPlainText());
+    }
+}
+
+// A heading's band widens its margins by its padding when read; written back, the margins go out
+// without it, so that they do not grow by the padding on every round trip.
+TEST(ScriptWriter, ABandedHeadingsMarginsHoldOverRoundTrips)
+{
+    const ScriptStyle style = prompterStyle();
+    const QString twice
+        = roundTrip(roundTrip(QStringLiteral("<h1><p>a</p>b</h1><p>c</p>"), style), style);
+    const QString thrice = roundTrip(twice, style);
+    EXPECT_EQ(thrice, twice);
+    const auto first = readScript(twice, style);
+    const auto second = readScript(thrice, style);
+    for (QTextBlock a = first->begin(), b = second->begin(); a.isValid() && b.isValid();
+         a = a.next(), b = b.next()) {
+        SCOPED_TRACE(a.text().toStdString());
+        EXPECT_EQ(b.blockFormat().topMargin(), a.blockFormat().topMargin());
+        EXPECT_EQ(b.blockFormat().bottomMargin(), a.blockFormat().bottomMargin());
+    }
 }
