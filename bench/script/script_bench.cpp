@@ -135,6 +135,28 @@ static void RebuildOneStory(benchmark::State &state)
 }
 BENCHMARK(RebuildOneStory)->Unit(benchmark::kMillisecond);
 
+// A hostile client's script as the engine takes it: a word inside 150,000 nested <div> (750 KB),
+// or inside 2,000 nested tables (36 KB). Each level costs every level around it, and each level
+// of tables doubles the layout, unless the reader bounds the nesting.
+static void ReadAndLayoutDeeplyNested(benchmark::State &state)
+{
+    const bool tables = state.range(0) == 1;
+    const QString open = tables ? QStringLiteral("<table><tr><td>") : QStringLiteral("<div>");
+    const QString close = tables ? QStringLiteral("</td></tr></table>") : QStringLiteral("</div>");
+    const int depth = tables ? 2000 : 150000;
+    const QString html = open.repeated(depth) + QStringLiteral("deep") + close.repeated(depth);
+    state.SetLabel(tables ? "2,000 tables" : "150,000 divs");
+    for (auto _ : state) {
+        script::StoryDocuments stories;
+        stories.setStyle(style());
+        stories.setWidth(1920);
+        stories.setScript(html);
+        benchmark::DoNotOptimize(stories.height());
+    }
+    state.SetBytesProcessed(state.iterations() * html.size());
+}
+BENCHMARK(ReadAndLayoutDeeplyNested)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
