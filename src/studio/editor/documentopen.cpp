@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -145,6 +146,20 @@ qreal estimatedHeight(const QTextDocument *doc, qreal width)
 OpenedDocument openDocument(const OpenRequest &request)
 {
     OpenedDocument opened;
+    // The least so many characters take at full width (a line end takes a line).
+    const QFont font = request.style.font();
+    const qreal px = font.pixelSize() > 0 ? font.pixelSize() : 16;
+    const auto leastHeight = [&](qint64 characters) {
+        return characters * QFontMetricsF(font).averageCharWidth() * px
+            / qMax<qreal>(1, request.fullWidth);
+    };
+    // Every four bytes of a text file hold at least one character or line end: a text file far
+    // beyond what the editor holds is refused before it is read.
+    if (documentKind(request.path) == DocumentKind::Text
+        && leastHeight(QFileInfo(request.path).size() / 4) > kTallestScript) {
+        opened.tooTall = true;
+        return opened;
+    }
     const tessaris::Result<QString> html
         = documentHtml(request.path, request.import, opened.keepsPath);
     if (!html) {
@@ -152,13 +167,9 @@ OpenedDocument openDocument(const OpenRequest &request)
         opened.error = html.error();
         return opened;
     }
-    // The least the text can take at full width, from its characters alone: a file far beyond
-    // what the editor holds is refused before it is read into a document.
-    const QFont font = request.style.font();
-    const qreal px = font.pixelSize() > 0 ? font.pixelSize() : 16;
-    const qreal leastHeight = textCharacters(*html) * QFontMetricsF(font).averageCharWidth() * px
-        / qMax<qreal>(1, request.fullWidth);
-    if (leastHeight > kTallestScript) {
+    // Any other file far beyond what the editor holds is refused before it is read into a
+    // document.
+    if (leastHeight(textCharacters(*html)) > kTallestScript) {
         opened.tooTall = true;
         return opened;
     }
