@@ -168,7 +168,7 @@ void TAnaEkran::FormCreate(const QString &StartFile)
     PanelLinkBagla();
     DurumBaglantiYaz();
 
-    BaslangicDosyasi = StartFile;
+    FBaslangicDosyasi = StartFile;
     HaberListeKur();
     // The texts in the loaded language, once every control of the window exists.
     TProYardimci::DilUygula_StudioAna();
@@ -483,12 +483,12 @@ void TAnaEkran::FormShow()
     if (EditorOlcek->value() != olcek)
         EditorOlcek->setValue(olcek);
     Gunluk(QStringLiteral("Studio Show"));
-    if (!BaslangicBelgesiAcildi) {
-        BaslangicBelgesiAcildi = true;
+    if (!FBaslangicBelgesiAcildi) {
+        FBaslangicBelgesiAcildi = true;
         // The start document opens once the window is up: the editor then has the width it lays
         // the script out at, and the window answers while a long script is read.
         QTimer::singleShot(0, this, [this] {
-            BaslangicBelgesiAc(BaslangicDosyasi);
+            BaslangicBelgesiAc(FBaslangicDosyasi);
             Gunluk(QStringLiteral("Studio Ready"));
         });
     }

@@ -326,8 +326,6 @@ private:
     void FormClose();
     void FormDestroy();
     void BaslangicBelgesiAc(const QString &StartFile);
-    QString BaslangicDosyasi;
-    bool BaslangicBelgesiAcildi = false;
     void SonBelgeKaydet();
     void YerlesimKur();
     // The keyboard's focus order through the window's areas.
@@ -429,6 +427,9 @@ private:
     void EngineBaslatmaYazisiKaldir();
     panel::EngineStartWait *FEngineBekle = nullptr;
     QPointer<QMessageBox> FBaglanamadiKutu; // "Can not connected!" while it is open
+
+    QString FBaslangicDosyasi; // opened once the window first shows
+    bool FBaslangicBelgesiAcildi = false;
 
     bool FKapanisSoruldu = false; // the close question was answered for this close
     bool FSinyalleKapaniyor = false; // the close came from a termination signal
