@@ -109,11 +109,15 @@ protected:
 
     // Streams Next to the studio while counting the main thread's timer ticks; the ticks that
     // came while the engine sent.
-    int Attack(std::function<QByteArray()> next)
+    // The main thread's turns while the engine sends, and then until Handled holds (the frames
+    // still waiting when the stream ends are handled afterwards).
+    int Attack(std::function<QByteArray()> next, const std::function<bool()> &handled = {})
     {
         Ticker ticker;
         engine.stream(std::move(next));
         EXPECT_TRUE(engine.waitStreamEnd(120000)) << "the engine's stream never ended";
+        if (handled)
+            EXPECT_TRUE(QTest::qWaitFor(handled, kWaitMs));
         return ticker.ticks;
     }
 
@@ -187,14 +191,16 @@ TEST_F(HostileEngineTest, AFloodOfStatusFramesLeavesTheWindowTurning)
     testsupport::resetPeakMemory();
     constexpr int kFrames = 20000;
     auto frame = std::make_shared<int>(0);
-    const int ticks = Attack([frame]() -> QByteArray {
-        if (*frame >= kFrames)
-            return {};
-        QByteArray piece;
-        for (int i = 0; i < 1000 && *frame < kFrames; ++i)
-            piece += StatusFrame(++*frame == kFrames ? 15 : (*frame % 2 ? 3 : 4));
-        return piece;
-    });
+    const int ticks = Attack(
+        [frame]() -> QByteArray {
+            if (*frame >= kFrames)
+                return {};
+            QByteArray piece;
+            for (int i = 0; i < 1000 && *frame < kFrames; ++i)
+                piece += StatusFrame(++*frame == kFrames ? 15 : (*frame % 2 ? 3 : 4));
+            return piece;
+        },
+        [this] { return window->EngineDurum.PrompterHiz == 15; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->EngineDurum.PrompterHiz == 15; }, kWaitMs));
     EXPECT_GT(ticks, 3) << "the main thread stood still while the engine sent";
     EXPECT_TRUE(window->IstemciYonetim->Bagli());
