@@ -1,6 +1,7 @@
 // Opening tall documents in the editor pane, Release build, offscreen, 140 px text, a 1200 x 800
 // editor: 1 MB of plain text in short lines, 5 MB of HTML paragraphs, 1,000 stories whose
-// headings have no id, and a 104,857,600-byte text file. Each open runs to its end (the document
+// headings have no id, 16 MB of plain text (about the longest script the editor takes) and a
+// 104,857,600-byte text file. Each open runs to its end (the document
 // shown, or the refusal of one taller than the editor holds). Goals: at most 1 s per MB and 1 s
 // for the 1,000 stories; the window never stops answering for more than 100 ms meanwhile
 // (counter "longest_gap_ms": the longest time between two turns of a 10 ms timer while the open
@@ -131,6 +132,50 @@ static void Paragraphs5MB(benchmark::State &state)
     open(state, QStringLiteral("paragraphs.html"), paragraphs(5 * 1024 * 1024));
 }
 BENCHMARK(Paragraphs5MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void PlainText16MB(benchmark::State &state)
+{
+    open(state, QStringLiteral("long.txt"), plainText(16 * 1024 * 1024 - 1024));
+}
+BENCHMARK(PlainText16MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A new zoom lays a tall script out again at the new width, on the window's thread: the time
+// the window stops for it, 5 MB of paragraphs from 100 % to 90 %.
+static void Paragraphs5MBZoom(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("paragraphs.html"));
+    {
+        QFile file(path);
+        const QByteArray bytes = paragraphs(5 * 1024 * 1024);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("cannot write the document");
+            return;
+        }
+    }
+    TAyarStudio ayar;
+    TAyarDurum durum;
+    TAyar::SetGlobal(&ayar);
+    ayar.DizinCalisma = dir.path() + u'/';
+    ayar.Editor_DefaultFontSize = 140;
+    ayar.Editor_BaslikOran = 100;
+    {
+        studio::EditorPane pane(ayar, durum);
+        pane.SetDialogs(std::make_unique<Quiet>());
+        pane.resize(1200, 800);
+        pane.show();
+        QApplication::processEvents();
+        pane.EditorDosyaAc(path);
+        bool narrow = true;
+        for (auto _ : state) {
+            pane.Editor->setZoom(narrow ? 90 : 100);
+            pane.Editor->viewport()->repaint();
+            narrow = !narrow;
+        }
+    }
+    TAyar::SetGlobal(nullptr);
+}
+BENCHMARK(Paragraphs5MBZoom)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 static void PlainText100MB(benchmark::State &state)
 {

@@ -1,8 +1,11 @@
 #include "documentopen.h"
 
 #include "documentfile.h"
+#include "talllayout.h"
 
 #include <script/HtmlEditorYardimci.h>
+#include <script/inlinedocument.h>
+#include <script/scriptobjects.h>
 #include <script/scriptreader.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -11,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 
 #include <cmath>
@@ -143,6 +147,14 @@ qreal estimatedHeight(const QTextDocument *doc, qreal width)
     return height;
 }
 
+void settleOnThisThread(QTextDocument *doc)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QTextLayout *layout = b.layout();
+        layout->setFont(layout->font()); // forgets the engines it cached, keeps its lines
+    }
+}
+
 OpenedDocument openDocument(const OpenRequest &request)
 {
     OpenedDocument opened;
@@ -155,8 +167,9 @@ OpenedDocument openDocument(const OpenRequest &request)
     };
     // Every four bytes of a text file hold at least one character or line end: a text file far
     // beyond what the editor holds is refused before it is read.
+    const qint64 leastCharacters = QFileInfo(request.path).size() / 4;
     if (documentKind(request.path) == DocumentKind::Text
-        && leastHeight(QFileInfo(request.path).size() / 4) > kTallestScript) {
+        && (leastCharacters > kLongestScript || leastHeight(leastCharacters) > kTallestScript)) {
         opened.tooTall = true;
         return opened;
     }
@@ -169,7 +182,8 @@ OpenedDocument openDocument(const OpenRequest &request)
     }
     // Any other file far beyond what the editor holds is refused before it is read into a
     // document.
-    if (leastHeight(textCharacters(*html)) > kTallestScript) {
+    const qsizetype characters = textCharacters(*html);
+    if (characters > kLongestScript || leastHeight(characters) > kTallestScript) {
         opened.tooTall = true;
         return opened;
     }
@@ -181,9 +195,17 @@ OpenedDocument openDocument(const OpenRequest &request)
     bool tooLong = false;
     for (QTextBlock b = doc->begin(); b.isValid() && !tooLong; b = b.next())
         tooLong = b.length() > kLongestBlock;
-    if (tooLong || estimatedHeight(doc.get(), request.fullWidth) > kTallestScript) {
+    const qreal height = estimatedHeight(doc.get(), request.fullWidth);
+    if (tooLong || height > kTallestScript) {
         opened.tooTall = true;
         return opened;
+    }
+    if (height > kTallLayoutFrom) {
+        // Before the page size: the new layout lays nothing out until the width is set. Object
+        // handlers belong to a layout: the script's objects and pictures get them again.
+        doc->setDocumentLayout(new TallDocumentLayout(doc.get()));
+        script::registerScriptObjects(doc.get());
+        script::registerInlineImages(doc.get());
     }
     // The ids before the layout: given afterwards, they would lay the headings out again.
     opened.newIds = EnsureStoryIds(doc.get());

@@ -19,11 +19,16 @@ class QThread;
 
 namespace studio {
 
+// Qt's document layout keeps positions in 1/64 px in 32 bits, so it ends at 2^25 px. A script
+// whose estimated height passes half of that (the estimate may be off by half) is laid out by
+// TallDocumentLayout instead.
+constexpr qreal kTallLayoutFrom = 16777216;
 // The tallest script the editor takes, in pixels of layout at the editor's full width (the zoom
-// only widens the layout): three quarters of what one Qt document can lay out (2^25 px), a margin
-// for a somewhat narrower window. About 1 MB of plain text in short lines at 140 px in a
-// 1,000 px wide editor.
-constexpr qreal kTallestScript = 25165824;
+// only widens the layout): the view scrolls in whole pixels counted in 32 bits; half of that.
+constexpr qreal kTallestScript = 1073741824;
+// The longest script the editor takes, in characters: its time to open and its memory grow with
+// it (about 16 MB of plain text).
+constexpr qsizetype kLongestScript = 16 * 1024 * 1024;
 
 // What opening needs from the import: each function turns a file into HTML (see DocumentImport).
 struct OpenImport
@@ -50,7 +55,8 @@ struct OpenedDocument
     // The file's script HTML could not be had: the reason (empty for a PPTX that failed to load).
     QString error;
     bool failed = false;
-    // The script lays out taller than kTallestScript: nothing was laid out.
+    // The script is longer than kLongestScript or lays out taller than kTallestScript: nothing
+    // was laid out.
     bool tooTall = false;
     bool keepsPath = false; // the studio's own document: the path stays the current file
     bool newIds = false; // story ids were given or replaced (the document changed)
@@ -66,8 +72,15 @@ tessaris::Result<QString> documentHtml(const QString &path, const OpenImport &im
 // margins without laying it out.
 qreal estimatedHeight(const QTextDocument *doc, qreal width);
 
+// Makes a document laid out on another thread safe to use on this one. Qt keeps the font engine
+// it last shaped with in each block's layout, and a thread's font engines are freed when the
+// thread ends (a pool thread after 30 s idle): a layout used here afterwards would shape with a
+// freed engine. The lines stay as they were laid out.
+void settleOnThisThread(QTextDocument *doc);
+
 // Reads the file for the editor (documentHtml, StripUnwantedStyles, the script reader), gives the
-// story ids (EnsureStoryIds) and lays the document out, then hands it to request.owner.
+// story ids (EnsureStoryIds) and lays the document out (a tall one with TallDocumentLayout), then
+// hands it to request.owner.
 OpenedDocument openDocument(const OpenRequest &request);
 
 } // namespace studio

@@ -3,6 +3,7 @@
 #include "scripteditoraccessible.h"
 
 #include "documentfile.h"
+#include "documentopen.h"
 #include "editorrules.h"
 #include "restyle.h"
 
@@ -457,6 +458,7 @@ void ScriptEditor::setScriptHtml(const QString &html)
 
 void ScriptEditor::takeDocument(std::unique_ptr<QTextDocument> doc)
 {
+    settleOnThisThread(doc.get()); // it may have been laid out on a worker thread
     const int top = scrollTop();
     adoptDocument(doc.release());
     m_item->setDefaultTextColor(m_style.textColor().isValid() ? m_style.textColor() : Qt::black);
@@ -581,7 +583,7 @@ int ScriptEditor::scrollTop() const
 
 void ScriptEditor::setScrollTop(int top)
 {
-    verticalScrollBar()->setValue(int(top * m_zoom / 100.0));
+    verticalScrollBar()->setValue(qRound(top * (m_zoom / 100.0)));
 }
 
 void ScriptEditor::copy()

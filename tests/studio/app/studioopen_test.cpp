@@ -199,8 +199,8 @@ TEST(StudioOpen, TallDocumentsOpenWhileTheWindowAnswers)
     const Case cases[] = {
         {"plain.txt", text, "Harbour council"},
         {"stories.html", stories, "Harbour council"},
-        // taller than the editor holds: refused with a message, the window answering
-        {"paragraphs.html", paragraphs, "too long"},
+        // taller than Qt's layout holds: the editor's own layout
+        {"paragraphs.html", paragraphs, "Harbour council"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

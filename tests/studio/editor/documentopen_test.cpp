@@ -1,4 +1,5 @@
 #include <studio/editor/documentopen.h>
+#include <studio/editor/talllayout.h>
 
 #include <common/editorstylesheet.h>
 #include <script/HtmlEditorYardimci.h>
@@ -7,8 +8,11 @@
 #include <support/tempdir.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -97,14 +101,40 @@ TEST(DocumentOpen, ReadsGivesIdsAndLaysOutOrRefusesWhatIsTooTall)
     EXPECT_FALSE(opened.document->isModified());
     EXPECT_EQ(opened.document->textWidth(), 1000);
 
+    // Taller than Qt's layout holds: laid out by the tall layout, to the last line.
     QByteArray lines;
-    while (lines.size() < 2 * 1024 * 1024)
-        lines += "The council met on Tuesday to discuss the budget.\n";
+    for (int i = 0; lines.size() < 2 * 1024 * 1024; ++i)
+        lines
+            += "The council met on Tuesday to discuss the budget " + QByteArray::number(i) + ".\n";
     request.fullWidth = 500; // about 50 million px at 140 px
+    request.width = 500;
     request.path = dir.write(QStringLiteral("tall.txt"), lines);
+    opened = openDocument(request);
+    ASSERT_TRUE(opened.document);
+    EXPECT_FALSE(opened.tooTall);
+    EXPECT_TRUE(qobject_cast<TallDocumentLayout *>(opened.document->documentLayout()));
+    const QTextBlock last = opened.document->lastBlock();
+    EXPECT_EQ(last.text(), QString::fromLatin1(lines.split('\n').at(lines.count('\n') - 1)));
+    const QRectF lastBox = opened.document->documentLayout()->blockBoundingRect(last);
+    EXPECT_GT(lastBox.top(), 33554432);
+    EXPECT_GT(opened.document->documentLayout()->documentSize().height(), lastBox.bottom());
+
+    // Taller than the view scrolls: refused from its characters' least height.
+    request.fullWidth = 1;
     opened = openDocument(request);
     EXPECT_TRUE(opened.tooTall);
     EXPECT_FALSE(opened.document);
+    request.fullWidth = 1000;
+
+    // Longer than the editor takes: a text file is refused from its size, before it is read.
+    {
+        QFile huge(dir.filePath(QStringLiteral("huge.txt")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(kLongestScript) * 4 + 4)); // a hole: nothing on the disk
+    }
+    request.path = dir.filePath(QStringLiteral("huge.txt"));
+    opened = openDocument(request);
+    EXPECT_TRUE(opened.tooTall);
 
     request.path = dir.write(QStringLiteral("one line.txt"), QByteArray(300000, 'x'));
     opened = openDocument(request);
@@ -114,4 +144,47 @@ TEST(DocumentOpen, ReadsGivesIdsAndLaysOutOrRefusesWhatIsTooTall)
     opened = openDocument(request);
     EXPECT_TRUE(opened.failed);
     EXPECT_FALSE(opened.error.isEmpty());
+}
+
+TEST(DocumentOpen, ADocumentLaidOutOnAThreadThatEndedIsSafeOnThisOne)
+{
+    testsupport::TempDir dir;
+    QByteArray lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "The council met on Tuesday " + QByteArray::number(i) + ".\n";
+    OpenRequest request;
+    request.style = studioStyle();
+    request.width = 1000;
+    request.fullWidth = 1000;
+    request.owner = QThread::currentThread();
+    for (const QString &name : {QStringLiteral("short.txt"), QStringLiteral("tall.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        if (name == QStringLiteral("tall.txt"))
+            request.fullWidth = 5; // the tall layout
+        request.path = dir.write(name, lines);
+        OpenedDocument opened;
+        // A thread's font engines go with it.
+        std::unique_ptr<QThread> reader(QThread::create([&] { opened = openDocument(request); }));
+        reader->start();
+        ASSERT_TRUE(reader->wait(60000));
+        reader.reset();
+        ASSERT_TRUE(opened.document);
+        QTextDocument *doc = opened.document.get();
+        settleOnThisThread(doc);
+        // Caret places, hits and a picture: each shapes the lines again, here.
+        QImage image(1000, 2000, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, 0, 1000, 2000);
+        doc->documentLayout()->draw(&painter, context);
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const QTextLine line = b.layout()->lineAt(0);
+            ASSERT_TRUE(line.isValid());
+            EXPECT_EQ(line.xToCursor(line.cursorToX(3) + 0.5), 3);
+        }
+        EXPECT_EQ(doc->documentLayout()->hitTest(QPointF(2, 2), Qt::FuzzyHit), 0);
+        QTextCursor c(doc);
+        c.movePosition(QTextCursor::Down);
+        EXPECT_GT(c.position(), 0);
+    }
 }

@@ -1,11 +1,15 @@
 #include <studio/editor/colorgridpicker.h>
 #include <studio/editor/documentfile.h>
+#include <studio/editor/documentopen.h>
 #include <studio/editor/editorpane.h>
+#include <studio/editor/scripteditor.h>
+#include <studio/editor/talllayout.h>
 
 #include <script/HtmlEditorYardimci.h>
 #include <script/element.h>
 
 #include <support/filesizelimit.h>
+#include <support/ocr.h>
 #include <support/tempdir.h>
 
 #include <QApplication>
@@ -703,18 +707,59 @@ TEST(EditorPane, ColourPickersFollowTheCaretAndApplyToTheSelection)
         << b.pane->Editor->scriptHtml().toStdString();
 }
 
-TEST(EditorPane, ADocumentTallerThanTheEditorHoldsIsRefusedAndTheEditorKeepsItsScript)
+TEST(EditorPane, ADocumentTallerThanQtsLayoutOpensAndShowsItsLastLines)
 {
     Bench b;
     b.ayar.Editor_DefaultFontSize = 140;
     b.pane->EditorStilAyarla();
+    b.pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b.pane.get()));
+    QByteArray tall = "<html><body>"; // about 35 million px at 140 px in this editor
+    int count = 0;
+    while (tall.size() < 2 * 1024 * 1024)
+        tall += "<p>The council met on Tuesday " + QByteArray::number(count++) + ".</p>\r\n";
+    const QString file = b.dir.write(QStringLiteral("tall.html"), tall + "</body></html>");
+    b.dialogs->asked.clear();
+    ASSERT_TRUE(b.pane->EditorDosyaAc(file));
+    EXPECT_TRUE(b.dialogs->asked.isEmpty());
+    ScriptEditor *editor = b.pane->Editor;
+    QTextDocument *doc = editor->document();
+    EXPECT_TRUE(qobject_cast<TallDocumentLayout *>(doc->documentLayout()));
+    const QString lastWords = QStringLiteral("Tuesday %1.").arg(count - 1);
+    EXPECT_TRUE(editor->plainText().endsWith(lastWords));
+    EXPECT_GT(doc->documentLayout()->documentSize().height(), 33554432);
+
+    // The end of the script is reached and shown, and takes typing there.
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    editor->setTextCursor(end);
+    editor->showRange(end.position() - 1, end.position());
+    QApplication::processEvents();
+    const QRect last = editor->characterRect(end.position() - 1);
+    const QRect view(editor->viewport()->mapToGlobal(QPoint(0, 0)), editor->viewport()->size());
+    EXPECT_TRUE(view.contains(last)) << last.y() << " in " << view.y() << ".." << view.bottom();
+    const QImage shot = editor->viewport()->grab().toImage();
+    const QString read = testsupport::readText(shot, b.dir.filePath(QStringLiteral("end.png")));
+    EXPECT_TRUE(read.contains(QString::number(count - 1))) << read.toStdString();
+    QTest::keyClicks(editor->viewport(), QStringLiteral(" Done"));
+    EXPECT_TRUE(editor->plainText().endsWith(lastWords + QStringLiteral(" Done")));
+    EXPECT_EQ(editor->positionAt(editor->characterRect(end.position() - 2).center()),
+              end.position() - 2);
+}
+
+TEST(EditorPane, ADocumentLongerThanTheEditorHoldsIsRefusedAndTheEditorKeepsItsScript)
+{
+    Bench b;
     const QString kept = b.dir.write(QStringLiteral("kept.quillon"),
                                      "<h1 id=\"abcdefghijkl\">Kept</h1><p>words</p>");
     ASSERT_TRUE(b.pane->EditorDosyaAc(kept));
-    QByteArray tall = "<html><body>"; // about 35 million px at 140 px in this editor
-    while (tall.size() < 2 * 1024 * 1024)
-        tall += "<p>The council met on Tuesday to discuss the budget.</p>\r\n";
-    const QString file = b.dir.write(QStringLiteral("tall.html"), tall + "</body></html>");
+    // Beyond the characters the editor takes, within the file size it opens.
+    const QString file = b.dir.filePath(QStringLiteral("long.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(kLongestScript) * 4 + 4));
+    }
     b.dialogs->asked.clear();
     EXPECT_FALSE(b.pane->EditorDosyaAc(file));
     ASSERT_EQ(b.dialogs->asked.size(), 1);
