@@ -286,6 +286,7 @@ const ScriptWriter::Block &WriteRun::blockInfo(const QTextBlock &block, bool inL
             info.containers.append(e);
 
     if (own) {
+        info.own = *own;
         info.tag = own->tag;
         info.attributes = decoded.attributes.last();
         info.probe = decoded.probes.last();
@@ -452,8 +453,10 @@ bool WriteRun::writeBlock(const QTextBlock &block, const Block &info, bool mustW
         return false;
     }
     // A block of no element (text between blocks) goes out bare, unless it follows another bare
-    // one, which it would join when read again.
-    const bool wrapped = !info.tag.isEmpty() || !info.attributes.isEmpty() || mustWrap;
+    // one, which it would join when read again, or starts with a line break, which read again
+    // after an element's end makes an empty block of its own.
+    const bool wrapped = !info.tag.isEmpty() || !info.attributes.isEmpty() || mustWrap
+        || block.text().startsWith(QChar::LineSeparator);
     if (!wrapped) {
         writeInline(block, info);
         return true;
@@ -550,7 +553,54 @@ void WriteRun::writeBlocks(QTextFrame::iterator it, const QTextFrame::iterator &
         }
         afterFrame = false;
         QTextList *list = block.textList();
+        // The block after this one, when it is a block: its containers.
+        QList<Element> nextContainers;
+        QTextFrame::iterator next = it;
+        ++next;
+        if (!(next == end) && !next.currentFrame()) {
+            const QTextBlock nextBlock = next.currentBlock();
+            nextContainers = blockInfo(nextBlock, nextBlock.textList() != nullptr).containers;
+        }
         const Block &info = blockInfo(block, list != nullptr);
+        // A block whose element holds the blocks after it (a heading with a list inside) keeps
+        // the element open around them, its own text bare inside: written once, the element
+        // reads back as the one it was, not as one element per block.
+        if (!list && info.own && !info.endBar) {
+            const qsizetype depth = info.containers.size();
+            const auto sameElement = [&](const QList<Element> &stack) {
+                if (stack.size() <= depth || stack[depth].serial != info.own->serial
+                    || !stack[depth].is(info.own->tag))
+                    return false;
+                for (qsizetype i = 0; i < depth; ++i)
+                    if (stack[i].serial != info.containers[i].serial)
+                        return false;
+                return true;
+            };
+            const bool open = containers.size() == depth + 1 && sameElement(containers);
+            if (open || sameElement(nextContainers)) {
+                closeList();
+                if (!open) {
+                    setContainers(info.containers);
+                    out += u'<' + info.tag + info.attributes + u'>';
+                    containers.append(*info.own);
+                    previousBare = false;
+                }
+                // Two bare texts in a row would join when read again; and Qt's importer cuts
+                // text that follows a block inside the element at a line break inside inline
+                // markup, so such text goes inside a block of its own.
+                const bool afterInner = open && !previousBare;
+                if (previousBare || (afterInner && block.text().contains(QChar::LineSeparator))) {
+                    out += QStringLiteral("<div>");
+                    writeInline(block, info);
+                    endTag(QStringLiteral("div"));
+                    previousBare = false;
+                } else {
+                    writeInline(block, info);
+                    previousBare = true;
+                }
+                continue;
+            }
+        }
         if (containers.size() != info.containers.size())
             previousBare = false;
         setContainers(info.containers);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTextFormat>
 
+#include <optional>
 #include <utility>
 
 class QTextDocument;
@@ -54,6 +55,8 @@ private:
         QTextBlockFormat format;
         bool inList = false;
         QList<Element> containers;
+        // The block's own element, when it has one of its own (not a list item or cell).
+        std::optional<Element> own;
         bool endBar = false; // the engine's closing <hr>: all style
         QString tag; // empty for text between blocks
         QString attributes; // as written: the element's own, dir and style

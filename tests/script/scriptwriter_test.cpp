@@ -1,5 +1,6 @@
 #include <script/scriptwriter.h>
 
+#include <script/element.h>
 #include <script/scriptreader.h>
 
 #include <common/editorstylesheet.h>
@@ -219,5 +220,65 @@ TEST(ScriptWriter, ABandedHeadingsMarginsHoldOverRoundTrips)
         SCOPED_TRACE(a.text().toStdString());
         EXPECT_EQ(b.blockFormat().topMargin(), a.blockFormat().topMargin());
         EXPECT_EQ(b.blockFormat().bottomMargin(), a.blockFormat().bottomMargin());
+    }
+}
+
+// A heading that holds a list or a paragraph is written as one element around them: read back,
+// it is the one heading it was (one story, its id once), with every block as it was read.
+TEST(ScriptWriter, AHeadingHoldingOtherBlocksStaysOneElement)
+{
+    const ScriptStyle style = prompterStyle();
+    const QString cases[] = {
+        QStringLiteral("<h3>a<ul><li>b</li></ul></h3><p>c</p>"),
+        QStringLiteral("<h1 id=\"abcdefghijkl\">Story<ul><li>one</li><li>two</li></ul>end</h1>"
+                       "<p>x</p>"),
+        QStringLiteral("<h1 id=\"abcdefghijkl\">a<p>b</p>c<p>d</p></h1><p>x</p>"),
+        QStringLiteral("<div><h2>a<ol><li>b</li></ol></h2></div><h2>c</h2>"),
+    };
+    for (const QString &html : cases) {
+        SCOPED_TRACE(html.toStdString());
+        const auto read = readScript(html, style);
+        const QString once = writeScript(read.get(), style);
+        EXPECT_EQ(roundTrip(once, style), once);
+        EXPECT_EQ(once.count(QStringLiteral("id=\"abcdefghijkl\"")),
+                  html.count(QStringLiteral("id=\"abcdefghijkl\"")))
+            << once.toStdString();
+        const auto back = readScript(once, style);
+        ASSERT_EQ(back->blockCount(), read->blockCount()) << once.toStdString();
+        for (QTextBlock a = read->begin(), b = back->begin(); a.isValid();
+             a = a.next(), b = b.next()) {
+            SCOPED_TRACE(a.text().toStdString());
+            EXPECT_EQ(b.text(), a.text());
+            EXPECT_EQ(b.blockFormat().topMargin(), a.blockFormat().topMargin());
+            EXPECT_EQ(b.blockFormat().bottomMargin(), a.blockFormat().bottomMargin());
+            EXPECT_EQ(b.textList() != nullptr, a.textList() != nullptr);
+            QStringList inA, inB;
+            for (const Element &e : blockElements(a.blockFormat()))
+                inA.append(e.tag);
+            for (const Element &e : blockElements(b.blockFormat()))
+                inB.append(e.tag);
+            EXPECT_EQ(inB, inA);
+        }
+    }
+}
+
+// Qt's importer cuts text after a block inside a heading at a line break in inline markup, and a
+// text starting with a line break after an element's end reads as an empty block and the text:
+// what the writer makes of such blocks reads back as itself, with every character.
+TEST(ScriptWriter, LineBreaksAfterBlocksInsideAHeadingSettleAfterOneRoundTrip)
+{
+    const ScriptStyle style = prompterStyle();
+    const QString cases[] = {
+        QStringLiteral("<h1>a<p>t</p><span>b<br>c</span></h1><p>d</p>"),
+        QStringLiteral("<h1>a<p>t</p><lpa x=\"1\">b<br>c</lpa></h1>"),
+        QStringLiteral("<h2>a<ul><li>b</li></ul><i>c<br>d</i>e</h2>"),
+    };
+    for (const QString &html : cases) {
+        SCOPED_TRACE(html.toStdString());
+        const QString once = roundTrip(html, style);
+        const QString twice = roundTrip(once, style);
+        EXPECT_EQ(roundTrip(twice, style), twice);
+        EXPECT_EQ(readScript(twice, style)->toPlainText().remove(QChar::LineSeparator),
+                  readScript(html, style)->toPlainText().remove(QChar::LineSeparator));
     }
 }

@@ -4,8 +4,6 @@
 #include "talllayout.h"
 
 #include <script/HtmlEditorYardimci.h>
-#include <script/inlinedocument.h>
-#include <script/scriptobjects.h>
 #include <script/scriptreader.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -203,9 +201,7 @@ OpenedDocument openDocument(const OpenRequest &request)
     if (height > kTallLayoutFrom) {
         // Before the page size: the new layout lays nothing out until the width is set. Object
         // handlers belong to a layout: the script's objects and pictures get them again.
-        doc->setDocumentLayout(new TallDocumentLayout(doc.get()));
-        script::registerScriptObjects(doc.get());
-        script::registerInlineImages(doc.get());
+        useTallLayout(doc.get());
     }
     // The ids before the layout: given afterwards, they would lay the headings out again.
     opened.newIds = EnsureStoryIds(doc.get());

@@ -6,6 +6,7 @@
 #include "documentopen.h"
 #include "editorrules.h"
 #include "restyle.h"
+#include "talllayout.h"
 
 #include <script/editorsupport.h>
 #include <script/scriptgeometry.h>
@@ -522,6 +523,17 @@ void ScriptEditor::setTextCursor(const QTextCursor &cursor)
 
 void ScriptEditor::insertDocumentFragment(QTextDocument *source)
 {
+    // A paste that takes the script past what Qt's layout holds: the editor's own layout first.
+    QTextDocument *doc = document();
+    if (!qobject_cast<TallDocumentLayout *>(doc->documentLayout())
+        && doc->documentLayout()->documentSize().height() + estimatedHeight(source, layoutWidth())
+            > kTallLayoutFrom) {
+        useTallLayout(doc);
+        ++m_documentGeneration; // the line pictures were drawn by the other layout
+        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                &ScriptEditor::updateGeometry);
+        updateGeometry();
+    }
     QTextCursor all(source);
     all.select(QTextCursor::Document);
     QTextCursor cursor = textCursor();

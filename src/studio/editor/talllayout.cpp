@@ -1,5 +1,8 @@
 #include "talllayout.h"
 
+#include <script/inlinedocument.h>
+#include <script/scriptobjects.h>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -54,6 +57,13 @@ LineMetrics lineMetrics(const QTextBlockFormat &format, const QTextLine &line)
 }
 
 } // namespace
+
+void useTallLayout(QTextDocument *doc)
+{
+    doc->setDocumentLayout(new TallDocumentLayout(doc));
+    script::registerScriptObjects(doc);
+    script::registerInlineImages(doc);
+}
 
 TallDocumentLayout::TallDocumentLayout(QTextDocument *doc)
     : QAbstractTextDocumentLayout(doc)

@@ -65,4 +65,8 @@ private:
     bool m_laidOut = false;
 };
 
+// Lays the document out with a TallDocumentLayout from now on, with the script's object and
+// picture handlers (they belong to a layout).
+void useTallLayout(QTextDocument *doc);
+
 } // namespace studio

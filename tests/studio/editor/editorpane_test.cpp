@@ -769,3 +769,41 @@ TEST(EditorPane, ADocumentLongerThanTheEditorHoldsIsRefusedAndTheEditorKeepsItsS
     EXPECT_EQ(b.pane->CurrentFile(), kept);
     EXPECT_FALSE(b.pane->Editor->isModified());
 }
+
+TEST(EditorPane, APasteBeyondWhatQtsLayoutHoldsTurnsToTheEditorsOwnLayout)
+{
+    Bench b;
+    b.ayar.Editor_DefaultFontSize = 140;
+    b.pane->EditorStilAyarla();
+    b.pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b.pane.get()));
+    ScriptEditor *editor = b.pane->Editor;
+    editor->setScriptHtml(QStringLiteral("<p>Before</p>"));
+    QTextCursor end(editor->document());
+    end.movePosition(QTextCursor::End);
+    editor->setTextCursor(end);
+    QString pasted; // over 2^25 px in this editor
+    int count = 0;
+    while (pasted.size() < 2 * 1024 * 1024)
+        pasted += QStringLiteral("<p>The council met on Tuesday %1.</p>").arg(count++);
+    editor->insertHtml(pasted);
+    QTextDocument *doc = editor->document();
+    EXPECT_TRUE(qobject_cast<TallDocumentLayout *>(doc->documentLayout()));
+    EXPECT_GT(doc->documentLayout()->documentSize().height(), 33554432);
+    EXPECT_TRUE(editor->plainText().endsWith(QStringLiteral("Tuesday %1.").arg(count - 1)));
+
+    // The view goes with the new layout: the end shows and takes typing.
+    QTextCursor last(doc);
+    last.movePosition(QTextCursor::End);
+    editor->setTextCursor(last);
+    editor->showRange(last.position() - 1, last.position());
+    QApplication::processEvents();
+    const QRect view(editor->viewport()->mapToGlobal(QPoint(0, 0)), editor->viewport()->size());
+    EXPECT_TRUE(view.contains(editor->characterRect(last.position() - 1)));
+    QTest::keyClicks(editor->viewport(), QStringLiteral("!"));
+    EXPECT_TRUE(editor->plainText().endsWith(QStringLiteral("Tuesday %1.!").arg(count - 1)));
+    // The paste is one step of the history.
+    editor->undo();
+    editor->undo();
+    EXPECT_EQ(editor->plainText(), QStringLiteral("Before"));
+}
