@@ -521,19 +521,23 @@ void ScriptEditor::setTextCursor(const QTextCursor &cursor)
     m_item->checkCaret();
 }
 
+void ScriptEditor::makeRoomFor(const QTextDocument *pasted)
+{
+    QTextDocument *doc = document();
+    if (qobject_cast<TallDocumentLayout *>(doc->documentLayout())
+        || doc->documentLayout()->documentSize().height() + estimatedHeight(pasted, layoutWidth())
+            <= kTallLayoutFrom)
+        return;
+    useTallLayout(doc);
+    ++m_documentGeneration; // the line pictures were drawn by the other layout
+    connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &ScriptEditor::updateGeometry);
+    updateGeometry();
+}
+
 void ScriptEditor::insertDocumentFragment(QTextDocument *source)
 {
-    // A paste that takes the script past what Qt's layout holds: the editor's own layout first.
-    QTextDocument *doc = document();
-    if (!qobject_cast<TallDocumentLayout *>(doc->documentLayout())
-        && doc->documentLayout()->documentSize().height() + estimatedHeight(source, layoutWidth())
-            > kTallLayoutFrom) {
-        useTallLayout(doc);
-        ++m_documentGeneration; // the line pictures were drawn by the other layout
-        connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                &ScriptEditor::updateGeometry);
-        updateGeometry();
-    }
+    makeRoomFor(source);
     QTextCursor all(source);
     all.select(QTextCursor::Document);
     QTextCursor cursor = textCursor();
@@ -613,6 +617,12 @@ void ScriptEditor::cut()
 void ScriptEditor::paste(bool keepOwnFragment)
 {
     if (keepOwnFragment && m_clipboard.holdsClipboard()) {
+        {
+            QTextDocument pasted;
+            pasted.setDefaultFont(document()->defaultFont());
+            QTextCursor(&pasted).insertFragment(m_clipboard.copied());
+            makeRoomFor(&pasted);
+        }
         QTextCursor cursor = textCursor();
         m_clipboard.paste(cursor, m_style);
         setTextCursor(cursor);

@@ -139,6 +139,9 @@ private:
     // Keys the editor handles itself; false leaves the key to the text item.
     bool handleKey(QKeyEvent *event);
     void insertDocumentFragment(QTextDocument *source);
+    // Turns the editor to its own layout when pasting what is in Pasted would take the script
+    // past what Qt's layout holds.
+    void makeRoomFor(const QTextDocument *pasted);
 
     QGraphicsScene *m_scene = nullptr;
     ScriptTextItem *m_item = nullptr;

@@ -745,6 +745,20 @@ TEST(EditorPane, ADocumentTallerThanQtsLayoutOpensAndShowsItsLastLines)
     EXPECT_TRUE(editor->plainText().endsWith(lastWords + QStringLiteral(" Done")));
     EXPECT_EQ(editor->positionAt(editor->characterRect(end.position() - 2).center()),
               end.position() - 2);
+
+    // All of it copied and pasted into a new script: the new one turns to the editor's own
+    // layout before the paste.
+    editor->selectAll();
+    editor->copy();
+    editor->setScriptHtml(QStringLiteral("<p>New</p>"));
+    EXPECT_FALSE(qobject_cast<TallDocumentLayout *>(editor->document()->documentLayout()));
+    QTextCursor after(editor->document());
+    after.movePosition(QTextCursor::End);
+    editor->setTextCursor(after);
+    editor->paste(true);
+    EXPECT_TRUE(qobject_cast<TallDocumentLayout *>(editor->document()->documentLayout()));
+    EXPECT_TRUE(editor->plainText().endsWith(lastWords + QStringLiteral(" Done")));
+    EXPECT_GT(editor->document()->documentLayout()->documentSize().height(), 33554432);
 }
 
 TEST(EditorPane, ADocumentLongerThanTheEditorHoldsIsRefusedAndTheEditorKeepsItsScript)
