@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -176,6 +177,44 @@ static void Paragraphs5MBZoom(benchmark::State &state)
     TAyar::SetGlobal(nullptr);
 }
 BENCHMARK(Paragraphs5MBZoom)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// An edit near the top of a tall script that adds a line moves every block below it: the time the
+// window stops for one such keystroke, 5 MB of paragraphs.
+static void Paragraphs5MBNewLineAtTop(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("paragraphs.html"));
+    {
+        QFile file(path);
+        const QByteArray bytes = paragraphs(5 * 1024 * 1024);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("cannot write the document");
+            return;
+        }
+    }
+    TAyarStudio ayar;
+    TAyarDurum durum;
+    TAyar::SetGlobal(&ayar);
+    ayar.DizinCalisma = dir.path() + u'/';
+    ayar.Editor_DefaultFontSize = 140;
+    ayar.Editor_BaslikOran = 100;
+    {
+        studio::EditorPane pane(ayar, durum);
+        pane.SetDialogs(std::make_unique<Quiet>());
+        pane.resize(1200, 800);
+        pane.show();
+        QApplication::processEvents();
+        pane.EditorDosyaAc(path);
+        QTextCursor at(pane.Editor->document());
+        at.movePosition(QTextCursor::NextBlock);
+        for (auto _ : state) {
+            at.insertText(QString(QChar::LineSeparator));
+            pane.Editor->viewport()->repaint();
+        }
+    }
+    TAyar::SetGlobal(nullptr);
+}
+BENCHMARK(Paragraphs5MBNewLineAtTop)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 static void PlainText100MB(benchmark::State &state)
 {

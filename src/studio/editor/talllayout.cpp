@@ -190,25 +190,29 @@ void TallDocumentLayout::layoutBlocks(int from, int dirtyEnd, bool everything)
     for (; b.isValid(); b = b.next()) {
         QTextLayout *tl = b.layout();
         const QTextBlockFormat format = b.blockFormat();
-        const bool dirty = everything || first || b.position() < dirtyEnd;
+        const bool dirty = everything || first || b.position() < dirtyEnd || tl->lineCount() == 0;
         first = false;
+        // A hidden block takes no room; its margin below still meets the next one's.
+        const qreal top = !b.isVisible() || !hasPrevious
+            ? y
+            : y + fixed(qMax(format.topMargin(), previous.bottomMargin()));
+        if (!dirty) {
+            // Past the change: this block and every one after it move by the same amount.
+            const qreal delta = top - tl->position().y();
+            if (delta != 0) {
+                for (QTextBlock rest = b; rest.isValid(); rest = rest.next()) {
+                    QTextLayout *moved = rest.layout();
+                    moved->setPosition(moved->position() + QPointF(0, delta));
+                }
+                m_bottom += delta;
+            }
+            return;
+        }
         if (!b.isVisible()) {
-            // A hidden block takes no room; its margin below still meets the next one's.
-            if (!dirty && tl->position().y() == y)
-                return; // it and everything after it stay where they were
             tl->clearLayout();
             tl->setPosition(QPointF(p.left, y));
         } else {
-            const qreal top
-                = y + (hasPrevious ? fixed(qMax(format.topMargin(), previous.bottomMargin())) : 0);
-            if (dirty || tl->lineCount() == 0) {
-                y = layoutBlock(b, top, p);
-            } else {
-                if (tl->position() == QPointF(p.left, top))
-                    return; // it and everything after it stay where they were
-                tl->setPosition(QPointF(p.left, top));
-                y = top + blockAdvance(b);
-            }
+            y = layoutBlock(b, top, p);
         }
         previous = format;
         hasPrevious = true;
