@@ -1,7 +1,8 @@
 // Opening tall documents in the editor pane, Release build, offscreen, 140 px text, a 1200 x 800
 // editor: 1 MB of plain text in short lines, 5 MB of HTML paragraphs, 1,000 stories whose
-// headings have no id, 16 MB of plain text (about the longest script the editor takes) and a
-// 104,857,600-byte text file. Each open runs to its end (the document
+// headings have no id, 16 MB of plain text (about the longest script the editor takes), text files
+// of empty lines (the most paragraphs the editor takes, and far more) and a 104,857,600-byte text
+// file. Each open runs to its end (the document
 // shown, or the refusal of one taller than the editor holds). Goals: at most 1 s per MB and 1 s
 // for the 1,000 stories; the window never stops answering for more than 100 ms meanwhile
 // (counter "longest_gap_ms": the longest time between two turns of a 10 ms timer while the open
@@ -215,6 +216,20 @@ static void Paragraphs5MBNewLineAtTop(benchmark::State &state)
     TAyar::SetGlobal(nullptr);
 }
 BENCHMARK(Paragraphs5MBNewLineAtTop)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The most paragraphs the editor takes, each empty: what a paragraph costs by itself.
+static void EmptyLines512K(benchmark::State &state)
+{
+    open(state, QStringLiteral("empty.txt"), QByteArray(524288 - 1, '\n'));
+}
+BENCHMARK(EmptyLines512K)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Far more paragraphs than that: refused before they are read into a document.
+static void EmptyLines4M(benchmark::State &state)
+{
+    open(state, QStringLiteral("empty.txt"), QByteArray(4 * 1024 * 1024, '\n'));
+}
+BENCHMARK(EmptyLines4M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 static void PlainText100MB(benchmark::State &state)
 {

@@ -40,10 +40,28 @@ QString textLinesToHtml(const QString &text)
         + QStringLiteral("</div>\r\n");
 }
 
-// The characters of HTML a reader sees, about: those outside tags, an entity one.
-qsizetype textCharacters(const QString &html)
+// What HTML holds, about: the characters a reader sees (those outside tags, an entity one) and
+// the blocks (the start tags of block elements).
+struct HtmlMeasure
 {
-    qsizetype count = 0;
+    qsizetype characters = 0;
+    qsizetype blocks = 0;
+};
+
+bool isBlockTag(QStringView name)
+{
+    static const char *const blockTags[]
+        = {"p",  "div", "li", "h1", "h2", "h3",  "h4",         "h5", "h6",
+           "tr", "td",  "th", "dt", "dd", "pre", "blockquote", "hr"};
+    for (const char *tag : blockTags)
+        if (name.compare(QLatin1String(tag), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+HtmlMeasure measureHtml(const QString &html)
+{
+    HtmlMeasure m;
     bool inTag = false;
     for (qsizetype i = 0; i < html.size(); ++i) {
         const char16_t c = html[i].unicode();
@@ -51,16 +69,21 @@ qsizetype textCharacters(const QString &html)
             inTag = c != u'>';
         } else if (c == u'<') {
             inTag = true;
+            qsizetype end = i + 1;
+            while (end < html.size() && end - i <= 11 && html[end].isLetterOrNumber())
+                ++end;
+            if (end > i + 1 && isBlockTag(QStringView(html).sliced(i + 1, end - i - 1)))
+                ++m.blocks;
         } else if (c == u'&') {
             const qsizetype end = html.indexOf(u';', i);
             if (end > i && end - i <= 10)
                 i = end;
-            ++count;
+            ++m.characters;
         } else if (c != u'\r' && c != u'\n') {
-            ++count;
+            ++m.characters;
         }
     }
-    return count;
+    return m;
 }
 
 QString kindCannotOpen(const QString &path)
@@ -180,8 +203,9 @@ OpenedDocument openDocument(const OpenRequest &request)
     }
     // Any other file far beyond what the editor holds is refused before it is read into a
     // document.
-    const qsizetype characters = textCharacters(*html);
-    if (characters > kLongestScript || leastHeight(characters) > kTallestScript) {
+    const HtmlMeasure measure = measureHtml(*html);
+    if (measure.characters > kLongestScript || measure.blocks > kMostBlocks
+        || leastHeight(measure.characters) > kTallestScript) {
         opened.tooTall = true;
         return opened;
     }

@@ -29,6 +29,9 @@ constexpr qreal kTallestScript = 1073741824;
 // The longest script the editor takes, in characters: its time to open and its memory grow with
 // it (about 16 MB of plain text).
 constexpr qsizetype kLongestScript = 16 * 1024 * 1024;
+// The most paragraphs (lines of a text file) the editor takes: each costs about 25 us to open
+// and 1.3 KB, whatever it holds.
+constexpr qsizetype kMostBlocks = 524288;
 
 // What opening needs from the import: each function turns a file into HTML (see DocumentImport).
 struct OpenImport
@@ -55,8 +58,8 @@ struct OpenedDocument
     // The file's script HTML could not be had: the reason (empty for a PPTX that failed to load).
     QString error;
     bool failed = false;
-    // The script is longer than kLongestScript or lays out taller than kTallestScript: nothing
-    // was laid out.
+    // The script is longer than kLongestScript, has more paragraphs than kMostBlocks or lays out
+    // taller than kTallestScript: nothing was laid out.
     bool tooTall = false;
     bool keepsPath = false; // the studio's own document: the path stays the current file
     bool newIds = false; // story ids were given or replaced (the document changed)

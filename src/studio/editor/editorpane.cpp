@@ -466,7 +466,8 @@ bool EditorPane::EditorDosyaAc(const QString &Dosya)
                           Dil("Studio.Main_FileTooLong", "The document is too long!")
                               + QStringLiteral("\r\n\r\n")
                               + Dil("Studio.Main_FileTooLongFor",
-                                    "The editor holds scripts of up to 16 MB of text."));
+                                    "The editor holds scripts of up to 16 MB of text in up to "
+                                    "524,288 paragraphs."));
         return false;
     }
     Q_EMIT DocumentCleared(true);

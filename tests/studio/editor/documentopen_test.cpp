@@ -136,6 +136,16 @@ TEST(DocumentOpen, ReadsGivesIdsAndLaysOutOrRefusesWhatIsTooTall)
     opened = openDocument(request);
     EXPECT_TRUE(opened.tooTall);
 
+    // More paragraphs than the editor takes, however short: refused before they are read into a
+    // document (each costs the same to read and lay out).
+    request.path = dir.write(QStringLiteral("lines.txt"), QByteArray(kMostBlocks + 10, '\n'));
+    opened = openDocument(request);
+    EXPECT_TRUE(opened.tooTall);
+    request.path = dir.write(QStringLiteral("paragraphs.html"),
+                             QByteArray("<P>a</P>\n").repeated(kMostBlocks + 10));
+    opened = openDocument(request);
+    EXPECT_TRUE(opened.tooTall);
+
     request.path = dir.write(QStringLiteral("one line.txt"), QByteArray(300000, 'x'));
     opened = openDocument(request);
     EXPECT_TRUE(opened.tooTall) << "a block of 300,000 characters";
