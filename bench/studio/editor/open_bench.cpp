@@ -23,6 +23,7 @@
 
 #include <sys/resource.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -62,7 +63,11 @@ QByteArray storiesWithoutIds(int count)
     return html + "</body></html>";
 }
 
-void open(benchmark::State &state, const QString &name, const QByteArray &bytes)
+// Writes Bytes to a file of that name and hands it to Work with a shown editor pane (140 px text,
+// 1200 x 800) whose dialogs are quiet.
+void withPane(
+    benchmark::State &state, const QString &name, const QByteArray &bytes,
+    const std::function<void(studio::EditorPane &, const QString &path, Quiet &answers)> &work)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
@@ -79,8 +84,6 @@ void open(benchmark::State &state, const QString &name, const QByteArray &bytes)
     ayar.DizinCalisma = dir.path() + u'/';
     ayar.Editor_DefaultFontSize = 140;
     ayar.Editor_BaslikOran = 100;
-    qint64 longestGap = 0;
-    int refused = 0;
     {
         studio::EditorPane pane(ayar, durum);
         auto quiet = std::make_unique<Quiet>();
@@ -89,24 +92,34 @@ void open(benchmark::State &state, const QString &name, const QByteArray &bytes)
         pane.resize(1200, 800);
         pane.show();
         QApplication::processEvents();
-        QElapsedTimer sinceTurn;
-        QTimer turn;
-        turn.setInterval(10);
-        QObject::connect(&turn, &QTimer::timeout,
-                         [&] { longestGap = qMax(longestGap, sinceTurn.restart()); });
-        for (auto _ : state) {
-            pane.EditorDosyaYeni();
-            QApplication::processEvents();
-            sinceTurn.start();
-            turn.start();
-            pane.EditorDosyaAc(path);
-            pane.Editor->viewport()->repaint();
-            longestGap = qMax(longestGap, sinceTurn.elapsed());
-            turn.stop();
-        }
-        refused = answers->informed;
+        work(pane, path, *answers);
     }
     TAyar::SetGlobal(nullptr);
+}
+
+void open(benchmark::State &state, const QString &name, const QByteArray &bytes)
+{
+    qint64 longestGap = 0;
+    int refused = 0;
+    withPane(state, name, bytes,
+             [&](studio::EditorPane &pane, const QString &path, Quiet &answers) {
+                 QElapsedTimer sinceTurn;
+                 QTimer turn;
+                 turn.setInterval(10);
+                 QObject::connect(&turn, &QTimer::timeout,
+                                  [&] { longestGap = qMax(longestGap, sinceTurn.restart()); });
+                 for (auto _ : state) {
+                     pane.EditorDosyaYeni();
+                     QApplication::processEvents();
+                     sinceTurn.start();
+                     turn.start();
+                     pane.EditorDosyaAc(path);
+                     pane.Editor->viewport()->repaint();
+                     longestGap = qMax(longestGap, sinceTurn.elapsed());
+                     turn.stop();
+                 }
+                 refused = answers.informed;
+             });
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["longest_gap_ms"] = double(longestGap);
@@ -141,41 +154,29 @@ static void PlainText16MB(benchmark::State &state)
 }
 BENCHMARK(PlainText16MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Opens 5 MB of paragraphs in a shown editor pane and hands it to Work, which the benchmark times.
+static void withTallScript(benchmark::State &state,
+                           const std::function<void(studio::EditorPane &)> &work)
+{
+    withPane(state, QStringLiteral("paragraphs.html"), paragraphs(5 * 1024 * 1024),
+             [&](studio::EditorPane &pane, const QString &path, Quiet &) {
+                 pane.EditorDosyaAc(path);
+                 work(pane);
+             });
+}
+
 // A new zoom lays a tall script out again at the new width, on the window's thread: the time
 // the window stops for it, 5 MB of paragraphs from 100 % to 90 %.
 static void Paragraphs5MBZoom(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("paragraphs.html"));
-    {
-        QFile file(path);
-        const QByteArray bytes = paragraphs(5 * 1024 * 1024);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            state.SkipWithError("cannot write the document");
-            return;
-        }
-    }
-    TAyarStudio ayar;
-    TAyarDurum durum;
-    TAyar::SetGlobal(&ayar);
-    ayar.DizinCalisma = dir.path() + u'/';
-    ayar.Editor_DefaultFontSize = 140;
-    ayar.Editor_BaslikOran = 100;
-    {
-        studio::EditorPane pane(ayar, durum);
-        pane.SetDialogs(std::make_unique<Quiet>());
-        pane.resize(1200, 800);
-        pane.show();
-        QApplication::processEvents();
-        pane.EditorDosyaAc(path);
+    withTallScript(state, [&](studio::EditorPane &pane) {
         bool narrow = true;
         for (auto _ : state) {
             pane.Editor->setZoom(narrow ? 90 : 100);
             pane.Editor->viewport()->repaint();
             narrow = !narrow;
         }
-    }
-    TAyar::SetGlobal(nullptr);
+    });
 }
 BENCHMARK(Paragraphs5MBZoom)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -183,37 +184,14 @@ BENCHMARK(Paragraphs5MBZoom)->Unit(benchmark::kMillisecond)->Iterations(2);
 // window stops for one such keystroke, 5 MB of paragraphs.
 static void Paragraphs5MBNewLineAtTop(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("paragraphs.html"));
-    {
-        QFile file(path);
-        const QByteArray bytes = paragraphs(5 * 1024 * 1024);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            state.SkipWithError("cannot write the document");
-            return;
-        }
-    }
-    TAyarStudio ayar;
-    TAyarDurum durum;
-    TAyar::SetGlobal(&ayar);
-    ayar.DizinCalisma = dir.path() + u'/';
-    ayar.Editor_DefaultFontSize = 140;
-    ayar.Editor_BaslikOran = 100;
-    {
-        studio::EditorPane pane(ayar, durum);
-        pane.SetDialogs(std::make_unique<Quiet>());
-        pane.resize(1200, 800);
-        pane.show();
-        QApplication::processEvents();
-        pane.EditorDosyaAc(path);
+    withTallScript(state, [&](studio::EditorPane &pane) {
         QTextCursor at(pane.Editor->document());
         at.movePosition(QTextCursor::NextBlock);
         for (auto _ : state) {
             at.insertText(QString(QChar::LineSeparator));
             pane.Editor->viewport()->repaint();
         }
-    }
-    TAyar::SetGlobal(nullptr);
+    });
 }
 BENCHMARK(Paragraphs5MBNewLineAtTop)->Unit(benchmark::kMillisecond)->Iterations(20);
 
