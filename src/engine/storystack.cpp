@@ -57,6 +57,7 @@ void StoryStack::setScript(const QString &html, const script::ScriptStyle &style
     m_stories.clear();
     double top = 0;
     for (LaidStory *story : laid) {
+        script::settleOnThisThread(story->doc.get()); // the strips are also painted here
         story->top = top;
         top += story->height;
         m_stories.push_back(std::move(*story));

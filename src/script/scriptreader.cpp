@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <vector>
@@ -855,6 +856,14 @@ std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
     return doc;
+}
+
+void settleOnThisThread(QTextDocument *doc)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QTextLayout *layout = b.layout();
+        layout->setFont(layout->font()); // forgets the engines it cached, keeps its lines
+    }
 }
 
 } // namespace script

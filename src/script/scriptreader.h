@@ -39,4 +39,10 @@ struct ReadOptions
 std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle &style,
                                           const ReadOptions &options = {});
 
+// Makes a document laid out on another thread safe to use on this one. Qt keeps the font engine
+// each block's layout last shaped with, and a thread's font engines are freed when the thread
+// ends (a pool thread after 30 s idle): a layout drawn or measured here afterwards would shape
+// with a freed engine. The lines stay as they were laid out.
+void settleOnThisThread(QTextDocument *doc);
+
 } // namespace script

@@ -1,5 +1,10 @@
+#include <engine/pagepainter.h>
 #include <engine/storystack.h>
 #include <script/storydocuments.h>
+
+#include <QImage>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -52,4 +57,34 @@ TEST(StoryStack, AnEmptyScriptIsOneEmptyStory)
     stack.setScript("", script::ScriptStyle::engineDefault(), 500);
     EXPECT_TRUE(stack.headings().isEmpty());
     EXPECT_EQ(stack.cursorY(), -1);
+}
+
+// The stories are laid out on the thread pool and painted here, also after those threads have
+// ended: Qt keeps the font engine a block was last shaped with in its layout, and a thread's font
+// engines go with the thread.
+TEST(StoryStack, PaintsAfterTheThreadsThatLaidItOutEnded)
+{
+    QString html;
+    for (int i = 0; i < 8; ++i)
+        html += QStringLiteral("<h1 id=\"story%1abcdef\">Story %1</h1><p>Text of story %1</p>")
+                    .arg(i, 2, 10, QLatin1Char('0'));
+    const script::ScriptStyle style = script::ScriptStyle::fromCss(
+        "body { font-size:60px; color:#ffffff; } h1 { background-color:#000000; }");
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int expiry = pool->expiryTimeout();
+    pool->setExpiryTimeout(1);
+    engine::StoryStack stack;
+    stack.setScript(html, style, 900);
+    // The pool's threads end once idle.
+    pool->waitForDone();
+    QThread::msleep(200);
+    pool->setExpiryTimeout(expiry);
+    const QImage strip
+        = engine::paintStrip(stack.stories(), style, 900, false, 0, int(stack.height()));
+    ASSERT_FALSE(strip.isNull());
+    int ink = 0;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            ink += qAlpha(strip.pixel(x, y)) > 0 && qGray(strip.pixel(x, y)) > 128;
+    EXPECT_GT(ink, 1000);
 }

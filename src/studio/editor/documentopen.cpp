@@ -12,7 +12,6 @@
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QThread>
 
 #include <cmath>
@@ -166,14 +165,6 @@ qreal estimatedHeight(const QTextDocument *doc, qreal width)
         height += lines * lineHeight + bf.topMargin() + bf.bottomMargin();
     }
     return height;
-}
-
-void settleOnThisThread(QTextDocument *doc)
-{
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        QTextLayout *layout = b.layout();
-        layout->setFont(layout->font()); // forgets the engines it cached, keeps its lines
-    }
 }
 
 OpenedDocument openDocument(const OpenRequest &request)

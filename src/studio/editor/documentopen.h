@@ -75,12 +75,6 @@ tessaris::Result<QString> documentHtml(const QString &path, const OpenImport &im
 // margins without laying it out.
 qreal estimatedHeight(const QTextDocument *doc, qreal width);
 
-// Makes a document laid out on another thread safe to use on this one. Qt keeps the font engine
-// it last shaped with in each block's layout, and a thread's font engines are freed when the
-// thread ends (a pool thread after 30 s idle): a layout used here afterwards would shape with a
-// freed engine. The lines stay as they were laid out.
-void settleOnThisThread(QTextDocument *doc);
-
 // Reads the file for the editor (documentHtml, StripUnwantedStyles, the script reader), gives the
 // story ids (EnsureStoryIds) and lays the document out (a tall one with TallDocumentLayout), then
 // hands it to request.owner.

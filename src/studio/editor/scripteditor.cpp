@@ -459,7 +459,7 @@ void ScriptEditor::setScriptHtml(const QString &html)
 
 void ScriptEditor::takeDocument(std::unique_ptr<QTextDocument> doc)
 {
-    settleOnThisThread(doc.get()); // it may have been laid out on a worker thread
+    script::settleOnThisThread(doc.get()); // it may have been laid out on a worker thread
     const int top = scrollTop();
     adoptDocument(doc.release());
     m_item->setDefaultTextColor(m_style.textColor().isValid() ? m_style.textColor() : Qt::black);

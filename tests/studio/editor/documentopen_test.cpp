@@ -180,7 +180,7 @@ TEST(DocumentOpen, ADocumentLaidOutOnAThreadThatEndedIsSafeOnThisOne)
         reader.reset();
         ASSERT_TRUE(opened.document);
         QTextDocument *doc = opened.document.get();
-        settleOnThisThread(doc);
+        script::settleOnThisThread(doc);
         // Caret places, hits and a picture: each shapes the lines again, here.
         QImage image(1000, 2000, QImage::Format_RGB32);
         QPainter painter(&image);
