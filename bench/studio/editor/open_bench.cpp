@@ -9,6 +9,7 @@
 // ran); "peak_rss_mb" is the process's peak memory after the open.
 #include <studio/editor/editordialogs.h>
 #include <studio/editor/editorpane.h>
+#include <studio/editor/talllayout.h>
 
 #include <common/TAyarStudio.h>
 
@@ -165,17 +166,34 @@ static void withTallScript(benchmark::State &state,
              });
 }
 
-// A new zoom lays a tall script out again at the new width, on the window's thread: the time
-// the window stops for it, 5 MB of paragraphs from 100 % to 90 %.
+// A new zoom lays a tall script out again at the new width, on the window's thread in steps: the
+// time the window stops for the zoom (the first step and a repaint), and (counter "whole_ms")
+// the time until every block is laid out, the window answering between the steps. 5 MB of
+// paragraphs from 100 % to 90 % and back.
 static void Paragraphs5MBZoom(benchmark::State &state)
 {
     withTallScript(state, [&](studio::EditorPane &pane) {
+        auto *layout
+            = qobject_cast<studio::TallDocumentLayout *>(pane.Editor->document()->documentLayout());
+        if (!layout) {
+            state.SkipWithError("the script is not laid out by the tall layout");
+            return;
+        }
         bool narrow = true;
+        qint64 whole = 0;
         for (auto _ : state) {
             pane.Editor->setZoom(narrow ? 90 : 100);
             pane.Editor->viewport()->repaint();
+            state.PauseTiming();
+            QElapsedTimer clock;
+            clock.start();
+            while (!layout->isLaidOutWhole())
+                QApplication::processEvents();
+            whole = qMax(whole, clock.elapsed());
+            state.ResumeTiming();
             narrow = !narrow;
         }
+        state.counters["whole_ms"] = double(whole);
     });
 }
 BENCHMARK(Paragraphs5MBZoom)->Unit(benchmark::kMillisecond)->Iterations(2);

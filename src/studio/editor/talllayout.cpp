@@ -3,6 +3,8 @@
 #include <script/inlinedocument.h>
 #include <script/scriptobjects.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -11,6 +13,8 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QThread>
+#include <QTimer>
 
 #include <climits>
 #include <cmath>
@@ -169,7 +173,8 @@ qreal TallDocumentLayout::blockAdvance(const QTextBlock &block)
     return qMax(y + m.advance, y + m.bottom);
 }
 
-void TallDocumentLayout::layoutBlocks(int from, int dirtyEnd, bool everything)
+int TallDocumentLayout::layoutBlocks(int from, int dirtyEnd, bool everything,
+                                     const QDeadlineTimer &deadline)
 {
     QTextDocument *doc = document();
     const Page p = page();
@@ -191,13 +196,15 @@ void TallDocumentLayout::layoutBlocks(int from, int dirtyEnd, bool everything)
         QTextLayout *tl = b.layout();
         const QTextBlockFormat format = b.blockFormat();
         const bool dirty = everything || first || b.position() < dirtyEnd || tl->lineCount() == 0;
-        first = false;
         // A hidden block takes no room; its margin below still meets the next one's.
         const qreal top = !b.isVisible() || !hasPrevious
             ? y
             : y + fixed(qMax(format.topMargin(), previous.bottomMargin()));
-        if (!dirty) {
-            // Past the change: this block and every one after it move by the same amount.
+        // Past the change, or out of time: this block and every one after it move by the same
+        // amount (out of time, they keep their lines until they are laid out).
+        const bool stop = !dirty || (!first && deadline.hasExpired());
+        first = false;
+        if (stop) {
             const qreal delta = top - tl->position().y();
             if (delta != 0) {
                 for (QTextBlock rest = b; rest.isValid(); rest = rest.next()) {
@@ -206,7 +213,7 @@ void TallDocumentLayout::layoutBlocks(int from, int dirtyEnd, bool everything)
                 }
                 m_bottom += delta;
             }
-            return;
+            return dirty ? b.position() : -1;
         }
         if (!b.isVisible()) {
             tl->clearLayout();
@@ -218,6 +225,7 @@ void TallDocumentLayout::layoutBlocks(int from, int dirtyEnd, bool everything)
         hasPrevious = true;
     }
     m_bottom = y;
+    return -1;
 }
 
 void TallDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -226,12 +234,30 @@ void TallDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
     const QSizeF pageSize = doc->pageSize();
     if (pageSize.isNull()) {
         m_laidOut = false; // Qt's layout lays nothing out either until there is a page
+        m_resumeAt = -1;
         return;
     }
     const QSizeF before = documentSize();
-    const bool everything = !m_laidOut || pageSize.width() != m_width
+    const bool newWidth = m_laidOut && pageSize.width() != m_width;
+    const bool everything = !m_laidOut || newWidth
         || (from == 0 && charsRemoved == 0 && charsAdded >= doc->characterCount());
     m_width = pageSize.width();
+    // A new width (a resize, a zoom) lays every block out again: on the window's thread, in
+    // steps between which the window answers, from the top.
+    if (newWidth && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        m_widest = 0;
+        m_resumeAt = 0;
+        layoutStep(before);
+        return;
+    }
+    if (m_resumeAt >= 0) {
+        // An edit while the blocks are laid out again: the rest first, at once, from where the
+        // edit moved it.
+        if (from < m_resumeAt)
+            m_resumeAt = qMax(from, m_resumeAt + charsAdded - charsRemoved);
+        layoutBlocks(m_resumeAt, INT_MAX, false);
+        m_resumeAt = -1;
+    }
     const QTextBlock changed = doc->findBlock(from);
     const QTextBlock above = changed.isValid() ? changed.previous() : QTextBlock();
     layoutBlocks(from, from + charsAdded, everything);
@@ -244,6 +270,27 @@ void TallDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
     const QSizeF after = documentSize();
     if (after != before)
         Q_EMIT documentSizeChanged(after);
+}
+
+void TallDocumentLayout::layoutStep(const QSizeF &before)
+{
+    const int from = m_resumeAt;
+    m_resumeAt = layoutBlocks(from, INT_MAX, from == 0, QDeadlineTimer(kStepMs));
+    if (m_resumeAt >= 0)
+        QTimer::singleShot(0, this, [this] {
+            if (m_resumeAt >= 0)
+                layoutStep(documentSize());
+        });
+    const qreal top = from == 0 ? 0 : document()->findBlock(from).layout()->position().y();
+    Q_EMIT update(QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX)));
+    const QSizeF after = documentSize();
+    if (after != before)
+        Q_EMIT documentSizeChanged(after);
+}
+
+bool TallDocumentLayout::isLaidOutWhole() const
+{
+    return m_laidOut && m_resumeAt < 0;
 }
 
 QSizeF TallDocumentLayout::documentSize() const

@@ -13,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -402,4 +403,44 @@ TEST(TallDocumentLayout, StacksTableCellsAndTakesEveryKindOfBlock)
     p.tall->undo();
     everywhere();
     EXPECT_EQ(p.tall->toPlainText(), p.qt->toPlainText());
+}
+
+TEST(TallDocumentLayout, ANewWidthIsLaidOutInStepsToWhatItWouldBeAtOnce)
+{
+    // Long paragraphs that wrap differently at each width.
+    QString html;
+    for (int i = 0; i < 3000; ++i)
+        html += QStringLiteral("<p>Paragraph %1 of the council meeting on the harbour budget, "
+                               "read in full.</p>")
+                    .arg(i);
+    Pair p(html, 40, 900);
+    auto *layout = qobject_cast<TallDocumentLayout *>(p.tall->documentLayout());
+    ASSERT_TRUE(layout);
+    p.tall->setTextWidth(500);
+    // The blocks not reached yet follow on below the ones laid out: every block below the one
+    // before it, and the window answers hits meanwhile.
+    qreal bottom = 0;
+    for (QTextBlock b = p.tall->begin(); b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b);
+        ASSERT_GE(r.top(), bottom) << b.blockNumber();
+        bottom = r.bottom();
+    }
+    EXPECT_GE(layout->hitTest(QPointF(10, bottom - 5), Qt::FuzzyHit), 0);
+    // An edit meanwhile finishes it and still lands.
+    QTextCursor c(p.tall.get());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral(" The end."));
+    p.qt->setTextWidth(500);
+    QTextCursor d(p.qt.get());
+    d.movePosition(QTextCursor::End);
+    d.insertText(QStringLiteral(" The end."));
+    EXPECT_TRUE(layout->isLaidOutWhole());
+    expectSamePlaces(p);
+
+    // Left to the event loop, the steps end where laying out at once ends.
+    p.tall->setTextWidth(700);
+    p.qt->setTextWidth(700);
+    EXPECT_FALSE(layout->isLaidOutWhole()) << "laid out at once: too few blocks to need steps";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layout->isLaidOutWhole(); }, 60000));
+    expectSamePlaces(p);
 }
