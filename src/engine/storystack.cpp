@@ -51,13 +51,12 @@ void StoryStack::setScript(const QString &html, const script::ScriptStyle &style
     QList<LaidStory *> laid = QtConcurrent::blockingMapped(indexes, [&](qsizetype i) {
         const script::ScriptStyle own = style;
         auto *story = new LaidStory(layOutStory(pieces[i], own, width, storyEnds(pieces, i)));
-        story->doc->moveToThread(owner);
+        script::moveDocumentToThread(story->doc.get(), owner);
         return story;
     });
     m_stories.clear();
     double top = 0;
     for (LaidStory *story : laid) {
-        script::settleOnThisThread(story->doc.get()); // the strips are also painted here
         story->top = top;
         top += story->height;
         m_stories.push_back(std::move(*story));

@@ -4,11 +4,11 @@
 // script would be taller than Qt's layout can handle), read by the script document layer with
 // hidden content left out and stacked at double-precision offsets exactly as
 // script::StoryDocuments stacks them. The stories of a new script are read side by side on the
-// thread pool, and the documents then belong to the thread that asked, settled for it
-// (script::settleOnThisThread: it paints missing strips with them); the page painter lays out
-// the same stories one by one on its own thread with layOutStory.
-// A story shows only pictures carried inline (data: addresses), never one from a file or the
-// network, since the engine's picture goes to every connected studio.
+// thread pool, and the documents then belong to the thread that asked
+// (script::moveDocumentToThread: it paints missing strips with them); the page painter lays out the
+// same stories one by one on its own thread with layOutStory. A story shows only pictures carried
+// inline (data: addresses), never one from a file or the network, since the engine's picture goes
+// to every connected studio.
 
 #include "pagegeometry.h"
 

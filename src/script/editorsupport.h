@@ -30,8 +30,6 @@ public:
     void paste(QTextCursor &cursor, const ScriptStyle &style);
     // Whether the system clipboard still holds what this clipboard copied last.
     bool holdsClipboard() const;
-    // What this clipboard copied last, with its elements.
-    const QTextDocumentFragment &copied() const { return m_fragment; }
 
 private:
     QTextDocumentFragment m_fragment;

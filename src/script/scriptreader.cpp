@@ -858,12 +858,13 @@ std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle
     return doc;
 }
 
-void settleOnThisThread(QTextDocument *doc)
+void moveDocumentToThread(QTextDocument *doc, QThread *thread)
 {
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         QTextLayout *layout = b.layout();
         layout->setFont(layout->font()); // forgets the engines it cached, keeps its lines
     }
+    doc->moveToThread(thread);
 }
 
 } // namespace script

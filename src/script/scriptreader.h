@@ -13,6 +13,7 @@
 #include <memory>
 
 class QTextDocument;
+class QThread;
 
 namespace script {
 
@@ -39,10 +40,10 @@ struct ReadOptions
 std::unique_ptr<QTextDocument> readScript(const QString &html, const ScriptStyle &style,
                                           const ReadOptions &options = {});
 
-// Makes a document laid out on another thread safe to use on this one. Qt keeps the font engine
-// each block's layout last shaped with, and a thread's font engines are freed when the thread
-// ends (a pool thread after 30 s idle): a layout drawn or measured here afterwards would shape
-// with a freed engine. The lines stay as they were laid out.
-void settleOnThisThread(QTextDocument *doc);
+// Hands a document laid out on this thread to Thread. Qt keeps in each block's layout the font
+// engine it last shaped with, and a thread's font engines are freed when the thread ends (a pool
+// thread after 30 s idle): the layouts forget them first (their lines stay), so that the other
+// thread shapes with engines of its own and not with freed ones.
+void moveDocumentToThread(QTextDocument *doc, QThread *thread);
 
 } // namespace script

@@ -225,7 +225,7 @@ OpenedDocument openDocument(const OpenRequest &request)
     doc->setTextWidth(request.width);
     doc->documentLayout()->documentSize(); // the whole layout, here and not in the window
     if (request.owner)
-        doc->moveToThread(request.owner);
+        script::moveDocumentToThread(doc.get(), request.owner);
     opened.document = std::move(doc);
     return opened;
 }

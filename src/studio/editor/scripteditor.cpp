@@ -459,7 +459,6 @@ void ScriptEditor::setScriptHtml(const QString &html)
 
 void ScriptEditor::takeDocument(std::unique_ptr<QTextDocument> doc)
 {
-    script::settleOnThisThread(doc.get()); // it may have been laid out on a worker thread
     const int top = scrollTop();
     adoptDocument(doc.release());
     m_item->setDefaultTextColor(m_style.textColor().isValid() ? m_style.textColor() : Qt::black);
@@ -521,12 +520,11 @@ void ScriptEditor::setTextCursor(const QTextCursor &cursor)
     m_item->checkCaret();
 }
 
-void ScriptEditor::makeRoomFor(const QTextDocument *pasted)
+void ScriptEditor::makeRoomFor(qreal pastedHeight)
 {
     QTextDocument *doc = document();
     if (qobject_cast<TallDocumentLayout *>(doc->documentLayout())
-        || doc->documentLayout()->documentSize().height() + estimatedHeight(pasted, layoutWidth())
-            <= kTallLayoutFrom)
+        || doc->documentLayout()->documentSize().height() + pastedHeight <= kTallLayoutFrom)
         return;
     useTallLayout(doc);
     ++m_documentGeneration; // the line pictures were drawn by the other layout
@@ -537,7 +535,7 @@ void ScriptEditor::makeRoomFor(const QTextDocument *pasted)
 
 void ScriptEditor::insertDocumentFragment(QTextDocument *source)
 {
-    makeRoomFor(source);
+    makeRoomFor(estimatedHeight(source, layoutWidth()));
     QTextCursor all(source);
     all.select(QTextCursor::Document);
     QTextCursor cursor = textCursor();
@@ -602,13 +600,24 @@ void ScriptEditor::setScrollTop(int top)
     verticalScrollBar()->setValue(qRound(top * (m_zoom / 100.0)));
 }
 
+qreal ScriptEditor::selectionHeight() const
+{
+    const QTextCursor cursor = textCursor();
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    const QRectF first = layout->blockBoundingRect(document()->findBlock(cursor.selectionStart()));
+    const QRectF last = layout->blockBoundingRect(document()->findBlock(cursor.selectionEnd()));
+    return qMax<qreal>(0, last.bottom() - first.top());
+}
+
 void ScriptEditor::copy()
 {
+    m_copiedHeight = selectionHeight();
     m_clipboard.copy(textCursor(), m_style);
 }
 
 void ScriptEditor::cut()
 {
+    m_copiedHeight = selectionHeight();
     QTextCursor cursor = textCursor();
     m_clipboard.cut(cursor, m_style);
     setTextCursor(cursor);
@@ -617,12 +626,7 @@ void ScriptEditor::cut()
 void ScriptEditor::paste(bool keepOwnFragment)
 {
     if (keepOwnFragment && m_clipboard.holdsClipboard()) {
-        {
-            QTextDocument pasted;
-            pasted.setDefaultFont(document()->defaultFont());
-            QTextCursor(&pasted).insertFragment(m_clipboard.copied());
-            makeRoomFor(&pasted);
-        }
+        makeRoomFor(m_copiedHeight);
         QTextCursor cursor = textCursor();
         m_clipboard.paste(cursor, m_style);
         setTextCursor(cursor);

@@ -139,9 +139,11 @@ private:
     // Keys the editor handles itself; false leaves the key to the text item.
     bool handleKey(QKeyEvent *event);
     void insertDocumentFragment(QTextDocument *source);
-    // Turns the editor to its own layout when pasting what is in Pasted would take the script
+    // Turns the editor to its own layout when a paste of so many pixels would take the script
     // past what Qt's layout holds.
-    void makeRoomFor(const QTextDocument *pasted);
+    void makeRoomFor(qreal pastedHeight);
+    // How tall the selection's blocks stand.
+    qreal selectionHeight() const;
 
     QGraphicsScene *m_scene = nullptr;
     ScriptTextItem *m_item = nullptr;
@@ -156,6 +158,7 @@ private:
     LinePictures m_pictures;
     bool m_linePicturesOn = true;
     quint64 m_documentGeneration = 0; // a new document's formats are numbered anew
+    qreal m_copiedHeight = 0; // how tall what this editor copied last stood
     ScriptEditorNotifier *m_notifier = nullptr; // screen readers hear the changes
 };
 

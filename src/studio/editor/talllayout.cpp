@@ -250,14 +250,14 @@ void TallDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
         layoutStep(before);
         return;
     }
-    if (m_resumeAt >= 0) {
+    if (m_resumeAt >= 0 && !everything) {
         // An edit while the blocks are laid out again: the rest first, at once, from where the
         // edit moved it.
         if (from < m_resumeAt)
             m_resumeAt = qMax(from, m_resumeAt + charsAdded - charsRemoved);
         layoutBlocks(m_resumeAt, INT_MAX, false);
-        m_resumeAt = -1;
     }
+    m_resumeAt = -1;
     const QTextBlock changed = doc->findBlock(from);
     const QTextBlock above = changed.isValid() ? changed.previous() : QTextBlock();
     layoutBlocks(from, from + charsAdded, everything);

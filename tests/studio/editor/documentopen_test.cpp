@@ -180,7 +180,6 @@ TEST(DocumentOpen, ADocumentLaidOutOnAThreadThatEndedIsSafeOnThisOne)
         reader.reset();
         ASSERT_TRUE(opened.document);
         QTextDocument *doc = opened.document.get();
-        script::settleOnThisThread(doc);
         // Caret places, hits and a picture: each shapes the lines again, here.
         QImage image(1000, 2000, QImage::Format_RGB32);
         QPainter painter(&image);

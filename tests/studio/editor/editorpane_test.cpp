@@ -112,6 +112,15 @@ QTextCursor at(const QString &text, int length = 0)
     return c;
 }
 
+// The pane shown, with the studio's 140 px script text.
+void showLargeText()
+{
+    ayar.Editor_DefaultFontSize = 140;
+    pane->EditorStilAyarla();
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+}
+
 ~Bench()
 {
     pane.reset();
@@ -710,10 +719,7 @@ TEST(EditorPane, ColourPickersFollowTheCaretAndApplyToTheSelection)
 TEST(EditorPane, ADocumentTallerThanQtsLayoutOpensAndShowsItsLastLines)
 {
     Bench b;
-    b.ayar.Editor_DefaultFontSize = 140;
-    b.pane->EditorStilAyarla();
-    b.pane->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(b.pane.get()));
+    b.showLargeText();
     QByteArray tall = "<html><body>"; // about 35 million px at 140 px in this editor
     int count = 0;
     while (tall.size() < 2 * 1024 * 1024)
@@ -787,10 +793,7 @@ TEST(EditorPane, ADocumentLongerThanTheEditorHoldsIsRefusedAndTheEditorKeepsItsS
 TEST(EditorPane, APasteBeyondWhatQtsLayoutHoldsTurnsToTheEditorsOwnLayout)
 {
     Bench b;
-    b.ayar.Editor_DefaultFontSize = 140;
-    b.pane->EditorStilAyarla();
-    b.pane->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(b.pane.get()));
+    b.showLargeText();
     ScriptEditor *editor = b.pane->Editor;
     editor->setScriptHtml(QStringLiteral("<p>Before</p>"));
     QTextCursor end(editor->document());
