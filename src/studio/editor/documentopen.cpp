@@ -74,9 +74,14 @@ HtmlMeasure measureHtml(const QString &html)
             if (end > i + 1 && isBlockTag(QStringView(html).sliced(i + 1, end - i - 1)))
                 ++m.blocks;
         } else if (c == u'&') {
-            const qsizetype end = html.indexOf(u';', i);
-            if (end > i && end - i <= 10)
-                i = end;
+            // An entity ends within ten characters; a lone ampersand is one character.
+            const qsizetype last = qMin(html.size() - 1, i + 10);
+            for (qsizetype end = i + 1; end <= last; ++end) {
+                if (html[end] == u';') {
+                    i = end;
+                    break;
+                }
+            }
             ++m.characters;
         } else if (c != u'\r' && c != u'\n') {
             ++m.characters;

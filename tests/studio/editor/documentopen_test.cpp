@@ -197,3 +197,20 @@ TEST(DocumentOpen, ADocumentLaidOutOnAThreadThatEndedIsSafeOnThisOne)
         EXPECT_GT(c.position(), 0);
     }
 }
+
+TEST(DocumentOpen, AmpersandsWithoutEndsAreMeasuredInOnePass)
+{
+    // An entity ends within ten characters: an ampersand without a semicolon after it counts as
+    // one character, and the measure does not look to the end of the file for each one.
+    testsupport::TempDir dir;
+    OpenRequest request;
+    request.style = studioStyle();
+    request.width = 1000;
+    request.fullWidth = 1000;
+    request.owner = QThread::currentThread();
+    // More paragraphs than the editor takes, each an ampersand: refused from the measure alone.
+    request.path = dir.write(QStringLiteral("ampersands.html"),
+                             QByteArray("&<p>").repeated(kMostBlocks + 100000));
+    const OpenedDocument opened = openDocument(request);
+    EXPECT_TRUE(opened.tooTall);
+}
